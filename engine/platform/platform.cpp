@@ -1,0 +1,13 @@
+#include "engine/platform/platform.h"
+
+#include "engine/core/log.h"
+
+namespace engine {
+
+void Platform::CallHost(const std::string& method, const std::vector<HostArg>&) {
+  LogInfo("host", "no host: " + method + " not sent");
+}
+
+void Platform::Vibrate(int milliseconds) { LogInfo("platform", "vibrate " + std::to_string(milliseconds) + " ms"); }
+
+}  // namespace engine

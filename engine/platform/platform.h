@@ -1,0 +1,97 @@
+#pragma once
+// The one interface between the engine and the machine it runs on. Backends: sdl/ (native
+// window), web/ (browser), headless/ (tests, tools, benchmarks). Nothing outside platform/
+// includes SDL or Emscripten headers.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/platform/clock.h"
+#include "engine/platform/input.h"
+#include "engine/platform/random.h"
+
+namespace engine {
+
+class Preferences;
+
+/// The answer to one HTTP GET.
+struct HttpResponse {
+  int status = 0;       ///< HTTP status, 0 when no answer arrived
+  std::string body;     ///< at most the request's size cap
+  std::string error;    ///< empty on success: "timeout", "too large", "network", ...
+  bool Ok() const { return error.empty() && status >= 200 && status < 300; }
+};
+
+struct HttpRequest {
+  std::string url;
+  float connectTimeout = 3.0f;  ///< seconds
+  float totalTimeout = 3.0f;    ///< seconds
+  size_t maxBytes = 64 * 1024;  ///< body size cap
+  int maxRedirects = 3;
+};
+
+/// One argument of a host call: string, int or bool.
+struct HostArg {
+  enum class Kind { String, Int, Bool } kind = Kind::String;
+  std::string s;
+  int i = 0;
+  bool b = false;
+  static HostArg Of(std::string v) { return {Kind::String, std::move(v), 0, false}; }
+  static HostArg Of(int v) { return {Kind::Int, {}, v, false}; }
+  static HostArg Of(bool v) { return {Kind::Bool, {}, 0, v}; }
+};
+
+/// Receives the host's answers (by method name, with one string argument) on the main thread.
+using HostAnswer = std::function<void(const std::string& method, const std::string& argument)>;
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  /// Starts a frame: feeds this frame's events into input. Returns the frame's length in seconds
+  /// (measured, or fixed in headless runs); the engine clamps it.
+  virtual float BeginFrame(Input& input) = 0;
+  /// Ends a frame after rendering (swap buffers, idle while hidden).
+  virtual void EndFrame() {}
+
+  /// Drawable size in pixels.
+  virtual Vec2 ScreenSize() const = 0;
+  /// False while the window or page is hidden: sound mutes and the loop idles.
+  virtual bool Visible() const { return true; }
+
+  virtual LocalTime Now() const = 0;
+  virtual Random& Rng() = 0;
+
+  /// Where the game keeps its files, with no trailing slash.
+  virtual const std::string& DataDirectory() const = 0;
+  /// Makes writes to the data directory durable (the browser syncs its store; no-op natively).
+  virtual void SyncDataDirectory() {}
+  virtual Preferences& Prefs() = 0;
+
+  /// Starts a GET; done runs on the main thread during a later BeginFrame.
+  virtual void HttpGet(const HttpRequest& request, std::function<void(const HttpResponse&)> done) = 0;
+
+  /// Whether a host application surrounds the game.
+  virtual bool HasHost() const { return false; }
+  /// Calls a host method by name. Ignored (logged) when there is no host.
+  virtual void CallHost(const std::string& method, const std::vector<HostArg>& args);
+  /// Where the host's answers go.
+  void SetHostAnswer(HostAnswer answer) { hostAnswer_ = std::move(answer); }
+
+  virtual void Vibrate(int milliseconds);
+  virtual void Quit() { quitRequested_ = true; }
+  bool QuitRequested() const { return quitRequested_; }
+
+ protected:
+  void DeliverHostAnswer(const std::string& method, const std::string& argument) {
+    if (hostAnswer_) hostAnswer_(method, argument);
+  }
+  bool quitRequested_ = false;
+
+ private:
+  HostAnswer hostAnswer_;
+};
+
+}  // namespace engine

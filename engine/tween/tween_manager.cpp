@@ -1,0 +1,4 @@
+#include "engine/tween/tween_manager.h"
+namespace engine {
+void TweenManager::Update(float) {}
+}  // namespace engine
