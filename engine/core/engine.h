@@ -29,6 +29,7 @@ class PhysicsWorld;
 class TweenManager;
 class RoutineManager;
 class Camera;
+class AudioSystem;
 
 /// Something above the world that may take the pointer first (the UI canvas).
 class PointerLayer {
@@ -81,6 +82,10 @@ class Engine {
   /// Whether the pointer is over a pointer layer (the UI).
   bool IsPointerOverLayer() const;
 
+  /// The sound backend; null until the app (or a test) sets one.
+  void SetAudio(AudioSystem* audio) { audio_ = audio; }
+  AudioSystem* Audio() const { return audio_; }
+
   void SetRenderer(FrameRenderer* renderer) { renderer_ = renderer; }
   FrameRenderer* Renderer() const { return renderer_; }
 
@@ -104,6 +109,7 @@ class Engine {
   std::vector<PointerLayer*> pointerLayers_;
   std::vector<Camera*> cameras_;
   FrameRenderer* renderer_ = nullptr;
+  AudioSystem* audio_ = nullptr;
   Ref<Node> pressedNode_;
   std::string pendingScene_;
   std::string scenePath_;

@@ -1,0 +1,58 @@
+#pragma once
+// The front of every program built on the engine (samples, the game): reads the command line,
+// makes the platform of this build (an SDL window natively, offscreen with --headless; the canvas
+// in the browser), the engine, the renderer and the sound backend, and runs the frame loop.
+//
+// Command line: [--headless] [--screenshot FILE] [--frames N] [--data-dir DIR] [--seed N]
+//               [--size WxH] [--assets DIR] ... (unknown options are left for the program)
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Engine;
+class Platform;
+class Renderer;
+class AudioSystem;
+
+struct AppOptions {
+  bool headless = false;     ///< no window: SDL's offscreen driver, fixed 1/60 s frames
+  std::string screenshot;    ///< PNG written after the last frame
+  int frames = 0;            ///< stop after N frames (0: run until quit)
+  std::string dataDir;       ///< the data directory; empty: the platform's default
+  std::string assetRoot;     ///< empty: "assets" beside the program's source tree or working dir
+  uint64_t seed = 0;         ///< 0: seeded from the clock
+  int width = 540, height = 960;  ///< window size in pixels (portrait)
+  std::vector<std::string> rest;  ///< arguments the app did not recognise
+  /// Parses argv; malformed values are logged and left at their defaults.
+  static AppOptions Parse(int argc, char** argv);
+};
+
+class App {
+ public:
+  App(int argc, char** argv, std::string title);
+  ~App();
+
+  const AppOptions& Options() const { return options_; }
+  Engine& GetEngine() const { return *engine_; }
+  Platform& GetPlatform() const { return *platform_; }
+  Renderer& GetRenderer() const { return *renderer_; }
+  AudioSystem& Audio() const { return *audio_; }
+
+  /// Runs frames until quit or --frames; perFrame (optional) runs before each Engine::Frame.
+  /// Writes --screenshot after the last frame. Returns the process exit code.
+  int Run(std::function<void()> perFrame = {});
+
+ private:
+  AppOptions options_;
+  std::unique_ptr<Platform> platform_;
+  std::unique_ptr<AudioSystem> audio_;
+  std::unique_ptr<Engine> engine_;
+  std::unique_ptr<Renderer> renderer_;
+};
+
+}  // namespace engine
