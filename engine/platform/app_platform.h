@@ -1,0 +1,23 @@
+#pragma once
+// The platform backend of this build, as the app front sees it. Implemented once natively
+// (platform/sdl) and once for the browser (platform/web); exactly one is linked.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/platform/platform.h"
+
+namespace engine {
+
+struct AppOptions;
+
+/// Opens the window (or the canvas) with an OpenGL ES 3 / WebGL2 context current, or an offscreen
+/// context when options.headless. Returns null (logged) when no context can be made.
+std::unique_ptr<Platform> CreateAppPlatform(const AppOptions& options, const std::string& title);
+
+/// Calls frame() once per display frame until it returns false or the platform quits. Natively this
+/// returns when the loop ends; in the browser it hands the loop to the page and returns at once.
+void RunAppLoop(Platform& platform, std::function<bool()> frame);
+
+}  // namespace engine
