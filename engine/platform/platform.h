@@ -80,6 +80,10 @@ class Platform {
   /// Where the host's answers go.
   void SetHostAnswer(HostAnswer answer) { hostAnswer_ = std::move(answer); }
 
+  /// Turns text entry on (an input field has focus) or off. On a phone this shows or hides the
+  /// on-screen keyboard; typed text arrives through Input::Text() only while it is on.
+  virtual void SetTextInput(bool on) { (void)on; }
+
   virtual void Vibrate(int milliseconds);
   virtual void Quit() { quitRequested_ = true; }
   bool QuitRequested() const { return quitRequested_; }
