@@ -9,6 +9,7 @@
 #include "engine/platform/platform.h"
 #include "engine/render/camera.h"
 #include "engine/routine/routine_manager.h"
+#include "engine/scene/component_registry.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/template.h"
 #include "engine/tween/tween_manager.h"
@@ -21,7 +22,9 @@ Engine::Engine(Platform& platform, std::string assetRoot)
       physics_(std::make_unique<PhysicsWorld>(*this)),
       tweens_(std::make_unique<TweenManager>(*this)),
       routines_(std::make_unique<RoutineManager>(*this)),
-      scene_(std::make_unique<Scene>(this)) {}
+      scene_(std::make_unique<Scene>(this)) {
+  RegisterEngineComponents();
+}
 
 Engine::~Engine() { scene_.reset(); }
 

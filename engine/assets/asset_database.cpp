@@ -1,0 +1,199 @@
+#include "engine/assets/asset_database.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+
+#include "engine/core/log.h"
+
+namespace engine {
+namespace {
+
+constexpr const char* kTag = "assets";
+
+bool IsRegularFile(const std::string& file) {
+  struct stat info {};
+  return ::stat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::string Key(AssetKind kind, std::string_view path) {
+  std::string key = AssetKindName(kind);
+  key += ':';
+  key += path;
+  return key;
+}
+
+std::string Describe(AssetKind kind, std::string_view path) {
+  return std::string(AssetKindName(kind)) + " '" + std::string(path) + "'";
+}
+
+// Looks a key up; found tells whether the cache answered (a cached failure is a null value).
+template <class Map>
+typename Map::mapped_type Cached(const Map& map, const std::string& key, bool& found) {
+  const auto it = map.find(key);
+  found = it != map.end();
+  return found ? it->second : nullptr;
+}
+
+}  // namespace
+
+AssetDatabase::AssetDatabase(std::string root, AssetLimits limits) : root_(std::move(root)), limits_(limits) {
+  while (root_.size() > 1 && root_.back() == '/') root_.pop_back();
+}
+
+std::string AssetDatabase::FileFor(std::string_view path, const char* extension) const {
+  std::string file = root_;
+  if (!file.empty() && file.back() != '/') file += '/';
+  file += path;
+  file += extension;
+  return file;
+}
+
+bool AssetDatabase::Exists(std::string_view path, AssetKind kind) const {
+  if (!GamePathProblem(path).empty()) return false;
+  for (const char* ext : AssetExtensions(kind))
+    if (IsRegularFile(FileFor(path, ext))) return true;
+  return false;
+}
+
+std::optional<std::string> AssetDatabase::Resolve(std::string_view path, AssetKind kind) {
+  if (const std::string problem = GamePathProblem(path); !problem.empty()) {
+    ReportError(kTag, "refused " + Describe(kind, path) + ": " + problem);
+    return std::nullopt;
+  }
+  std::string tried;
+  for (const char* ext : AssetExtensions(kind)) {
+    std::string file = FileFor(path, ext);
+    if (IsRegularFile(file)) return file;
+    tried += tried.empty() ? file : ", " + file;
+  }
+  ReportError(kTag, "missing " + Describe(kind, path) + " (" + tried + ")");
+  return std::nullopt;
+}
+
+std::optional<std::string> AssetDatabase::ReadFile(std::string_view path, AssetKind kind, const std::string& file,
+                                                   size_t maxBytes) {
+  ++fileReads_;
+  std::FILE* f = std::fopen(file.c_str(), "rb");
+  if (!f) {
+    ReportError(kTag, "cannot open " + Describe(kind, path) + " (" + file + ")");
+    return std::nullopt;
+  }
+  std::string data;
+  char chunk[16384];
+  bool tooLarge = false;
+  size_t got = 0;
+  while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0) {
+    if (data.size() + got > maxBytes) {
+      tooLarge = true;
+      break;
+    }
+    data.append(chunk, got);
+  }
+  const bool failed = std::ferror(f) != 0;
+  std::fclose(f);
+  if (tooLarge) {
+    ReportError(kTag, Describe(kind, path) + " too large (" + file + "): more than " + std::to_string(maxBytes) +
+                          " bytes");
+    return std::nullopt;
+  }
+  if (failed) {
+    ReportError(kTag, "cannot read " + Describe(kind, path) + " (" + file + ")");
+    return std::nullopt;
+  }
+  return data;
+}
+
+std::shared_ptr<const nlohmann::json> AssetDatabase::LoadJson(std::string_view path, AssetKind kind) {
+  const std::string key = Key(kind, path);
+  bool found = false;
+  if (auto hit = Cached(json_, key, found); found) return hit;
+  std::shared_ptr<const nlohmann::json> value;
+  if (const auto file = Resolve(path, kind))
+    if (const auto text = ReadFile(path, kind, *file, limits_.json.maxBytes)) {
+      std::string error;
+      if (auto parsed = ParseJson(*text, error, limits_.json))
+        value = std::make_shared<const nlohmann::json>(std::move(*parsed));
+      else
+        ReportError(kTag, "bad " + Describe(kind, path) + " (" + *file + "): " + error);
+    }
+  json_[key] = value;
+  return value;
+}
+
+std::shared_ptr<const std::string> AssetDatabase::LoadText(std::string_view path) {
+  const std::string key = Key(AssetKind::Text, path);
+  bool found = false;
+  if (auto hit = Cached(text_, key, found); found) return hit;
+  std::shared_ptr<const std::string> value;
+  if (const auto file = Resolve(path, AssetKind::Text))
+    if (auto text = ReadFile(path, AssetKind::Text, *file, limits_.maxTextBytes)) {
+      if (text->compare(0, 3, "\xEF\xBB\xBF") == 0) text->erase(0, 3);
+      value = std::make_shared<const std::string>(std::move(*text));
+    }
+  text_[key] = value;
+  return value;
+}
+
+std::shared_ptr<const Image> AssetDatabase::LoadImage(std::string_view path) {
+  const std::string key = Key(AssetKind::Image, path);
+  bool found = false;
+  if (auto hit = Cached(images_, key, found); found) return hit;
+  std::shared_ptr<const Image> value;
+  if (const auto file = Resolve(path, AssetKind::Image))
+    if (const auto data = ReadFile(path, AssetKind::Image, *file, limits_.maxFileBytes)) {
+      std::string error;
+      const auto* bytes = reinterpret_cast<const std::uint8_t*>(data->data());
+      Image image = DecodePng({bytes, data->size()}, error, limits_.image);
+      if (image.IsValid())
+        value = std::make_shared<const Image>(std::move(image));
+      else
+        ReportError(kTag, "bad " + Describe(AssetKind::Image, path) + " (" + *file + "): " + error);
+    }
+  images_[key] = value;
+  return value;
+}
+
+std::shared_ptr<const AssetBytes> AssetDatabase::LoadBytes(std::string_view path, AssetKind kind) {
+  const std::string key = Key(kind, path);
+  bool found = false;
+  if (auto hit = Cached(bytes_, key, found); found) return hit;
+  std::shared_ptr<const AssetBytes> value;
+  if (auto file = Resolve(path, kind))
+    if (const auto data = ReadFile(path, kind, *file, limits_.maxFileBytes)) {
+      auto asset = std::make_shared<AssetBytes>();
+      asset->file = std::move(*file);
+      asset->bytes.assign(data->begin(), data->end());
+      value = std::move(asset);
+    }
+  bytes_[key] = value;
+  return value;
+}
+
+void AssetDatabase::ClearCache() {
+  json_.clear();
+  text_.clear();
+  images_.clear();
+  bytes_.clear();
+}
+
+void AssetDatabase::ReportError(std::string_view tag, const std::string& message) {
+  LogError(tag, message);
+  lastError_ = "[" + std::string(tag) + "] " + message;
+  ++errorCount_;
+}
+
+void AssetDatabase::ReportWarning(std::string_view tag, const std::string& message) {
+  LogWarning(tag, message);
+  lastWarning_ = "[" + std::string(tag) + "] " + message;
+  ++warningCount_;
+}
+
+void AssetDatabase::ClearErrors() {
+  lastError_.clear();
+  lastWarning_.clear();
+  errorCount_ = 0;
+  warningCount_ = 0;
+}
+
+}  // namespace engine

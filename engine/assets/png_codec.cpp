@@ -1,0 +1,79 @@
+#include "engine/assets/png_codec.h"
+
+#include <climits>
+#include <cstring>
+
+#define STBI_ONLY_PNG
+#define STBI_NO_STDIO
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+
+namespace engine {
+namespace {
+
+constexpr std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+
+// PNG stores the top row first; images keep the bottom row first.
+std::vector<std::uint8_t> FlipRows(const std::uint8_t* rows, int width, int height) {
+  const size_t stride = static_cast<size_t>(width) * 4u;
+  std::vector<std::uint8_t> out(stride * static_cast<size_t>(height));
+  for (int y = 0; y < height; ++y)
+    std::memcpy(out.data() + stride * static_cast<size_t>(height - 1 - y), rows + stride * static_cast<size_t>(y),
+                stride);
+  return out;
+}
+
+}  // namespace
+
+bool HasPngSignature(std::span<const std::uint8_t> bytes) {
+  return bytes.size() >= sizeof kPngSignature && std::memcmp(bytes.data(), kPngSignature, sizeof kPngSignature) == 0;
+}
+
+Image DecodePng(std::span<const std::uint8_t> bytes, std::string& error, const ImageLimits& limits) {
+  error.clear();
+  if (!HasPngSignature(bytes)) {
+    error = "not a PNG file";
+    return {};
+  }
+  if (bytes.size() > static_cast<size_t>(INT_MAX)) {
+    error = "file too large";
+    return {};
+  }
+  const int length = static_cast<int>(bytes.size());
+  int width = 0, height = 0, channels = 0;
+  if (!stbi_info_from_memory(bytes.data(), length, &width, &height, &channels)) {
+    error = std::string("corrupt PNG header (") + stbi_failure_reason() + ")";
+    return {};
+  }
+  if (width <= 0 || height <= 0 || width > limits.maxSide || height > limits.maxSide) {
+    error = std::to_string(width) + "x" + std::to_string(height) + " pixels is larger than " +
+            std::to_string(limits.maxSide) + "x" + std::to_string(limits.maxSide);
+    return {};
+  }
+  stbi_uc* rows = stbi_load_from_memory(bytes.data(), length, &width, &height, &channels, 4);
+  if (!rows) {
+    error = std::string("corrupt PNG data (") + stbi_failure_reason() + ")";
+    return {};
+  }
+  Image image(width, height, FlipRows(rows, width, height));
+  stbi_image_free(rows);
+  return image;
+}
+
+std::vector<std::uint8_t> EncodePng(const Image& image) {
+  std::vector<std::uint8_t> out;
+  if (!image.IsValid()) return out;
+  const std::vector<std::uint8_t> rows = FlipRows(image.Pixels().data(), image.Width(), image.Height());
+  auto append = [](void* context, void* data, int size) {
+    auto* sink = static_cast<std::vector<std::uint8_t>*>(context);
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    sink->insert(sink->end(), bytes, bytes + size);
+  };
+  if (!stbi_write_png_to_func(append, &out, image.Width(), image.Height(), 4, rows.data(), image.Width() * 4))
+    out.clear();
+  return out;
+}
+
+}  // namespace engine
