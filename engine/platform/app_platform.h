@@ -17,7 +17,9 @@ struct AppOptions;
 std::unique_ptr<Platform> CreateAppPlatform(const AppOptions& options, const std::string& title);
 
 /// Calls frame() once per display frame until it returns false or the platform quits. Natively this
-/// returns when the loop ends; in the browser it hands the loop to the page and returns at once.
+/// returns when the loop ends. In the browser it hands the loop to the page and never returns (the
+/// caller's locals stay alive for the frames), so whatever must happen after the last frame
+/// (a screenshot, an exit code) has to happen inside frame() before it returns false.
 void RunAppLoop(Platform& platform, std::function<bool()> frame);
 
 }  // namespace engine
