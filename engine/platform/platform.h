@@ -39,6 +39,8 @@ struct HostArg {
   int i = 0;
   bool b = false;
   static HostArg Of(std::string v) { return {Kind::String, std::move(v), 0, false}; }
+  /// A string literal is a string (without this it would convert to bool).
+  static HostArg Of(const char* v) { return Of(std::string(v ? v : "")); }
   static HostArg Of(int v) { return {Kind::Int, {}, v, false}; }
   static HostArg Of(bool v) { return {Kind::Bool, {}, 0, v}; }
 };
