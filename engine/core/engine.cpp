@@ -31,6 +31,9 @@ Engine::~Engine() { scene_.reset(); }
 void Engine::Frame() {
   input_.BeginFrame();
   const float frame = std::clamp(platform_.BeginFrame(input_), 0.0f, kMaxFrameTime);
+  std::vector<std::function<void(Input&)>> scripted;
+  scripted.swap(scriptedInput_);
+  for (auto& event : scripted) event(input_);
   time_.deltaTime = frame;
   time_.time += frame;
 

@@ -10,6 +10,7 @@
 //   8. deferred destroys, then a requested scene load
 //   9. render
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,6 +67,10 @@ class Engine {
   const Time& GetTime() const { return time_; }
   const Input& GetInput() const { return input_; }
 
+  /// Queues an input event (a scripted press, key or text) applied in the next frame's input
+  /// phase, after the platform's own events. Works on every platform; drivers and tests use it.
+  void QueueInput(std::function<void(Input&)> event) { scriptedInput_.push_back(std::move(event)); }
+
   /// Runs one frame (see the order above).
   void Frame();
   /// Runs n frames.
@@ -112,6 +117,7 @@ class Engine {
   AudioSystem* audio_ = nullptr;
   Ref<Node> pressedNode_;
   std::string pendingScene_;
+  std::vector<std::function<void(Input&)>> scriptedInput_;
   std::string scenePath_;
 };
 
