@@ -1,0 +1,82 @@
+#pragma once
+// The level builder: reads a level image cell by cell, sorts the cells into cars, railings and
+// the pedestrian's path, works out the lot's extent and centre, and builds the lot under the
+// level root's five containers "Car", "Theme" (third child), "Road", "Railing" and "Woman".
+//
+// Level image colours (compared exactly on all four channels): black (0, 0, 0, 1) is an empty
+// cell, white a railing cell, red (1, 0, 0, 1) a cell of the pedestrian's path, any other colour
+// a cell of a car (all cells of one colour make one car). Cell (x, y), y = 0 the bottom row, lies
+// at world (x - xMax / 2, 0, y - yMax / 2).
+
+#include <memory>
+#include <vector>
+
+#include "engine/assets/image.h"
+#include "engine/core/math.h"
+#include "engine/scene/component.h"
+#include "game/level/cell_color_map.h"
+
+class Car;
+
+namespace engine {
+class Node;
+}
+
+class LoadScene : public engine::Component {
+ public:
+  /// The one level builder of the main scene, set in Awake.
+  static LoadScene* Instance;
+
+  /// True while no car of the current level has touched another car or a prop.
+  bool isSteady = false;
+  /// The level image being built.
+  std::shared_ptr<const engine::Image> texture;
+  /// Every non-black cell (x, y) with its colour, in scan order.
+  CellColorMap textureInfoDic;
+  /// The keys of textureInfoDic, in the same order.
+  std::vector<engine::Vec2> textureVectors;
+  /// The distinct car colours in the order the scan first meets them; a colour's position is
+  /// its car's index.
+  std::vector<engine::Rgba> carColors;
+  /// The white cells as (x, y, 0), in scan order.
+  std::vector<engine::Vec3> railingList;
+  /// The red cells in scan order; the ordered walking path once the pedestrian is built.
+  std::vector<engine::Vec2> womanList;
+  /// The cars of the current level in car index order.
+  std::vector<Car*> cars;
+  /// The lot's extent: the largest x and y among the non-black cells (cells).
+  float xMax = 0.0f;
+  float yMax = 0.0f;
+
+  void Awake() override;
+  void OnDestroy() override;
+
+  /// Builds a level from its image (see the file comment); null or invalid images are logged
+  /// and ignored.
+  void LoadLevel(std::shared_ptr<const engine::Image> textureLevel);
+  void LoadLevel(const engine::Image& textureLevel);
+  /// Destroys every child of the level root's first five children (the containers). The lists
+  /// are left as they are; the next LoadLevel makes them anew.
+  void ClaenLevel();
+  /// Sets xMax and yMax from textureVectors and returns (xMax / 2, yMax / 2).
+  engine::Vec2 GetCenter();
+  /// The step test of the pedestrian path: false when newList already holds pos or womanList
+  /// does not; otherwise appends pos to newList and returns true.
+  bool CheckPos(std::vector<engine::Vec2>& newList, engine::Vec2 pos);
+
+  /// The five builders, run by LoadLevel in this order.
+  void LoadCar();
+  void LoadTheme();
+  void LoadRoad();
+  void LoadRailing();
+  void LoadWoman();
+
+  /// (xMax / 2, yMax / 2) as of the last LoadLevel.
+  engine::Vec2 Center() const { return center; }
+
+ private:
+  /// The level root's container child of that name; logged and null when missing.
+  engine::Node* Container(const char* name) const;
+
+  engine::Vec2 center{0.0f, 0.0f};
+};
