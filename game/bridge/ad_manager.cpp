@@ -1,0 +1,12 @@
+#include "game/bridge/ad_manager.h"
+
+void AdManager::Init() {
+  AdmManager::Instance();
+  FbManager::Instance();
+}
+
+bool AdManager::isReadyRwAd() const { return AdmManager::Instance()->isReadyRwAd() || FbManager::Instance()->isReadyRwAd(); }
+
+bool AdManager::isReadyIntAd() const {
+  return AdmManager::Instance()->isReadyIntAd() || FbManager::Instance()->isReadyIntAd();
+}
