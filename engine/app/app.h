@@ -48,7 +48,15 @@ class App {
   int Run(std::function<void()> perFrame = {});
 
  private:
+  bool RunFrame();
+  void Finish();
+
   AppOptions options_;
+  bool platformOk_ = false;        // false: no window or context; Run does nothing
+  std::function<void()> perFrame_;
+  int framesRun_ = 0;
+  bool finished_ = false;
+  bool screenshotOk_ = true;
   std::unique_ptr<Platform> platform_;
   std::unique_ptr<AudioSystem> audio_;
   std::unique_ptr<Engine> engine_;

@@ -1,0 +1,167 @@
+// The front of every program: the same code natively and in the browser; the platform of the
+// build comes from CreateAppPlatform / RunAppLoop (platform/sdl or platform/web).
+#include "engine/app/app.h"
+
+#include <charconv>
+#include <filesystem>
+#include <string_view>
+
+#include "engine/audio/audio_source.h"
+#include "engine/audio/audio_system.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/platform/app_platform.h"
+#include "engine/platform/headless/headless_platform.h"
+#include "engine/render/renderer.h"
+
+namespace engine {
+
+namespace {
+
+template <class T>
+bool ParseNumber(std::string_view text, T& out) {
+  T value{};
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size()) return false;
+  out = value;
+  return true;
+}
+
+bool ParseSize(std::string_view text, int& width, int& height) {
+  const size_t x = text.find_first_of("xX");
+  int w = 0, h = 0;
+  if (x == std::string_view::npos || !ParseNumber(text.substr(0, x), w) || !ParseNumber(text.substr(x + 1), h))
+    return false;
+  // Above 8192 no GPU of ours makes the surface; below 16 nothing of the game fits.
+  if (w < 16 || h < 16 || w > 8192 || h > 8192) return false;
+  width = w;
+  height = h;
+  return true;
+}
+
+std::string DefaultAssetRoot() {
+  std::error_code ec;
+  if (std::filesystem::is_directory("assets", ec)) return "assets";
+#ifdef UNPARK_ASSET_DIR
+  if (std::filesystem::is_directory(UNPARK_ASSET_DIR, ec)) return UNPARK_ASSET_DIR;
+#endif
+  LogWarning("app", "no assets folder in the working directory; pass --assets DIR");
+  return "assets";
+}
+
+}  // namespace
+
+AppOptions AppOptions::Parse(int argc, char** argv) {
+  AppOptions o;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    std::string_view inlineValue;
+    bool hasInline = false;
+    if (arg.starts_with("--")) {
+      if (const size_t eq = arg.find('='); eq != std::string_view::npos) {
+        inlineValue = arg.substr(eq + 1);
+        arg = arg.substr(0, eq);
+        hasInline = true;
+      }
+    }
+    auto value = [&](std::string_view& out) {
+      if (hasInline) {
+        out = inlineValue;
+        return true;
+      }
+      if (i + 1 < argc) {
+        out = argv[++i];
+        return true;
+      }
+      LogWarning("app", std::string(arg) + " needs a value");
+      return false;
+    };
+    auto bad = [&](std::string_view v) {
+      LogWarning("app", "bad value for " + std::string(arg) + ": '" + std::string(v) + "'");
+    };
+    std::string_view v;
+    if (arg == "--headless") {
+      o.headless = true;
+    } else if (arg == "--screenshot") {
+      if (value(v)) o.screenshot = v;
+    } else if (arg == "--frames") {
+      if (value(v) && (!ParseNumber(v, o.frames) || o.frames < 0)) {
+        bad(v);
+        o.frames = 0;
+      }
+    } else if (arg == "--data-dir") {
+      if (value(v)) o.dataDir = v;
+    } else if (arg == "--assets") {
+      if (value(v)) o.assetRoot = v;
+    } else if (arg == "--seed") {
+      if (value(v) && !ParseNumber(v, o.seed)) bad(v);
+    } else if (arg == "--size") {
+      if (value(v) && !ParseSize(v, o.width, o.height)) bad(v);
+    } else {
+      o.rest.emplace_back(argv[i]);
+    }
+  }
+  return o;
+}
+
+App::App(int argc, char** argv, std::string title) : options_(AppOptions::Parse(argc, argv)) {
+  RegisterAudioComponents();
+  platform_ = CreateAppPlatform(options_, title);
+  platformOk_ = platform_ != nullptr;
+  if (!platformOk_) {
+    // The program may still build its scene; Run then reports the failure instead of drawing.
+    LogError("app", "no window or graphics context: nothing will be drawn");
+    HeadlessConfig config;
+    config.screenSize = Vec2(static_cast<float>(options_.width), static_cast<float>(options_.height));
+    config.seed = options_.seed ? options_.seed : 1;
+    platform_ = std::make_unique<HeadlessPlatform>(config);
+  }
+  audio_ = CreateAudioSystem(options_.headless || !platformOk_);
+  engine_ = std::make_unique<Engine>(*platform_, options_.assetRoot.empty() ? DefaultAssetRoot() : options_.assetRoot);
+  engine_->SetAudio(audio_.get());
+  if (platformOk_) {
+    renderer_ = std::make_unique<Renderer>(*engine_);
+    engine_->SetRenderer(renderer_.get());
+  }
+}
+
+App::~App() {
+  // The scene goes first: its components still reach the renderer and the sound backend.
+  engine_.reset();
+  renderer_.reset();
+  audio_.reset();
+  platform_.reset();
+}
+
+bool App::RunFrame() {
+  if (perFrame_) perFrame_();
+  engine_->Frame();
+  // A hidden window stops drawing (the loop idles) and goes quiet until it is shown again.
+  audio_->SetSuspended(!platform_->Visible());
+  ++framesRun_;
+  if (options_.frames > 0 && framesRun_ >= options_.frames) {
+    Finish();
+    return false;
+  }
+  return true;
+}
+
+void App::Finish() {
+  if (finished_) return;
+  finished_ = true;
+  if (!options_.screenshot.empty() && renderer_) {
+    screenshotOk_ = renderer_->SaveScreenshot(options_.screenshot);
+    if (screenshotOk_) LogInfo("app", "screenshot " + options_.screenshot);
+  }
+}
+
+int App::Run(std::function<void()> perFrame) {
+  if (!platformOk_) return 1;
+  perFrame_ = std::move(perFrame);
+  RunAppLoop(*platform_, [this] { return RunFrame(); });
+  // Natively the loop has ended here (quit or --frames); in the browser this is never reached.
+  Finish();
+  return screenshotOk_ ? 0 : 1;
+}
+
+}  // namespace engine
