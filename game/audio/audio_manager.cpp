@@ -1,0 +1,103 @@
+#include "game/audio/audio_manager.h"
+
+#include "engine/audio/audio_source.h"
+#include "engine/audio/audio_system.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/scene/node.h"
+#include "game/bridge/ad_control.h"
+#include "game/core/game_manager.h"
+
+AudioManager* AudioManager::Instance = nullptr;
+
+namespace {
+
+// The player's record, or null (logged once) while no game manager runs.
+const PlayData* Record() {
+  if (GameManager::Instance) return &GameManager::Instance->data;
+  static bool told = false;
+  if (!told) engine::LogWarning("audio", "no game manager: sound requests are skipped");
+  told = true;
+  return nullptr;
+}
+
+}  // namespace
+
+void AudioManager::Awake() {
+  Instance = this;
+  audioSources.clear();
+  for (engine::AudioSource* source : GetNode().GetComponentsInChildren<engine::AudioSource>(false))
+    audioSources.emplace_back(source);
+  if (audioSources.empty()) engine::LogWarning("audio", "the sound manager has no audio source: nothing will sound");
+}
+
+void AudioManager::Start() { BuildClipTable(); }
+
+void AudioManager::OnDestroy() {
+  if (Instance == this) Instance = nullptr;
+}
+
+std::vector<std::string> AudioManager::ClipPaths() const {
+  return {carOverClip, buildHouseClip, onButtonClickClip, carDriftClip, carEnginelClip,
+          carHitClip,  confettiClip,   carHornClip,       winClip,      seaClip,
+          levelUpClip, womanClip,      failClip,          collectCoinClip};
+}
+
+void AudioManager::BuildClipTable() {
+  allClip.clear();
+  engine::AudioSystem* audio = GetEngine().Audio();
+  for (const std::string& path : ClipPaths())
+    allClip.push_back(audio && !path.empty() ? audio->LoadClip(GetEngine().Assets(), path) : nullptr);
+}
+
+const std::shared_ptr<const engine::AudioClip>& AudioManager::ClipOf(SoundType soundType) {
+  // A request can only come before the first frame from code run at creation; build the table
+  // then rather than index an empty one.
+  if (allClip.size() != static_cast<size_t>(kSoundTypeCount)) BuildClipTable();
+  static const std::shared_ptr<const engine::AudioClip> none;
+  const auto i = static_cast<int>(soundType);
+  if (i < 0 || i >= kSoundTypeCount) {
+    engine::LogWarning("audio", "no sound type " + std::to_string(i));
+    return none;
+  }
+  return allClip[static_cast<size_t>(i)];
+}
+
+void AudioManager::PlaySourceEffect(SoundType soundType) {
+  if (onEffectRequest) onEffectRequest(soundType);
+  const PlayData* record = Record();
+  if (!record) return;
+  if (record->IsShock()) AdControl::Instance()->Vibrate();
+  if (record->IsSound()) PlaySource(ClipOf(soundType));
+}
+
+void AudioManager::PlaySource(const std::shared_ptr<const engine::AudioClip>& clip) {
+  for (const engine::Ref<engine::AudioSource>& ref : audioSources) {
+    engine::AudioSource* source = ref.Get();
+    if (!source || source->IsPlaying()) continue;
+    source->SetClip(clip);
+    source->Play();
+    return;
+  }
+}
+
+void AudioManager::PlaySourceLoop(SoundType soundType) {
+  const PlayData* record = Record();
+  if (!record || !record->IsSound()) return;
+  engine::AudioSource* source = audioSources.empty() ? nullptr : audioSources.front().Get();
+  if (!source) {
+    engine::LogWarning("audio", "no audio source for the loop sound");
+    return;
+  }
+  source->SetLoop(true);
+  source->playOnAwake = false;
+  source->SetClip(ClipOf(soundType));
+  source->Play();
+}
+
+void AudioManager::StopSourceLoop() {
+  engine::AudioSource* source = audioSources.empty() ? nullptr : audioSources.front().Get();
+  if (!source) return;
+  source->Stop();
+  source->SetLoop(false);
+}

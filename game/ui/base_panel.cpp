@@ -1,0 +1,52 @@
+#include "game/ui/base_panel.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
+#include <typeinfo>
+
+#include "engine/core/log.h"
+#include "engine/scene/component_registry.h"
+#include "engine/scene/node.h"
+#include "engine/ui/canvas_group.h"
+
+void BasePanel::Awake() {
+  name = ClassName() + ">>";
+  canvasGroup = GetNode().GetComponent<engine::ui::CanvasGroup>();
+  if (!canvasGroup) engine::LogWarning("ui", "panel '" + GetNode().Name() + "' has no CanvasGroup on its root");
+}
+
+std::string BasePanel::ClassName() const {
+  if (const engine::ComponentType* type = engine::Components().FindFor(*this)) return type->name;
+  // An unregistered panel class (made in code): its C++ name.
+  const char* mangled = typeid(*this).name();
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> plain(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+  return status == 0 && plain ? std::string(plain.get()) : std::string(mangled);
+}
+
+void BasePanel::OnEnter() {
+  SetPanelActive(true);
+  SetPanelInteractable(true);
+}
+
+void BasePanel::OnPause() { SetPanelInteractable(false); }
+
+void BasePanel::OnResume() { SetPanelInteractable(true); }
+
+void BasePanel::OnExit() {
+  SetPanelActive(false);
+  SetPanelInteractable(false);
+}
+
+void BasePanel::SetPanelActive(bool isActive) {
+  if (GetNode().ActiveSelf() != isActive) GetNode().SetActive(isActive);
+}
+
+void BasePanel::SetPanelInteractable(bool isInteractable) {
+  if (!canvasGroup) return;
+  if (canvasGroup->interactable != isInteractable) canvasGroup->interactable = isInteractable;
+}
+
+void BasePanel::LogLifecycle(std::string_view step) const { engine::LogInfo("ui", name + std::string(step)); }

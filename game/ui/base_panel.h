@@ -1,0 +1,50 @@
+#pragma once
+// The base of every panel (page or dialog) the panel manager shows. A panel's template carries
+// the panel component and a CanvasGroup on its root node.
+//
+// Lifecycle, called only by UIManager: OnEnter (shown on top), OnPause (covered by another
+// panel), OnResume (on top again), OnExit (taken off the stack). The base operations only change
+// two flags, each only when it differs:
+//   enter: active, then interactable      pause: not interactable
+//   resume: interactable                  exit: inactive, then not interactable
+// Pages override the four operations, call the base (or make the same flag changes) and log
+// name + "Enter", "Pause", "Resume" or "Exit" themselves.
+
+#include <string>
+#include <string_view>
+
+#include "engine/scene/component.h"
+
+namespace engine::ui {
+class CanvasGroup;
+}
+
+class BasePanel : public engine::Component {
+ public:
+  /// The at-creation step: name and canvasGroup. A derived panel's Awake runs this first.
+  void Awake() override;
+
+  virtual void OnEnter();
+  virtual void OnPause();
+  virtual void OnResume();
+  virtual void OnExit();
+
+  /// Sets the panel node's own active flag, only when it differs.
+  void SetPanelActive(bool isActive);
+  /// Sets the canvas group's interactable flag, only when it differs.
+  void SetPanelInteractable(bool isInteractable);
+
+  /// The panel's class name followed by ">>" ("HomePage>>"), set at creation.
+  const std::string& PanelName() const { return name; }
+  /// The panel's class name: its registered component type name, else the C++ class name.
+  std::string ClassName() const;
+
+ protected:
+  /// Logs name followed by step ("HomePage>>Enter").
+  void LogLifecycle(std::string_view step) const;
+
+  /// The canvas group on the panel's own node: gates input to the whole panel; pages fade it.
+  engine::ui::CanvasGroup* canvasGroup = nullptr;
+  /// The class name followed by ">>".
+  std::string name;
+};

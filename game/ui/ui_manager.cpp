@@ -1,0 +1,154 @@
+#include "game/ui/ui_manager.h"
+
+#include "engine/assets/asset_database.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/platform/input.h"
+#include "engine/scene/node.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/template.h"
+#include "game/bridge/ad_control.h"
+
+#if __has_include("game/house/house_page.h")
+#include "game/house/house_page.h"
+#define UNPARK_HAS_HOUSE_PAGE 1
+#endif
+
+UIManager* UIManager::Instance = nullptr;
+
+namespace {
+
+std::string TypeText(UIPanelType type) {
+  return std::string(UIPanelTypeName(type)) + " (" + std::to_string(static_cast<int>(type)) + ")";
+}
+
+bool Alive(const engine::Ref<BasePanel>& panel) { return panel && !panel->IsDestroyPending(); }
+
+}  // namespace
+
+void UIManager::Awake() {
+  Instance = this;
+  ParseUIPanelTypeJson();
+  mUIRootTransform = GetNode().GetScene().Find("Canvas");
+  if (!mUIRootTransform) engine::LogWarning("ui", "no node named 'Canvas': panels are made as scene roots");
+}
+
+void UIManager::Update() {
+  if (GetEngine().GetInput().GetKeyDown(engine::Key::Escape)) AdControl::Instance()->Exit();
+}
+
+void UIManager::OnDestroy() {
+  if (Instance == this) Instance = nullptr;
+}
+
+void UIManager::ParseUIPanelTypeJson() {
+  mPanelPathDictionary = {};
+  const auto document = GetEngine().Assets().LoadJson(kCatalogPath);
+  if (!document) {
+    engine::LogWarning("ui", std::string("panel catalogue '") + kCatalogPath + "' unreadable: no panel can be shown");
+    return;
+  }
+  std::vector<std::string> problems;
+  const UIPanelTypeJson catalogue = ReadUIPanelTypeJson(*document, problems);
+  for (const std::string& problem : problems)
+    engine::LogWarning("ui", std::string("panel catalogue '") + kCatalogPath + "': " + problem + "; left out");
+  for (const UIPanelInformation& info : catalogue.infoList) {
+    if (!mPanelPathDictionary.emplace(info.panelType, info.path).second)
+      engine::LogWarning("ui", std::string("panel catalogue '") + kCatalogPath + "': " + info.panelTypeString +
+                                   " listed twice; the first entry serves");
+  }
+}
+
+BasePanel* UIManager::GetPanel(UIPanelType panelType) {
+  if (const auto it = mPanelPool.find(panelType); it != mPanelPool.end()) {
+    if (Alive(it->second)) return it->second.Get();
+    mPanelPool.erase(it);
+  }
+  const auto path = mPanelPathDictionary.find(panelType);
+  if (path == mPanelPathDictionary.end()) {
+    engine::LogWarning("ui", "no catalogue entry for panel " + TypeText(panelType));
+    return nullptr;
+  }
+  const std::string templatePath = "UI/" + path->second;
+  engine::Node* clone = engine::Instantiate(GetEngine(), templatePath, mUIRootTransform.Get());
+  BasePanel* panel = clone->GetComponent<BasePanel>();
+  if (!panel) {
+    engine::LogWarning("ui", "template '" + templatePath + "' carries no panel; panel " + TypeText(panelType) +
+                                 " not made");
+    clone->GetScene().Destroy(clone);
+    return nullptr;
+  }
+  mPanelPool[panelType] = panel;
+  return panel;
+}
+
+bool UIManager::CanMake(UIPanelType panelType) {
+  if (const auto it = mPanelPool.find(panelType); it != mPanelPool.end() && Alive(it->second)) return true;
+  const auto path = mPanelPathDictionary.find(panelType);
+  if (path == mPanelPathDictionary.end()) {
+    engine::LogWarning("ui", "push of panel " + TypeText(panelType) + " ignored: the catalogue does not list it");
+    return false;
+  }
+  if (!GetEngine().Assets().LoadTemplate("UI/" + path->second)) {
+    engine::LogWarning("ui", "push of panel " + TypeText(panelType) + " ignored: its template 'UI/" + path->second +
+                                 "' cannot be loaded");
+    return false;
+  }
+  return true;
+}
+
+void UIManager::PushPanel(UIPanelType panelType) {
+  if (onPushRequested) onPushRequested(panelType);
+  // Checked before the top is paused, so an ignored push leaves the stack as it was.
+  if (!CanMake(panelType)) return;
+  BasePanel* below = TopPanel();
+  if (below) below->OnPause();
+  BasePanel* panel = GetPanel(panelType);
+  if (!panel) {
+    // The template loaded but holds no panel: undo the pause, so the push changes nothing.
+    if (below) below->OnResume();
+    return;
+  }
+  panel->OnEnter();
+  panel->GetNode().SetAsLastSibling();
+  mPanelStack.push_back(panel);
+}
+
+void UIManager::PushPanel(UIPanelType panelType, bool isPopCurrentPanel) {
+  if (isPopCurrentPanel)
+    PopCurrentPanel();
+  else
+    PopAllPanel();
+  PushPanel(panelType);
+}
+
+void UIManager::PopCurrentPanel() {
+  if (mPanelStack.empty()) return;
+  BasePanel* top = mPanelStack.back();
+  mPanelStack.pop_back();
+  top->OnExit();
+}
+
+void UIManager::PopAllPanel() {
+  while (!mPanelStack.empty()) PopCurrentPanel();
+}
+
+bool UIManager::BackToLastPanel() {
+  if (mPanelStack.size() < 2) return false;
+  PopCurrentPanel();
+  mPanelStack.back()->OnResume();
+  return true;
+}
+
+void UIManager::RefreshDataOnSwitchScene() {
+  mPanelPathDictionary.clear();
+  mPanelStack.clear();
+}
+
+void UIManager::ShowDown(int num) {
+#ifdef UNPARK_HAS_HOUSE_PAGE
+  if (auto* page = dynamic_cast<HousePage*>(GetPanel(UIPanelType::HOUSE_PAGE))) page->UpdateDown(num);
+#else
+  engine::LogWarning("ui", "ShowDown(" + std::to_string(num) + "): this build has no house page");
+#endif
+}
