@@ -1,0 +1,40 @@
+#pragma once
+// The sun: a directional light shining along its node's forward (+z), with one shadow map, and
+// the ambient light that comes with it. The first enabled Light lights the scene; without one
+// the renderer's own ambient light is all there is.
+
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/scene/component.h"
+
+namespace engine {
+
+class Light : public Component {
+ public:
+  ~Light() override;
+
+  /// Sunlight colour; multiplied by intensity.
+  Rgba color{1.0f, 0.97f, 0.92f, 1.0f};
+  /// Brightness of the direct light; 1 lights a face turned to the sun to about its own colour.
+  float intensity = 1.0f;
+  /// Whether meshes throw shadows from this light.
+  bool shadows = true;
+  /// How much of the direct light a shadow takes away: 0 none, 1 all (typical 0.6 - 0.8).
+  float shadowStrength = 0.7f;
+  /// Ambient light from above and from below; a face between them gets a blend. Typical: a pale
+  /// sky blue over a warm grey.
+  Rgba ambientSky{0.58f, 0.64f, 0.72f, 1.0f};
+  Rgba ambientGround{0.42f, 0.40f, 0.38f, 1.0f};
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+  /// The unit direction the light travels in world space (its node's forward).
+  Vec3 Direction() const;
+
+  /// Every light that is active and enabled now; the first is the sun.
+  static const std::vector<Light*>& Enabled();
+};
+
+}  // namespace engine

@@ -1,0 +1,451 @@
+#include "engine/render/renderer.h"
+
+#include <GLES3/gl3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/assets/asset_database.h"
+#include "engine/assets/missing_asset.h"
+#include "engine/assets/png_codec.h"
+#include "engine/core/log.h"
+#include "engine/platform/platform.h"
+#include "engine/render/camera.h"
+#include "engine/render/gl_program.h"
+#include "engine/render/gpu_resources.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh_library.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_renderer.h"
+#include "engine/render/render_components.h"
+#include "engine/render/shader_sources.h"
+#include "engine/render/shadow_map.h"
+#include "engine/render/stats_overlay.h"
+#include "engine/scene/node.h"
+#include "engine/scene/scene.h"
+
+namespace engine {
+
+namespace {
+
+Vec3 Linear(const Rgba& c) { return glm::pow(Vec3(c.r, c.g, c.b), Vec3(2.2f)); }
+
+const Rgba kMissingColor{1.0f, 0.0f, 1.0f, 1.0f};
+
+// Half-width of a shadow's soft edge, world units.
+constexpr float kShadowSoftness = 0.05f;
+
+// The six planes of a view-projection's frustum (inward normals in xyz, distance in w).
+void FrustumPlanes(const Mat4& m, Vec4 (&planes)[6]) {
+  const Vec4 row0(m[0][0], m[1][0], m[2][0], m[3][0]);
+  const Vec4 row1(m[0][1], m[1][1], m[2][1], m[3][1]);
+  const Vec4 row2(m[0][2], m[1][2], m[2][2], m[3][2]);
+  const Vec4 row3(m[0][3], m[1][3], m[2][3], m[3][3]);
+  planes[0] = row3 + row0;
+  planes[1] = row3 - row0;
+  planes[2] = row3 + row1;
+  planes[3] = row3 - row1;
+  planes[4] = row3 + row2;
+  planes[5] = row3 - row2;
+}
+
+bool BoxOutside(const Bounds& b, const Vec4 (&planes)[6]) {
+  for (const Vec4& p : planes) {
+    const Vec3 far(p.x >= 0.0f ? b.max.x : b.min.x, p.y >= 0.0f ? b.max.y : b.min.y, p.z >= 0.0f ? b.max.z : b.min.z);
+    if (glm::dot(Vec3(p), far) + p.w < 0.0f) return true;
+  }
+  return false;
+}
+
+void ScanMissing(const Node& node, std::vector<Ref<Component>>& out) {
+  for (const auto& c : node.Components())
+    if (typeid(*c) == typeid(MissingAsset)) out.emplace_back(c.get());
+  for (const auto& child : node.Children()) ScanMissing(*child, out);
+}
+
+}  // namespace
+
+Renderer::Renderer(Engine& engine)
+    : engine_(engine),
+      gpu_(std::make_unique<GpuResources>()),
+      meshProgram_(std::make_unique<GlProgram>()),
+      shadowProgram_(std::make_unique<GlProgram>()),
+      shadowMap_(std::make_unique<ShadowMap>()),
+      particles_(std::make_unique<ParticleRenderer>()),
+      stats_(std::make_unique<StatsOverlay>()) {
+  RegisterRenderComponents();
+  std::string error;
+  ready_ = meshProgram_->Build("mesh", shaders::kMeshVertex, shaders::kMeshFragment, error) &&
+           shadowProgram_->Build("shadow", shaders::kShadowVertex, shaders::kShadowFragment, error) &&
+           particles_->Create(error) && stats_->Create(error);
+  if (!ready_) {
+    LogError("render", "cannot build the renderer's programs: " + error);
+    return;
+  }
+  const GlProgram& p = *meshProgram_;
+  mu_.model = p.Uniform("u_model");
+  mu_.normalMatrix = p.Uniform("u_normalMatrix");
+  mu_.viewProj = p.Uniform("u_viewProj");
+  mu_.shadowMatrix = p.Uniform("u_shadowMatrix");
+  mu_.normalOffset = p.Uniform("u_normalOffset");
+  mu_.uvTransform = p.Uniform("u_uvTransform");
+  mu_.color = p.Uniform("u_color");
+  mu_.texture = p.Uniform("u_texture");
+  mu_.useTexture = p.Uniform("u_useTexture");
+  mu_.shadowMap = p.Uniform("u_shadowMap");
+  mu_.useShadow = p.Uniform("u_useShadow");
+  mu_.shadowRadius = p.Uniform("u_shadowRadius");
+  mu_.shadowStrength = p.Uniform("u_shadowStrength");
+  mu_.lightDir = p.Uniform("u_lightDir");
+  mu_.lightColor = p.Uniform("u_lightColor");
+  mu_.sky = p.Uniform("u_sky");
+  mu_.ground = p.Uniform("u_ground");
+  mu_.unlit = p.Uniform("u_unlit");
+  uLightModel_ = shadowProgram_->Uniform("u_lightModel");
+  // The shadow map exists even with shadows off: WebGL refuses a draw whose shadow sampler has
+  // no depth texture, sampled or not.
+  shadowMap_->Create(2048);
+}
+
+Renderer::~Renderer() = default;
+
+void Renderer::SetAmbient(Rgba sky, Rgba ground) {
+  ambientSky_ = Vec3(sky.r, sky.g, sky.b);
+  ambientGround_ = Vec3(ground.r, ground.g, ground.b);
+}
+
+void Renderer::SetShadowMapSize(int texels) {
+  if (ready_ && texels != shadowMap_->Size()) shadowMap_->Create(texels);
+}
+
+void Renderer::AddOverlay(OverlayPass* pass) {
+  if (std::find(overlays_.begin(), overlays_.end(), pass) == overlays_.end()) overlays_.push_back(pass);
+}
+
+void Renderer::RemoveOverlay(OverlayPass* pass) { std::erase(overlays_, pass); }
+
+void Renderer::Render(Engine& engine) {
+  const auto start = std::chrono::steady_clock::now();
+  drawCalls_ = 0;
+  if (engine.GetInput().GetKeyDown(Key::F3) && toggledAtFrame_ != engine.GetTime().frameCount) {
+    toggledAtFrame_ = engine.GetTime().frameCount;  // a redraw for a screenshot must not toggle again
+    overlayOn_ = !overlayOn_;
+  }
+  const Vec2 screen = engine.GetPlatform().ScreenSize();
+  const int width = std::max(1, static_cast<int>(screen.x)), height = std::max(1, static_cast<int>(screen.y));
+  Camera* camera = engine.MainCamera();
+
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, width, height);
+  glDepthMask(GL_TRUE);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  const Rgba bg = camera ? camera->backgroundColor : Rgba{0.0f, 0.0f, 0.0f, 1.0f};
+  glClearColor(bg.r, bg.g, bg.b, 1.0f);
+  glClearDepthf(1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+  if (ready_ && camera) {
+    const float aspect = static_cast<float>(width) / static_cast<float>(height);
+    const Mat4 view = camera->ViewMatrix();
+    const Mat4 viewProjection = camera->ProjectionMatrix(aspect) * view;
+    Collect(engine, *camera, viewProjection, view);
+
+    const Light* sun = nullptr;
+    for (const Light* l : Light::Enabled())
+      if (&l->GetEngine() == &engine) {
+        sun = l;
+        break;
+      }
+    bool shadowOn = false;
+    if (sun && sun->shadows && sun->shadowStrength > 0.0f && shadowMap_->Texture()) {
+      // The camera frustum, cut at the shadow distance: shadows beyond it are not drawn.
+      const Mat4 cut = glm::perspectiveLH_NO(glm::radians(camera->fieldOfView), aspect, camera->nearClip,
+                                             std::max(camera->nearClip + 0.01f, std::min(camera->farClip, shadowDistance_)));
+      const Mat4 inverse = glm::inverse(cut * view);
+      Vec3 corners[8];
+      for (int i = 0; i < 8; ++i) {
+        const Vec4 p = inverse * Vec4((i & 1) ? 1.0f : -1.0f, (i & 2) ? 1.0f : -1.0f, (i & 4) ? 1.0f : -1.0f, 1.0f);
+        corners[i] = Vec3(p) / p.w;
+      }
+      shadowOn = shadowMap_->Fit(sun->Direction(), casterBounds_, receiverBounds_, corners);
+      if (shadowOn) ShadowPass(SoftTexels());
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      glViewport(0, 0, width, height);
+    }
+
+    meshProgram_->Use();
+    GlProgram::Set(mu_.viewProj, viewProjection);
+    GlProgram::Set(mu_.shadowMatrix, shadowMap_->TextureMatrix());
+    // The wider the soft edge, the farther its taps reach across a receiver that slopes away
+    // from the light: the receiver's point moves towards the light with the width (and the
+    // shadow pass pushes depths back with it) so lit faces do not shadow themselves.
+    const float soft = SoftTexels();
+    GlProgram::Set(mu_.normalOffset, shadowMap_->TexelWorldSize() * (1.5f + 0.5f * soft));
+    GlProgram::Set(mu_.shadowRadius, Vec2(soft / static_cast<float>(std::max(1, shadowMap_->Size()))));
+    GlProgram::Set(mu_.shadowStrength, sun ? sun->shadowStrength : 0.0f);
+    GlProgram::Set(mu_.lightDir, sun ? sun->Direction() : Vec3(0.0f, -1.0f, 0.0f));
+    GlProgram::Set(mu_.lightColor, sun ? Linear(sun->color) * std::max(0.0f, sun->intensity) : Vec3(0.0f));
+    GlProgram::Set(mu_.sky, sun ? Linear(sun->ambientSky) : glm::pow(ambientSky_, Vec3(2.2f)));
+    GlProgram::Set(mu_.ground, sun ? Linear(sun->ambientGround) : glm::pow(ambientGround_, Vec3(2.2f)));
+    GlProgram::Set(mu_.texture, 0);
+    GlProgram::Set(mu_.shadowMap, 1);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowMap_->Texture());
+    glActiveTexture(GL_TEXTURE0);
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CCW);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    std::sort(opaque_.begin(), opaque_.end(), [](const Draw& a, const Draw& b) {
+      return a.texture != b.texture ? a.texture < b.texture : a.meshId < b.meshId;
+    });
+    MeshPass(opaque_, shadowOn);
+
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    std::sort(transparent_.begin(), transparent_.end(), [](const Draw& a, const Draw& b) { return a.depth > b.depth; });
+    MeshPass(transparent_, shadowOn);
+
+    glDisable(GL_CULL_FACE);
+    const Mat4 cameraToWorld = glm::inverse(view);
+    drawCalls_ += particles_->Draw(engine, viewProjection, cameraToWorld);
+    glDepthMask(GL_TRUE);
+  }
+
+  DrawOverlays(engine, Vec2(static_cast<float>(width), static_cast<float>(height)));
+  frameMs_ = std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+void Renderer::Collect(Engine& engine, const Camera& camera, const Mat4& viewProjection, const Mat4& view) {
+  (void)camera;
+  opaque_.clear();
+  transparent_.clear();
+  casters_.clear();
+  casterBounds_.clear();
+  receiverBounds_ = Bounds();
+  Vec4 planes[6];
+  FrustumPlanes(viewProjection, planes);
+  AssetDatabase& assets = engine.Assets();
+
+  for (const MeshRenderer* r : MeshRenderer::Enabled()) {
+    if (&r->GetEngine() != &engine) continue;
+    const Mesh* mesh = r->GetMesh();
+    if (!mesh) {
+      if (r->IsMeshMissing()) {
+        const Mat4& model = r->GetTransform().LocalToWorld();
+        const Bounds world = MeshLibrary::MissingBox()->LocalBounds().Transformed(model);
+        if (BoxOutside(world, planes)) continue;
+        Draw d;
+        d.gpu = &gpu_->MeshOf(*MeshLibrary::MissingBox());
+        d.count = d.gpu->vertexCount;
+        d.model = model;
+        d.normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
+        d.color = Vec4(kMissingColor.r, kMissingColor.g, kMissingColor.b, 1.0f);
+        d.meshId = MeshLibrary::MissingBox()->Id();
+        d.unlit = true;
+        opaque_.push_back(d);
+      }
+      continue;
+    }
+    if (mesh->VertexCount() == 0) continue;
+    const Mat4& model = r->GetTransform().LocalToWorld();
+    const Bounds world = mesh->LocalBounds().Transformed(model);
+    const GpuMesh& gpu = gpu_->MeshOf(*mesh);
+    if (r->receiveShadows) {
+      receiverBounds_.Add(world.min);
+      receiverBounds_.Add(world.max);
+    }
+    bool casts = false;
+    const bool visible = !BoxOutside(world, planes);
+    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
+    const float depth = (view * Vec4(world.Center(), 1.0f)).z;
+    const auto& subMeshes = mesh->SubMeshes();
+    for (size_t s = 0; s < subMeshes.size(); ++s) {
+      const Material& m = r->GetMaterial(static_cast<int>(s));
+      const bool transparent = m.transparent;
+      if (r->castShadows && !transparent) {
+        casters_.push_back({&gpu, subMeshes[s].firstVertex, subMeshes[s].vertexCount, model});
+        casts = true;
+      }
+      if (!visible) continue;
+      Draw d;
+      d.gpu = &gpu;
+      d.first = subMeshes[s].firstVertex;
+      d.count = subMeshes[s].vertexCount;
+      d.model = model;
+      d.normalMatrix = normalMatrix;
+      d.color = Vec4(m.color.r, m.color.g, m.color.b, m.color.a);
+      d.uvTransform = Vec4(m.textureScale, m.textureOffset);
+      d.texture = m.texture.empty() ? 0 : gpu_->TextureOf(assets, m.texture);
+      d.meshId = mesh->Id();
+      d.receiveShadows = r->receiveShadows;
+      d.depth = depth;
+      (transparent ? transparent_ : opaque_).push_back(d);
+    }
+    if (casts) casterBounds_.push_back(world);
+  }
+  CollectMissing(engine, viewProjection, view);
+}
+
+void Renderer::CollectMissing(Engine& engine, const Mat4& viewProjection, const Mat4& view) {
+  (void)view;
+  Scene& scene = engine.GetScene();
+  if (scene.NodeCount() != scannedNodes_ || scene.ComponentCount() != scannedComponents_) {
+    scannedNodes_ = scene.NodeCount();
+    scannedComponents_ = scene.ComponentCount();
+    missing_.clear();
+    for (Node* root : scene.Roots()) ScanMissing(*root, missing_);
+  }
+  if (missing_.empty()) return;
+  Vec4 planes[6];
+  FrustumPlanes(viewProjection, planes);
+  const std::shared_ptr<const Mesh>& box = MeshLibrary::MissingBox();
+  for (const Ref<Component>& ref : missing_) {
+    const Component* c = ref.Get();
+    if (!c || !c->IsActiveAndEnabled()) continue;
+    const Mat4& model = c->GetTransform().LocalToWorld();
+    if (BoxOutside(box->LocalBounds().Transformed(model), planes)) continue;
+    Draw d;
+    d.gpu = &gpu_->MeshOf(*box);
+    d.count = d.gpu->vertexCount;
+    d.model = model;
+    d.normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
+    d.color = Vec4(kMissingColor.r, kMissingColor.g, kMissingColor.b, 1.0f);
+    d.meshId = box->Id();
+    d.unlit = true;
+    opaque_.push_back(d);
+  }
+}
+
+float Renderer::SoftTexels() const {
+  // A soft edge of about 5 cm, never under a couple of texels.
+  return std::max(2.0f, kShadowSoftness / shadowMap_->TexelWorldSize());
+}
+
+void Renderer::ShadowPass(float softTexels) {
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowMap_->Framebuffer());
+  glViewport(0, 0, shadowMap_->Size(), shadowMap_->Size());
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  // Both sides go into the map: thin and open meshes (planes, roofs) still throw shadows.
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.0f + 0.5f * softTexels, 2.0f);
+  shadowProgram_->Use();
+  const Mat4& lightViewProjection = shadowMap_->LightViewProjection();
+  unsigned boundVao = 0;
+  for (const Caster& c : casters_) {
+    if (c.gpu->vao != boundVao) {
+      glBindVertexArray(c.gpu->vao);
+      boundVao = c.gpu->vao;
+    }
+    GlProgram::Set(uLightModel_, lightViewProjection * c.model);
+    glDrawArrays(GL_TRIANGLES, c.first, c.count);
+    ++drawCalls_;
+  }
+  glBindVertexArray(0);
+  glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void Renderer::MeshPass(std::vector<Draw>& draws, bool shadowOn) {
+  unsigned boundVao = 0, boundTexture = ~0u;
+  int useTexture = -1, useShadow = -1;
+  float unlit = -1.0f;
+  Vec4 color(-1.0f), uv(-1.0f);
+  for (const Draw& d : draws) {
+    if (d.gpu->vao != boundVao) {
+      glBindVertexArray(d.gpu->vao);
+      boundVao = d.gpu->vao;
+    }
+    const unsigned texture = d.texture ? d.texture : gpu_->WhiteTexture();
+    if (texture != boundTexture) {
+      glBindTexture(GL_TEXTURE_2D, texture);
+      boundTexture = texture;
+    }
+    const int wantTexture = d.texture ? 1 : 0;
+    if (wantTexture != useTexture) GlProgram::Set(mu_.useTexture, useTexture = wantTexture);
+    const int wantShadow = shadowOn && d.receiveShadows ? 1 : 0;
+    if (wantShadow != useShadow) GlProgram::Set(mu_.useShadow, useShadow = wantShadow);
+    const float wantUnlit = d.unlit ? 1.0f : 0.0f;
+    if (wantUnlit != unlit) GlProgram::Set(mu_.unlit, unlit = wantUnlit);
+    if (d.color != color) GlProgram::Set(mu_.color, color = d.color);
+    if (d.uvTransform != uv) GlProgram::Set(mu_.uvTransform, uv = d.uvTransform);
+    GlProgram::Set(mu_.model, d.model);
+    GlProgram::Set(mu_.normalMatrix, d.normalMatrix);
+    glDrawArrays(GL_TRIANGLES, d.first, d.count);
+    ++drawCalls_;
+  }
+  glBindVertexArray(0);
+}
+
+void Renderer::DrawOverlays(Engine& engine, Vec2 screen) {
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  for (OverlayPass* pass : overlays_) {
+    drawCalls_ += pass->DrawOverlay(engine, screen);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glViewport(0, 0, static_cast<int>(screen.x), static_cast<int>(screen.y));
+  }
+  if (ready_ && overlayOn_) {
+    char frame[32], cpu[32], draws[32];
+    std::snprintf(frame, sizeof frame, "FRAME %.1f MS", engine.GetTime().deltaTime * 1000.0f);
+    std::snprintf(cpu, sizeof cpu, "RENDER %.2f MS", frameMs_);
+    std::snprintf(draws, sizeof draws, "DRAWS %d", drawCalls_ + 1);
+    statsLines_.assign({frame, cpu, draws});
+    drawCalls_ += stats_->Draw(statsLines_, screen);
+  }
+  glDisable(GL_BLEND);
+}
+
+Image Renderer::Capture() {
+  Render(engine_);
+  const Vec2 screen = engine_.GetPlatform().ScreenSize();
+  const int width = std::max(1, static_cast<int>(screen.x)), height = std::max(1, static_cast<int>(screen.y));
+  std::vector<std::uint8_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4u);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
+  }  // earlier errors are not the read's
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  if (glGetError() != GL_NO_ERROR) {
+    LogWarning("render", "reading the frame back failed");
+    return Image();
+  }
+  // The frame is opaque whatever alpha the drawing left in the buffer.
+  for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
+  return Image(width, height, std::move(pixels));  // GL rows run bottom to top, as Image keeps them
+}
+
+bool Renderer::SaveScreenshot(const std::string& path) {
+  const Image image = Capture();
+  if (!image.IsValid()) {
+    LogWarning("render", "no screenshot written to '" + path + "': the frame could not be read");
+    return false;
+  }
+  const std::vector<std::uint8_t> png = EncodePng(image);
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (png.empty() || !out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()))) {
+    LogWarning("render", "cannot write the screenshot '" + path + "'");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,143 @@
+#pragma once
+// The forward renderer (OpenGL ES 3 natively, WebGL2 in the browser). Each frame the engine's
+// main camera draws: clear to its background colour, the sun's shadow map, opaque meshes
+// (sorted by texture and mesh), transparent meshes back to front, particles, then the overlay
+// passes (the UI) and the F3 statistics. Construct it with the platform's GL context current.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/assets/image.h"
+#include "engine/core/engine.h"
+#include "engine/core/math.h"
+#include "engine/render/mesh.h"
+#include "engine/scene/component.h"
+
+namespace engine {
+
+class Camera;
+class GpuResources;
+struct GpuMesh;
+class GlProgram;
+class ShadowMap;
+class ParticleRenderer;
+class StatsOverlay;
+class MissingAsset;
+
+/// Something drawn over the 3D frame in screen space each frame (the UI canvas). It starts with
+/// depth testing and face culling off, alpha blending on (source alpha, one minus source alpha),
+/// the whole screen as viewport, and may leave any state behind.
+class OverlayPass {
+ public:
+  virtual ~OverlayPass() = default;
+  /// Draws; returns the draw calls it made (counted in the statistics).
+  virtual int DrawOverlay(Engine& engine, Vec2 screenSize) = 0;
+};
+
+class Renderer : public FrameRenderer {
+ public:
+  explicit Renderer(Engine& engine);
+  ~Renderer() override;
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  /// Draws the frame of engine's main camera into the back buffer.
+  void Render(Engine& engine) override;
+  /// Reads the back buffer and writes a PNG; false (logged) on failure.
+  bool SaveScreenshot(const std::string& path);
+  /// Draws the current scene again and reads it back, bottom row first (what SaveScreenshot
+  /// writes). The frame is redrawn because after a buffer swap the back buffer is undefined.
+  Image Capture();
+
+  /// Draw calls of the last frame, shadow pass and overlays included.
+  int DrawCalls() const { return drawCalls_; }
+  /// Wall time spent in the last Render on the calling thread, milliseconds (with a software
+  /// GL this includes waiting for the rasteriser's threads).
+  float FrameMilliseconds() const { return frameMs_; }
+  /// The statistics overlay; F3 toggles it.
+  void SetDebugOverlay(bool on) { overlayOn_ = on; }
+  bool DebugOverlay() const { return overlayOn_; }
+  /// False when the programs could not be built (logged); frames are then only cleared.
+  bool Ready() const { return ready_; }
+
+  /// Ambient light when no Light is enabled (a Light brings its own): from above, from below.
+  void SetAmbient(Rgba sky, Rgba ground);
+  /// Shadow map texels per side; 2048 by default.
+  void SetShadowMapSize(int texels);
+  /// How far from the camera shadows are drawn, world units (60 by default).
+  void SetShadowDistance(float units) { shadowDistance_ = units; }
+
+  /// Overlay passes run in the order added, after the 3D frame.
+  void AddOverlay(OverlayPass* pass);
+  void RemoveOverlay(OverlayPass* pass);
+
+ private:
+  struct Draw {
+    const GpuMesh* gpu = nullptr;
+    int first = 0;
+    int count = 0;
+    Mat4 model{1.0f};
+    glm::mat3 normalMatrix{1.0f};
+    Vec4 color{1.0f};
+    Vec4 uvTransform{1.0f, 1.0f, 0.0f, 0.0f};
+    unsigned texture = 0;
+    uint64_t meshId = 0;
+    bool receiveShadows = true;
+    bool unlit = false;
+    float depth = 0.0f;  // view-space distance of the bounds centre (transparent sorting)
+  };
+  struct Caster {
+    const GpuMesh* gpu = nullptr;
+    int first = 0;
+    int count = 0;
+    Mat4 model{1.0f};
+  };
+
+  void Collect(Engine& engine, const Camera& camera, const Mat4& viewProjection, const Mat4& view);
+  void CollectMissing(Engine& engine, const Mat4& viewProjection, const Mat4& view);
+  float SoftTexels() const;
+  void ShadowPass(float softTexels);
+  void MeshPass(std::vector<Draw>& draws, bool shadowOn);
+  void DrawOverlays(Engine& engine, Vec2 screen);
+
+  Engine& engine_;
+  std::unique_ptr<GpuResources> gpu_;
+  std::unique_ptr<GlProgram> meshProgram_;
+  std::unique_ptr<GlProgram> shadowProgram_;
+  std::unique_ptr<ShadowMap> shadowMap_;
+  std::unique_ptr<ParticleRenderer> particles_;
+  std::unique_ptr<StatsOverlay> stats_;
+  bool ready_ = false;
+  bool overlayOn_ = false;
+  long toggledAtFrame_ = -1;
+  int drawCalls_ = 0;
+  float frameMs_ = 0.0f;
+  float shadowDistance_ = 60.0f;
+  Vec3 ambientSky_{0.58f, 0.64f, 0.72f};
+  Vec3 ambientGround_{0.42f, 0.40f, 0.38f};
+  std::vector<OverlayPass*> overlays_;
+
+  // Per-frame lists, kept to reuse their memory.
+  std::vector<Draw> opaque_;
+  std::vector<Draw> transparent_;
+  std::vector<Caster> casters_;
+  std::vector<Bounds> casterBounds_;
+  Bounds receiverBounds_;
+  std::vector<std::string> statsLines_;
+
+  // Nodes standing in for missing assets, found by a scan of the tree whenever the scene's node
+  // or component count changes.
+  std::vector<Ref<Component>> missing_;
+  int scannedNodes_ = -1, scannedComponents_ = -1;
+
+  // Uniform locations of the mesh program.
+  struct MeshUniforms {
+    int model = -1, normalMatrix = -1, viewProj = -1, shadowMatrix = -1, normalOffset = -1, uvTransform = -1;
+    int color = -1, texture = -1, useTexture = -1, shadowMap = -1, useShadow = -1, shadowRadius = -1;
+    int shadowStrength = -1, lightDir = -1, lightColor = -1, sky = -1, ground = -1, unlit = -1;
+  } mu_;
+  int uLightModel_ = -1;
+};
+
+}  // namespace engine
