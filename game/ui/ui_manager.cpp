@@ -115,6 +115,12 @@ void UIManager::PushPanel(UIPanelType panelType) {
 }
 
 void UIManager::PushPanel(UIPanelType panelType, bool isPopCurrentPanel) {
+  // A push that cannot be served is ignored whole: the panels stay on the stack rather than
+  // leaving the player with none.
+  if (!CanMake(panelType)) {
+    if (onPushRequested) onPushRequested(panelType);
+    return;
+  }
   if (isPopCurrentPanel)
     PopCurrentPanel();
   else

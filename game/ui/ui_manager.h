@@ -65,7 +65,8 @@ class UIManager : public engine::Component {
   /// Pauses the top panel, then enters the type's panel, draws it above its siblings and puts
   /// it on top. While its OnEnter runs the panel is not on the stack yet.
   void PushPanel(UIPanelType panelType);
-  /// PopCurrentPanel() (true) or PopAllPanel() (false), then PushPanel(panelType).
+  /// PopCurrentPanel() (true) or PopAllPanel() (false), then PushPanel(panelType); a push that
+  /// cannot be served is ignored before anything is taken off.
   void PushPanel(UIPanelType panelType, bool isPopCurrentPanel);
   /// Takes the top panel off (OnExit); the panel below is not resumed.
   void PopCurrentPanel();

@@ -1,0 +1,16 @@
+#include "game/ui/widget_lookup.h"
+
+engine::Node* FindDescendant(const engine::Node& root, std::string_view name) {
+  for (const auto& child : root.Children()) {
+    if (child->IsDestroyPending()) continue;
+    if (child->Name() == name) return child.get();
+    if (engine::Node* found = FindDescendant(*child, name)) return found;
+  }
+  return nullptr;
+}
+
+engine::Node* FindLayoutNode(const engine::Node& root, std::string_view name) {
+  engine::Node* node = FindDescendant(root, name);
+  if (!node) engine::LogWarning("ui", "layout '" + root.Name() + "' has no node '" + std::string(name) + "'");
+  return node;
+}
