@@ -37,8 +37,9 @@ void main() {
 )";
 
 // uMode 0: an RGBA picture. 1: a glyph atlas holding coverage in red, uvs in texels.
+// High precision: clip edges and atlas texels run into the thousands, past what half floats hold.
 const char* const kFragment = R"(#version 300 es
-precision mediump float;
+precision highp float;
 in vec2 vUv;
 in vec4 vColor;
 in vec4 vClip;

@@ -3,8 +3,6 @@
 // (a node before its children, children in sibling order, so later means on top), each with the
 // canvas-group state and the clip rect in force there.
 
-#include <limits>
-
 #include "engine/scene/node.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/rect_mask.h"
@@ -16,7 +14,7 @@ namespace engine::ui {
 struct WalkState {
   GroupState group;
   /// Screen pixels; everything drawn or hit lies inside.
-  UiRect clip{Vec2(-1e7f), Vec2(2e7f)};
+  UiRect clip{Vec2(-1e6f), Vec2(2e6f)};
 };
 
 /// Calls visit(node, state) for node and every active descendant, in drawing order.
