@@ -1,0 +1,377 @@
+// The host bridge: what each operation sends with and without a host, the slot semantics of the
+// host's answers, the lazily made singletons, and the answer receiver's wiring.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/platform/headless/headless_platform.h"
+#include "engine/scene/node.h"
+#include "engine/scene/scene.h"
+#include "game/bridge/ad_control.h"
+#include "game/bridge/ad_manager.h"
+#include "game/bridge/android_control.h"
+#include "game/bridge/android_helper.h"
+#include "game/bridge/bridge_components.h"
+#include "game/bridge/controls_base.h"
+#include "game/bridge/singleton.h"
+
+using engine::HostArg;
+
+namespace {
+
+// One argument as text: s"x", i3, btrue.
+std::string ArgText(const HostArg& a) {
+  switch (a.kind) {
+    case HostArg::Kind::String:
+      return "s\"" + a.s + "\"";
+    case HostArg::Kind::Int:
+      return "i" + std::to_string(a.i);
+    case HostArg::Kind::Bool:
+      return a.b ? "btrue" : "bfalse";
+  }
+  return "?";
+}
+
+std::string CallText(const engine::HostCall& call) {
+  std::string out = call.method + "(";
+  for (size_t i = 0; i < call.args.size(); ++i) out += (i ? "," : "") + ArgText(call.args[i]);
+  return out + ")";
+}
+
+// A headless engine with the answer receiver in its scene, and the game's log captured.
+class Bridge : public ::testing::Test {
+ protected:
+  void Start(bool hasHost) {
+    eng.reset();
+    log.clear();
+    AndroidControl::Depose();
+    AdControl::Depose();
+    engine::HeadlessConfig config;
+    config.hasHost = hasHost;
+    platform = std::make_unique<engine::HeadlessPlatform>(config);
+    eng = std::make_unique<engine::Engine>(*platform, "assets");
+    RegisterBridgeComponents();
+    helper = eng->GetScene().CreateNode("AndroidHelper")->AddComponent<AndroidHelper>();
+    engine::SetLogQuiet(true);
+    engine::SetLogSink([this](engine::LogLevel, std::string_view tag, std::string_view message) {
+      if (tag == "bridge") log.emplace_back(message);
+    });
+  }
+  void TearDown() override {
+    engine::SetLogSink({});
+    engine::SetLogQuiet(false);
+    eng.reset();
+    AndroidControl::Depose();
+    AdControl::Depose();
+  }
+
+  std::vector<std::string> Calls() const {
+    std::vector<std::string> out;
+    for (const auto& call : platform->HostCalls()) out.push_back(CallText(call));
+    return out;
+  }
+  // Queues answers and delivers them in the next frame, as the host would.
+  void Answer(const std::string& method, const std::string& argument = "") {
+    platform->QueueHostAnswer(method, argument);
+    eng->Frame();
+  }
+  Callback Mark(const std::string& what) {
+    return [this, what] { ran.push_back(what); };
+  }
+
+  std::unique_ptr<engine::HeadlessPlatform> platform;
+  std::unique_ptr<engine::Engine> eng;
+  AndroidHelper* helper = nullptr;
+  std::vector<std::string> log;
+  std::vector<std::string> ran;
+};
+
+AdControl& Ad() { return *AdControl::Instance(); }
+
+struct OutgoingCase {
+  const char* name;
+  std::function<void()> call;
+  std::vector<std::string> sent;  // with a host
+};
+
+std::vector<OutgoingCase> OutgoingCases() {
+  return {
+      {"rewarded", [] { Ad().ShowRwAd("gold_video", {}, {}, {}); }, {"showRwAd(s\"gold_video\")"}},
+      {"rewarded, empty id", [] { Ad().ShowRwAd("", {}, {}, {}); }, {"showRwAd()"}},
+      {"interstitial", [] { Ad().ShowIntAd("level_win", {}, {}); }, {"showIntAd(s\"level_win\")"}},
+      {"interstitial, second form", [] { Ad().ShowInterstitial("x", {}, {}, {}); }, {"showInterstitial(s\"x\")"}},
+      {"splash advert, empty id", [] { Ad().ShowSplashAd("", {}, {}); }, {"showSplashAd()"}},
+      {"banner", [] { Ad().ShowBanner(); }, {"showBanner()"}},
+      {"splash", [] { Ad().ShowSplash(); }, {"showSplash()"}},
+      {"hide message advert", [] { Ad().HideMessageAd(); }, {"hideMessageAd()"}},
+      {"vibrate", [] { Ad().Vibrate(); }, {"setVibrator()"}},
+      {"exit", [] { Ad().Exit(); }, {"quit()"}},
+      {"event", [] { Ad().SendUMengMsg("house"); }, {"umengOnEvent(s\"house\")"}},
+      {"event with value", [] { Ad().SendUMengMsg("Level_in", "7"); }, {"umengOnEvent(s\"Level_in\",s\"7\")"}},
+      {"event, second form", [] { Ad().SendEvent("a", "b"); }, {"umengOnEvent(s\"a\",s\"b\")"}},
+      {"server message, empty name passed", [] { Ad().GetServerMessage("", {}, {}); }, {"GetExtraParams(s\"\")"}},
+      {"play time", [] { Ad().GetIndulgenceTime({}); }, {"GetIndulgenceTime()"}},
+      {"payment limits", [] { Ad().SetPayOfMonthCallBack({}, {}); }, {}},
+      {"message advert", [] { Ad().ShowMessageAdWithDP("m", {}, 3, -4); }, {"showMessageAdWithDP(s\"m\",i3,i-4)"}},
+      {"message advert size", [] { Ad().SetMessageAdSize(320, 50); }, {"setMessageAdSize(i320,i50)"}},
+      {"extra params", [] { AndroidControl::Instance()->SetExcString("p"); }, {"GetExtraParams(s\"p\")"}},
+      {"level statistics", [] { AndroidControl::Instance()->CallAndroidLevelStatisticsFunc("id", "3"); },
+       {"levelStatistics(s\"id\",s\"3\")"}},
+      {"event statistics", [] { AndroidControl::Instance()->CallAndroidEventStatisticsFunc("id", ""); },
+       {"eventStatistics(s\"id\",s\"\")"}},
+      {"start mission", [] { AndroidControl::Instance()->CallAndroidStartMissionFunc("begin", "p"); },
+       {"begin(s\"p\")"}},
+      {"end mission", [] { AndroidControl::Instance()->CallAndroidEndMissionFunc("end", "p", true, "f"); },
+       {"end(s\"p\",btrue,s\"f\")"}},
+      {"tools", [] { AndroidControl::Instance()->CallAndroidUseToolsFunc("use", "t"); }, {"use(s\"t\")"}},
+      {"market", [] { AndroidControl::Instance()->CallAndroidSkipMarketFunc("market"); }, {"market()"}},
+      {"general call, empty para", [] { AndroidControl::Instance()->CallAndroidFunc("f", "", {}); }, {"f()"}},
+      {"general call", [] { AndroidControl::Instance()->CallAndroidFunc("f", "x", {}); }, {"f(s\"x\")"}},
+      {"has reward video", [] {
+         bool isAD = true;
+         AndroidControl::Instance()->IsHasRewardVideo(isAD);
+         EXPECT_TRUE(isAD);
+       },
+       {"hasRewardVideo()"}},
+      {"quit", [] { AndroidControl::Instance()->CallQuitFunc(); }, {"quit()"}},
+  };
+}
+
+}  // namespace
+
+TEST_F(Bridge, EachOperationCallsItsHostMethodWithItsArguments) {
+  for (const OutgoingCase& c : OutgoingCases()) {
+    SCOPED_TRACE(c.name);
+    Start(true);
+    c.call();
+    EXPECT_EQ(Calls(), c.sent);
+  }
+}
+
+TEST_F(Bridge, WithoutAHostNothingIsSent) {
+  for (const OutgoingCase& c : OutgoingCases()) {
+    SCOPED_TRACE(c.name);
+    Start(false);
+    c.call();
+    EXPECT_TRUE(platform->HostCalls().empty());
+  }
+}
+
+TEST_F(Bridge, OffHostARewardedAdvertCompletesBeforeTheCallReturns) {
+  Start(false);
+  Ad().ShowRwAd("gold_video", Mark("complete"), Mark("close"), Mark("fail"));
+  EXPECT_EQ(ran, std::vector<std::string>{"complete"});
+  EXPECT_EQ(log, std::vector<std::string>{"AndroidControl call succ"});
+  // Nothing is ever reported closed or failed off host; the completion slot is empty again.
+  EXPECT_FALSE(AndroidControl::Instance()->AdCompleteCallback);
+  EXPECT_TRUE(AndroidControl::Instance()->AdCloseCallback);
+}
+
+TEST_F(Bridge, OffHostOperationsThatReportSuccessAtOnce) {
+  struct Case {
+    const char* name;
+    std::function<void(Callback)> call;
+    std::vector<std::string> log;
+  };
+  const Case cases[] = {
+      {"interstitial", [](Callback c) { Ad().ShowIntAd("restart_game", c, {}); },
+       {"AndroidControl call succ", "qweqwe1"}},
+      {"interstitial, second form", [](Callback c) { Ad().ShowInterstitial("i", c, {}, {}); },
+       {"AndroidControl call succ"}},
+      {"splash advert", [](Callback c) { Ad().ShowSplashAd("s", c, {}); }, {"AndroidControl call succ"}},
+      {"server message", [](Callback c) { Ad().GetServerMessage("p", c, {}); }, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start(false);
+    ran.clear();
+    c.call(Mark("succ"));
+    EXPECT_EQ(ran, std::vector<std::string>{"succ"});
+    EXPECT_EQ(log, c.log);
+    EXPECT_FALSE(AndroidControl::Instance()->AdCompleteCallback);
+    EXPECT_FALSE(AndroidControl::Instance()->AdSetServerMessageback);
+  }
+}
+
+TEST_F(Bridge, OnHostCompleteThenCloseRunBothAndASecondCompleteRunsNothing) {
+  Start(true);
+  Ad().ShowRwAd("gold_video", Mark("complete"), Mark("close"), Mark("fail"));
+  EXPECT_TRUE(ran.empty());
+  Answer("AdCompleteCallback");
+  Answer("AdCloseCallback");
+  Answer("AdCompleteCallback");
+  EXPECT_EQ(ran, (std::vector<std::string>{"complete", "close"}));
+  // The failure notification of the same request is still registered.
+  Answer("AdErrorCallback");
+  EXPECT_EQ(ran, (std::vector<std::string>{"complete", "close", "fail"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"AndroidControl call succ", "AndroidControl call succ",
+                                           "AndroidControl call Fail"}));
+}
+
+TEST_F(Bridge, AnInterstitialWithoutNotificationsEmptiesAPendingReward) {
+  Start(true);
+  Ad().ShowRwAd("point_video", Mark("reward"), {}, {});
+  Ad().ShowIntAd("restart_game", nullptr, nullptr);
+  Answer("AdCompleteCallback");
+  EXPECT_TRUE(ran.empty());
+}
+
+TEST_F(Bridge, ACompletionThatRequestsAnotherAdvertLosesThatCompletion) {
+  Start(true);
+  Ad().ShowRwAd("key_double_video", [this] {
+    ran.push_back("first");
+    Ad().ShowIntAd("level_win", Mark("second"), {});
+  }, {}, {});
+  Answer("AdCompleteCallback");
+  Answer("AdCompleteCallback");
+  EXPECT_EQ(ran, std::vector<std::string>{"first"});
+}
+
+TEST_F(Bridge, AnswersAndTheirSlots) {
+  struct Case {
+    const char* name;
+    std::function<void(Callback)> registerSlot;
+    const char* answer;
+    const char* argument;
+    int runsAfterTwoAnswers;
+    std::vector<std::string> log;  // of one answer
+  };
+  const Case cases[] = {
+      {"skip", [](Callback c) { AndroidControl::Instance()->AdSkipCallback = c; }, "AdSkipCallback", "", 1,
+       {"AndroidControl call Fail"}},
+      {"ready", [](Callback c) { AndroidControl::Instance()->CallAndroidFunc("f", "", c); },
+       "AdReadyCallback", "", 1, {}},
+      {"message advert keeps its slot", [](Callback c) { Ad().ShowMessageAdWithDP("m", c, 0, 0); },
+       "ADMessageCallBack", "", 2, {}},
+      {"empty slot: only the log line", [](Callback) {}, "AdErrorCallback", "", 0, {"AndroidControl call Fail"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start(true);
+    ran.clear();
+    c.registerSlot(Mark("x"));
+    Answer(c.answer, c.argument);
+    EXPECT_EQ(log, c.log);
+    Answer(c.answer, c.argument);
+    EXPECT_EQ(static_cast<int>(ran.size()), c.runsAfterTwoAnswers);
+  }
+}
+
+TEST_F(Bridge, TheGeneralCallEmptiesTheFailureSlot) {
+  Start(true);
+  Ad().ShowRwAd("v", {}, {}, Mark("fail"));
+  AndroidControl::Instance()->CallAndroidFunc("f", "p", {});
+  Answer("AdErrorCallback");
+  EXPECT_TRUE(ran.empty());
+}
+
+TEST_F(Bridge, ServerMessageAnswers) {
+  Start(true);
+  Ad().GetServerMessage("pos", Mark("succ"), Mark("fail"));
+  Answer("CallBackAdMessage", "{\"a\":1}");
+  EXPECT_EQ(ran, std::vector<std::string>{"succ"});
+  EXPECT_EQ(log, (std::vector<std::string>{"{\"a\":1}??????Callback", "执行回调{\"a\":1}"}));
+  // The success answer left the failure slot; an empty message runs it and empties only it.
+  log.clear();
+  Answer("CallBackAdMessage", "");
+  EXPECT_EQ(ran, (std::vector<std::string>{"succ", "fail"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"??????null", "没有取到数据 执行弹广告", "没有取到数据 执行结束", "执行回调"}));
+  Answer("CallBackAdMessage", "");
+  EXPECT_EQ(ran.size(), 2u);
+}
+
+TEST_F(Bridge, ReceiversGetTheStringUnchangedEveryTime) {
+  Start(true);
+  std::vector<std::string> got;
+  Ad().GetIndulgenceTime([&](const std::string& s) { got.push_back("time " + s); });
+  Ad().SetPayOfMonthCallBack([&](const std::string& s) { got.push_back("max " + s); },
+                             [&](const std::string& s) { got.push_back("balance " + s); });
+  Answer("CallBackIndulgenceTime", "01:30 游戏");
+  Answer("CallBackIndulgenceTime", "01:30 游戏");
+  Answer("CallBackMaxPayEveryTime", "50");
+  Answer("CallBackPayBalanceOfMonth", "");
+  EXPECT_EQ(got, (std::vector<std::string>{"time 01:30 游戏", "time 01:30 游戏", "max 50", "balance "}));
+}
+
+TEST_F(Bridge, UnknownAnswersAreIgnored) {
+  Start(true);
+  Ad().ShowRwAd("v", Mark("complete"), {}, {});
+  EXPECT_FALSE(helper->Receive("AdcompleteCallback", ""));
+  Answer("Quit");
+  EXPECT_TRUE(ran.empty());
+}
+
+TEST_F(Bridge, VibrationWithoutAHostUsesThePlatform) {
+  Start(false);
+  Ad().Vibrate();
+  EXPECT_EQ(platform->Vibrations(), std::vector<int>{AdControl::kVibrateMilliseconds});
+  Start(true);
+  Ad().Vibrate();
+  EXPECT_TRUE(platform->Vibrations().empty());
+}
+
+TEST_F(Bridge, TheReceiverDetachesWithItsEngine) {
+  Start(true);
+  EXPECT_TRUE(AndroidControl::Instance()->HasHost());
+  EXPECT_TRUE(helper->GetNode().Persistent());
+  eng.reset();
+  EXPECT_FALSE(AndroidControl::Instance()->HasHost());
+  // An answer now reaches nobody and breaks nothing.
+  platform->QueueHostAnswer("AdCompleteCallback", "");
+  engine::Input input;
+  platform->BeginFrame(input);
+  // Off host (no engine attached) rewards are granted at once.
+  bool granted = false;
+  Ad().ShowRwAd("v", [&] { granted = true; }, {}, {});
+  EXPECT_TRUE(granted);
+}
+
+namespace {
+
+struct Counted {
+  static inline int made = 0;
+  Counted() { ++made; }
+};
+class CountedControl : public ControlsBase<CountedControl>, public Counted {};
+
+class InitCounted : public Util::Singleton<InitCounted> {
+ public:
+  int inits = 0;
+  void Init() override { ++inits; }
+};
+
+}  // namespace
+
+TEST(Singletons, OneInstanceUntilDeposed) {
+  CountedControl* first = CountedControl::Instance();
+  EXPECT_EQ(CountedControl::Instance(), first);
+  EXPECT_EQ(Counted::made, 1);
+  CountedControl::Depose();
+  CountedControl::Instance();
+  EXPECT_EQ(Counted::made, 2);
+
+  InitCounted* a = InitCounted::Instance();
+  EXPECT_EQ(InitCounted::Instance(), a);
+  EXPECT_EQ(a->inits, 1);
+  InitCounted::Depose();
+  EXPECT_EQ(InitCounted::Instance()->inits, 1);
+}
+
+TEST(Singletons, AdvertStateSetUpOnce) {
+  AdControl::Depose();
+  AdControl& ad = *AdControl::Instance();
+  EXPECT_FALSE(ad.getAdIsLoad());
+  ad.Init();
+  EXPECT_TRUE(ad.IsInit());
+  EXPECT_TRUE(ad.IsAdInit());
+  EXPECT_TRUE(ad.getAdIsLoad());
+  ad.setAdIsShow(true);
+  ad.Init();
+  EXPECT_TRUE(ad.getAdIsShow());
+  EXPECT_FALSE(AdManager::Instance()->isReadyRwAd());
+  AdControl::Depose();
+}
