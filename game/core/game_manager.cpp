@@ -1,0 +1,156 @@
+#include "game/core/game_manager.h"
+
+#include "engine/assets/asset_database.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/platform/platform.h"
+#include "engine/routine/routine_manager.h"
+#include "engine/scene/node.h"
+#include "engine/ui/button.h"
+#include "game/audio/audio_manager.h"
+#include "game/bridge/ad_control.h"
+#include "game/core/save_records.h"
+#include "game/level/load_scene.h"
+#include "game/ui/ui_root.h"
+
+GameManager* GameManager::Instance = nullptr;
+::HouseManager GameManager::HouseManager;
+
+namespace {
+constexpr const char* kTag = "game";
+}
+
+void GameManager::Awake() {
+  Instance = this;
+  HouseManager = ::HouseManager::Load(GetEngine().Assets(), "Config/House");
+  LoadData();
+  mainCamera = GetEngine().MainCamera();
+  // Multi-touch needs no switch here: every platform of ours tracks one pointer only (the first
+  // touch), so a second finger never reaches the game.
+  AdControl::Instance()->ShowSplash();
+  AdControl::Instance()->ShowBanner();
+}
+
+void GameManager::Start() {
+  // A camera listed after this node in the scene file registers after our Awake.
+  if (!mainCamera) mainCamera = GetEngine().MainCamera();
+  if (!mainCamera) engine::LogWarning(kTag, "the main scene has no enabled camera");
+  engine::StartRoutine(*this, engine::Routine().WaitFrame().Then([this] {
+    LoadLevel();
+    if (UIRoot::Instance)
+      UIRoot::Instance->OnInit();
+    else
+      engine::LogWarning(kTag, "no UIRoot in the scene: the home page is not shown");
+  }));
+}
+
+void GameManager::OnDestroy() {
+  if (Instance == this) Instance = nullptr;
+}
+
+int GameManager::LevelImageIndex(int level) {
+  if (level < 1) {
+    engine::LogWarning(kTag, "level " + std::to_string(level) + " is below 1; building level 1");
+    level = 1;
+  }
+  return level % kLevelImageCount + (level > kLevelImageCount - 1 ? 1 : 0);
+}
+
+void GameManager::LoadLevel() {
+  const int level = data.Level();
+  const std::string path = "Level/" + std::to_string(LevelImageIndex(level));
+  const std::shared_ptr<const engine::Image> image = GetEngine().Assets().LoadImage(path);
+  if (!image || !image->IsValid()) {
+    engine::LogError(kTag, "level " + std::to_string(level) + " needs the level image '" + path +
+                               "', which cannot be loaded: nothing is built");
+    return;
+  }
+  if (!LoadScene::Instance) {
+    engine::LogError(kTag, "no LoadScene in the scene: level " + std::to_string(level) + " is not built");
+    return;
+  }
+  LoadScene::Instance->LoadLevel(image);
+}
+
+SaveStore& GameManager::Store() {
+  if (!store_) store_ = std::make_unique<SaveStore>(GetEngine().GetPlatform().DataDirectory());
+  return *store_;
+}
+
+void GameManager::SaveData() {
+  if (!SaveRecords::Write(Store(), data, houseData))
+    engine::LogError(kTag, "progress could not be saved; the files keep the last good save");
+  GetEngine().GetPlatform().SyncDataDirectory();
+}
+
+void GameManager::LoadData() {
+  SaveStore& store = Store();
+  if (!store.Exists(kPlayDataFile)) {
+    // The first start. A backup without its file belongs to nothing we will read; keep it
+    // rather than let the next save replace it.
+    store.KeepAside(std::string(kPlayDataFile) + ".bak", "unused");
+    store.KeepAside(std::string(kHouseDataFile) + ".bak", "unused");
+    data = PlayData();
+    houseData = HouseData();
+    SaveData();
+    return;
+  }
+
+  bool startedAfresh = false;
+  PlayData loaded;
+  const LoadReport car = store.Load(kPlayDataFile, [&loaded](const std::vector<std::uint8_t>& bytes, std::string& error) {
+    return SaveRecords::Decode(bytes, loaded, error);
+  });
+  if (car.status == LoadStatus::FromFile || car.status == LoadStatus::FromBackup) {
+    data = loaded;
+  } else {
+    engine::LogError(kTag, "the player record cannot be read (" + car.error + "); starting a new one");
+    data = PlayData();
+    startedAfresh = true;
+  }
+
+  HouseData loadedHouse;
+  const LoadReport house =
+      store.Load(kHouseDataFile, [&loadedHouse](const std::vector<std::uint8_t>& bytes, std::string& error) {
+        return SaveRecords::Decode(bytes, loadedHouse, error);
+      });
+  if (house.status == LoadStatus::FromFile || house.status == LoadStatus::FromBackup) {
+    houseData = loadedHouse;
+  } else {
+    engine::LogWarning(kTag, house.status == LoadStatus::Missing
+                                 ? std::string("no house record beside the player record; starting a new one")
+                                 : "the house record cannot be read (" + house.error + "); starting a new one");
+    houseData = HouseData();
+    startedAfresh = true;
+  }
+
+  if (startedAfresh)
+    SaveData();
+  else if (car.status == LoadStatus::FromBackup || house.status == LoadStatus::FromBackup)
+    GetEngine().GetPlatform().SyncDataDirectory();
+}
+
+std::int32_t GameManager::GetShopMoney() const {
+  std::int32_t price = 500;
+  for (int k = 1; k < PlayData::kCarCount; ++k)
+    if (data.Cars()[k]) price += 50;
+  return price;
+}
+
+void GameManager::ButtonAddSound(engine::Node& thisT) {
+  if (!clickSound_) {
+    clickSound_ = [] {
+      if (AudioManager::Instance) AudioManager::Instance->PlaySourceEffect(SoundType::OnButtonClick);
+    };
+  }
+  for (engine::ui::Button* button : thisT.GetComponentsInChildren<engine::ui::Button>(false))
+    button->onClick.AddListener(clickSound_);
+}
+
+void GameManager::ButtonAddSound(engine::Node* thisT) {
+  if (!thisT) {
+    engine::LogWarning(kTag, "ButtonAddSound without a node");
+    return;
+  }
+  ButtonAddSound(*thisT);
+}

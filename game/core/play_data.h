@@ -1,0 +1,113 @@
+#pragma once
+// The player record: level, coins, owned and chosen skins and themes, sign-in, daily tasks,
+// keys and settings. The game manager holds the one instance; it is stored in "Car.bin".
+//
+// Every field except `tasks` is reached through a property X() / SetX(v). Setting a property
+// stores the value and then saves both files at once through GameManager::Instance->SaveData(),
+// even when the value does not change. Changes made inside an array or a task (Cars()[i] = true,
+// tasks[0].progress++) do not save by themselves: the caller sets a property afterwards or calls
+// SaveData() itself.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/core/task.h"
+
+class PlayData {
+ public:
+  /// Number of car skins, scene themes, sign-in days and daily tasks; they tie the record to the
+  /// content and never change.
+  static constexpr int kCarCount = 12;
+  static constexpr int kThemeCount = 9;
+  static constexpr int kDayCount = 7;
+  static constexpr int kTaskCount = 3;
+
+  using CarArray = std::array<bool, kCarCount>;
+  using ThemeArray = std::array<bool, kThemeCount>;
+  using DayArray = std::array<bool, kDayCount>;
+  using TaskArray = std::array<Task, kTaskCount>;
+
+  /// A new save: level 1, skin 0 and theme 0 owned and chosen, sound on, the three tasks.
+  PlayData() = default;
+
+  /// The level the player is on (the next one to build); 1 or more.
+  std::int32_t Level() const { return level; }
+  void SetLevel(std::int32_t value);
+  /// Coins owned.
+  std::int32_t Coin() const { return coin; }
+  void SetCoin(std::int32_t value);
+  /// The car skin in use, 0..11.
+  std::int32_t NowCar() const { return nowCar; }
+  void SetNowCar(std::int32_t value);
+  /// The scene theme in use, 0..8 (the field nowTheme).
+  std::int32_t NowHouse() const { return nowTheme; }
+  void SetNowHouse(std::int32_t value);
+  /// Car skin i is owned. The reference lets a caller change one entry without saving.
+  CarArray& Cars() { return cars; }
+  const CarArray& Cars() const { return cars; }
+  void SetCars(const CarArray& value);
+  /// Scene theme i is owned.
+  ThemeArray& House() { return house; }
+  const ThemeArray& House() const { return house; }
+  void SetHouse(const ThemeArray& value);
+  /// The reward of sign-in day i has been taken.
+  DayArray& Days() { return days; }
+  const DayArray& Days() const { return days; }
+  void SetDays(const DayArray& value);
+  /// The calendar days the game was started on, as "month/day" ("12/1"), one entry per day.
+  std::vector<std::string>& DaysList() { return daysList; }
+  const std::vector<std::string>& DaysList() const { return daysList; }
+  void SetDaysList(const std::vector<std::string>& value);
+  /// Fill of the skin-progress bar, 0..1.
+  float SkinProgress() const { return skinProgress; }
+  void SetSkinProgress(float value);
+  /// Experience gained by building in the house game.
+  std::int32_t HouseExperience() const { return houseExperience; }
+  void SetHouseExperience(std::int32_t value);
+  /// Sound effects on.
+  bool IsSound() const { return isSound; }
+  void SetIsSound(bool value);
+  /// Vibration on.
+  bool IsShock() const { return isShock; }
+  void SetIsShock(bool value);
+  /// Chest keys held.
+  std::int32_t Key() const { return key; }
+  void SetKey(std::int32_t value);
+  /// The car-skin redemption code has been used.
+  bool IfCodeCar() const { return ifCodeCar; }
+  void SetIfCodeCar(bool value);
+  /// The theme redemption code has been used.
+  bool IfCodeHouse() const { return ifCodeHouse; }
+  void SetIfCodeHouse(bool value);
+
+  bool operator==(const PlayData&) const = default;
+
+ private:
+  friend class SaveRecords;
+
+  // The order of these fields is the order of the stored record.
+  std::int32_t level = 1;
+  std::int32_t coin = 0;
+  std::int32_t nowCar = 0;
+  std::int32_t nowTheme = 0;
+  CarArray cars = {true};
+  ThemeArray house = {true};
+  DayArray days = {};
+  float skinProgress = 0.0f;
+  std::vector<std::string> daysList;
+
+ public:
+  /// The daily tasks in their fixed order: levels won, cars driven out, clean levels.
+  TaskArray tasks = {Task("完成关卡数量", 0, 5, 150, false), Task("开出汽车数量", 0, 50, 50, false),
+                     Task("平稳通过关卡数", 0, 10, 250, false)};
+
+ private:
+  std::int32_t houseExperience = 0;
+  bool isSound = true;
+  bool isShock = false;
+  std::int32_t key = 0;
+  bool ifCodeCar = false;
+  bool ifCodeHouse = false;
+};

@@ -1,0 +1,321 @@
+#include "game/core/save_records.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/log.h"
+#include "game/core/record_codec.h"
+#include "game/core/save_store.h"
+
+namespace {
+
+const RecordLimits kLimits;
+
+// Keeps a string within the codec's limit, cut at a UTF-8 character boundary.
+std::string Clip(const std::string& s) {
+  if (s.size() <= kLimits.maxStringBytes) return s;
+  size_t n = kLimits.maxStringBytes;
+  while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0u) == 0x80u) --n;
+  engine::LogWarning("save", "a string of " + std::to_string(s.size()) + " bytes is cut to " + std::to_string(n));
+  return s.substr(0, n);
+}
+
+template <class Container>
+RecordValue Bools(const Container& flags) {
+  RecordValue array = RecordValue::Array(RecordTag::Bool);
+  for (const bool flag : flags) array.items.push_back(RecordValue::Bool(flag));
+  return array;
+}
+
+// Reads the known fields of one stored record; remembers the first problem.
+class FieldReader {
+ public:
+  FieldReader(const RecordValue& record, std::string& error) : record_(record), error_(error) {}
+
+  bool Int(const char* name, std::int32_t& out) {
+    if (const RecordValue* v = Get(name, RecordTag::Int32)) out = v->i;
+    return Ok();
+  }
+  bool Bool(const char* name, bool& out) {
+    if (const RecordValue* v = Get(name, RecordTag::Bool)) out = v->b;
+    return Ok();
+  }
+  bool Float(const char* name, float& out) {
+    if (const RecordValue* v = Get(name, RecordTag::Float32)) out = v->f;
+    return Ok();
+  }
+  bool String(const char* name, std::string& out) {
+    if (const RecordValue* v = Get(name, RecordTag::String)) out = v->s;
+    return Ok();
+  }
+  /// An array field with items of itemTag and, when expected >= 0, exactly that many items.
+  const RecordValue* Array(const char* name, RecordTag itemTag, long expected) {
+    const RecordValue* v = Get(name, RecordTag::Array);
+    if (!v) return nullptr;
+    if (v->itemTag != itemTag) {
+      Fail(std::string("field '") + name + "' holds " + RecordTagName(v->itemTag) + " items, not " + RecordTagName(itemTag));
+      return nullptr;
+    }
+    if (expected >= 0 && v->items.size() != static_cast<size_t>(expected)) {
+      Fail(std::string("field '") + name + "' has " + std::to_string(v->items.size()) + " items, not " +
+           std::to_string(expected));
+      return nullptr;
+    }
+    return v;
+  }
+  template <class Container>
+  bool Flags(const char* name, Container& out, long expected) {
+    if (const RecordValue* v = Array(name, RecordTag::Bool, expected))
+      for (size_t k = 0; k < v->items.size(); ++k) out[k] = v->items[k].b;
+    return Ok();
+  }
+
+  bool Ok() const { return error_.empty(); }
+  void Fail(std::string what) {
+    if (error_.empty()) error_ = std::move(what);
+  }
+
+  /// The stored fields this code does not read, for the log.
+  std::string Unknown(std::initializer_list<const char*> known) const {
+    std::string names;
+    for (const RecordField& field : record_.fields) {
+      const bool isKnown =
+          std::any_of(known.begin(), known.end(), [&](const char* k) { return field.name == k; });
+      if (!isKnown) names += (names.empty() ? "" : ", ") + field.name;
+    }
+    return names;
+  }
+
+ private:
+  const RecordValue* Get(const char* name, RecordTag tag) {
+    const RecordValue* v = record_.Find(name);
+    if (!v) return nullptr;  // an older record: the new-save value stays
+    if (v->tag != tag) {
+      Fail(std::string("field '") + name + "' is " + RecordTagName(v->tag) + ", not " + RecordTagName(tag));
+      return nullptr;
+    }
+    return v;
+  }
+
+  const RecordValue& record_;
+  std::string& error_;
+};
+
+bool CheckType(const RecordValue& value, const char* typeName, std::string& error) {
+  if (value.tag != RecordTag::Record) {
+    error = std::string("a ") + RecordTagName(value.tag) + " where a " + typeName + " record belongs";
+    return false;
+  }
+  if (value.typeName != typeName) {
+    error = "a " + value.typeName + " record where a " + typeName + " record belongs";
+    return false;
+  }
+  return true;
+}
+
+void Repair(std::int32_t& value, std::int32_t low, std::int32_t high, std::int32_t fallback, const char* name) {
+  if (value >= low && value <= high) return;
+  engine::LogWarning("save", std::string("stored ") + name + " " + std::to_string(value) + " is out of range; using " +
+                                 std::to_string(fallback));
+  value = fallback;
+}
+
+void NoteUnknown(const std::string& names, const char* record) {
+  if (!names.empty())
+    engine::LogInfo("save", std::string(record) + " fields of a newer game are skipped: " + names);
+}
+
+std::vector<std::uint8_t> EncodeValue(const RecordValue& value, std::uint16_t version) {
+  std::vector<std::uint8_t> bytes;
+  std::string error;
+  if (!EncodeRecord(value, version, bytes, error, kLimits)) engine::LogError("save", value.typeName + ": " + error);
+  return bytes;
+}
+
+bool DecodeValue(const std::vector<std::uint8_t>& bytes, RecordValue& value, std::uint16_t& version,
+                 std::string& error) {
+  return DecodeRecord(bytes, value, version, error, kLimits);
+}
+
+}  // namespace
+
+RecordValue SaveRecords::ToValue(const PlayData& data) {
+  RecordValue days = RecordValue::Array(RecordTag::String);
+  // The list grows by one entry a day; past the cap the oldest entries go.
+  const size_t first = data.daysList.size() > kLimits.maxArrayItems ? data.daysList.size() - kLimits.maxArrayItems : 0;
+  for (size_t k = first; k < data.daysList.size(); ++k) days.items.push_back(RecordValue::String(Clip(data.daysList[k])));
+
+  RecordValue tasks = RecordValue::Array(RecordTag::Record);
+  for (const Task& task : data.tasks) {
+    RecordValue t = RecordValue::Record("Task");
+    t.Add("name", RecordValue::String(Clip(task.name)))
+        .Add("progress", RecordValue::Int32(task.progress))
+        .Add("target", RecordValue::Int32(task.target))
+        .Add("coin", RecordValue::Int32(task.coin))
+        .Add("isGet", RecordValue::Bool(task.isGet));
+    tasks.items.push_back(std::move(t));
+  }
+
+  RecordValue record = RecordValue::Record("PlayData");
+  record.Add("level", RecordValue::Int32(data.level))
+      .Add("coin", RecordValue::Int32(data.coin))
+      .Add("nowCar", RecordValue::Int32(data.nowCar))
+      .Add("nowTheme", RecordValue::Int32(data.nowTheme))
+      .Add("cars", Bools(data.cars))
+      .Add("house", Bools(data.house))
+      .Add("days", Bools(data.days))
+      .Add("skinProgress", RecordValue::Float32(data.skinProgress))
+      .Add("daysList", std::move(days))
+      .Add("tasks", std::move(tasks))
+      .Add("houseExperience", RecordValue::Int32(data.houseExperience))
+      .Add("isSound", RecordValue::Bool(data.isSound))
+      .Add("isShock", RecordValue::Bool(data.isShock))
+      .Add("key", RecordValue::Int32(data.key))
+      .Add("ifCodeCar", RecordValue::Bool(data.ifCodeCar))
+      .Add("ifCodeHouse", RecordValue::Bool(data.ifCodeHouse));
+  return record;
+}
+
+RecordValue SaveRecords::ToValue(const HouseData& data) {
+  RecordValue houses = RecordValue::Array(RecordTag::Record);
+  for (const HData& h : data.hDatas) {
+    RecordValue v = RecordValue::Record("HData");
+    v.Add("houseLevelNum", RecordValue::Int32(h.houseLevelNum))
+        .Add("houseTwoNum", RecordValue::Int32(h.houseTwoNum))
+        .Add("otherNum", Bools(h.otherNum))
+        .Add("lastTime", RecordValue::String(Clip(h.lastTime)));
+    houses.items.push_back(std::move(v));
+  }
+  RecordValue record = RecordValue::Record("HouseData");
+  record.Add("hDatas", std::move(houses));
+  return record;
+}
+
+bool SaveRecords::FromValue(const RecordValue& value, PlayData& data, std::string& error) {
+  error.clear();
+  data = PlayData();
+  if (!CheckType(value, "PlayData", error)) return false;
+  FieldReader r(value, error);
+  r.Int("level", data.level);
+  r.Int("coin", data.coin);
+  r.Int("nowCar", data.nowCar);
+  r.Int("nowTheme", data.nowTheme);
+  r.Flags("cars", data.cars, PlayData::kCarCount);
+  r.Flags("house", data.house, PlayData::kThemeCount);
+  r.Flags("days", data.days, PlayData::kDayCount);
+  r.Float("skinProgress", data.skinProgress);
+  if (const RecordValue* list = r.Array("daysList", RecordTag::String, -1)) {
+    data.daysList.clear();
+    for (const RecordValue& day : list->items) data.daysList.push_back(day.s);
+  }
+  if (const RecordValue* tasks = r.Array("tasks", RecordTag::Record, PlayData::kTaskCount)) {
+    for (size_t k = 0; k < tasks->items.size() && r.Ok(); ++k) {
+      const RecordValue& item = tasks->items[k];
+      std::string itemError;
+      if (!CheckType(item, "Task", itemError)) {
+        r.Fail("tasks: " + itemError);
+        break;
+      }
+      Task& task = data.tasks[k];
+      FieldReader t(item, error);
+      t.String("name", task.name);
+      t.Int("progress", task.progress);
+      t.Int("target", task.target);
+      t.Int("coin", task.coin);
+      t.Bool("isGet", task.isGet);
+    }
+  }
+  r.Int("houseExperience", data.houseExperience);
+  r.Bool("isSound", data.isSound);
+  r.Bool("isShock", data.isShock);
+  r.Int("key", data.key);
+  r.Bool("ifCodeCar", data.ifCodeCar);
+  r.Bool("ifCodeHouse", data.ifCodeHouse);
+  if (!r.Ok()) {
+    data = PlayData();
+    return false;
+  }
+  NoteUnknown(r.Unknown({"level", "coin", "nowCar", "nowTheme", "cars", "house", "days", "skinProgress", "daysList",
+                         "tasks", "houseExperience", "isSound", "isShock", "key", "ifCodeCar", "ifCodeHouse"}),
+              "PlayData");
+
+  Repair(data.level, 1, INT32_MAX, 1, "level");
+  Repair(data.nowCar, 0, PlayData::kCarCount - 1, 0, "nowCar");
+  Repair(data.nowTheme, 0, PlayData::kThemeCount - 1, 0, "nowTheme");
+  if (!data.cars[0] || !data.house[0]) engine::LogWarning("save", "stored record lost skin 0 or theme 0; owned again");
+  data.cars[0] = true;
+  data.house[0] = true;
+  if (!std::isfinite(data.skinProgress) || data.skinProgress < 0.0f || data.skinProgress > 1.0f) {
+    engine::LogWarning("save", "stored skinProgress is out of 0..1; clamped");
+    data.skinProgress = std::isfinite(data.skinProgress) ? std::clamp(data.skinProgress, 0.0f, 1.0f) : 0.0f;
+  }
+  return true;
+}
+
+bool SaveRecords::FromValue(const RecordValue& value, HouseData& data, std::string& error) {
+  error.clear();
+  data = HouseData();
+  if (!CheckType(value, "HouseData", error)) return false;
+  FieldReader r(value, error);
+  if (const RecordValue* houses = r.Array("hDatas", RecordTag::Record, HouseData::kHouseCount)) {
+    for (size_t k = 0; k < houses->items.size() && r.Ok(); ++k) {
+      const RecordValue& item = houses->items[k];
+      std::string itemError;
+      if (!CheckType(item, "HData", itemError)) {
+        r.Fail("hDatas: " + itemError);
+        break;
+      }
+      HData& h = data.hDatas[k];
+      FieldReader f(item, error);
+      f.Int("houseLevelNum", h.houseLevelNum);
+      f.Int("houseTwoNum", h.houseTwoNum);
+      f.Flags("otherNum", h.otherNum, HouseData::kOtherCounts[k]);
+      f.String("lastTime", h.lastTime);
+      Repair(h.houseLevelNum, -1, 4, -1, "houseLevelNum");
+      Repair(h.houseTwoNum, -1, INT32_MAX, -1, "houseTwoNum");
+    }
+  }
+  if (!r.Ok()) {
+    data = HouseData();
+    return false;
+  }
+  NoteUnknown(r.Unknown({"hDatas"}), "HouseData");
+  return true;
+}
+
+std::vector<std::uint8_t> SaveRecords::Encode(const PlayData& data) { return EncodeValue(ToValue(data), kPlayDataVersion); }
+
+std::vector<std::uint8_t> SaveRecords::Encode(const HouseData& data) {
+  return EncodeValue(ToValue(data), kHouseDataVersion);
+}
+
+bool SaveRecords::Decode(const std::vector<std::uint8_t>& bytes, PlayData& data, std::string& error) {
+  RecordValue value;
+  std::uint16_t version = 0;
+  return DecodeValue(bytes, value, version, error) && FromValue(value, data, error);
+}
+
+bool SaveRecords::Decode(const std::vector<std::uint8_t>& bytes, HouseData& data, std::string& error) {
+  RecordValue value;
+  std::uint16_t version = 0;
+  return DecodeValue(bytes, value, version, error) && FromValue(value, data, error);
+}
+
+bool SaveRecords::Write(SaveStore& store, const PlayData& data, const HouseData& houseData) {
+  const std::vector<std::uint8_t> car = Encode(data);
+  const std::vector<std::uint8_t> house = Encode(houseData);
+  // An empty encoding is a record the codec refused (logged); writing it would destroy a save.
+  const bool carOk = !car.empty() && store.Write(kPlayDataFile, car);
+  const bool houseOk = !house.empty() && store.Write(kHouseDataFile, house);
+  return carOk && houseOk;
+}
+
+bool SaveRecords::FilesParse(const SaveStore& store) {
+  const auto car = store.ReadBytes(kPlayDataFile);
+  const auto house = store.ReadBytes(kHouseDataFile);
+  if (!car || !house) return false;
+  PlayData data;
+  HouseData houseData;
+  std::string error;
+  return Decode(*car, data, error) && Decode(*house, houseData, error);
+}

@@ -1,0 +1,56 @@
+#pragma once
+// The two save records in their stored form, and the two files that hold them.
+//
+// Versioning. A record file carries a record version (record_codec.h). Fields are matched by
+// name, not by position, so any record version can be read:
+//   - a field this code does not know (written by a newer game) is skipped;
+//   - a field this code knows but the file lacks (written by an older game) keeps its
+//     new-save value;
+//   - a known field whose tag differs, an array whose item tag differs, or a fixed-size array
+//     (cars 12, house 9, days 7, tasks 3, hDatas 4, otherNum 5/4/4/5) of another length makes
+//     the file unusable.
+// So a field never changes its type or size under the same name: a changed field gets a new
+// name and the record version goes up. Values that would break the game (level below 1, a
+// chosen skin or theme out of range, skin 0 or theme 0 not owned, a non-finite progress, a
+// house stage out of range) are repaired on reading, with a warning.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/core/house_data.h"
+#include "game/core/play_data.h"
+#include "game/core/record_value.h"
+
+class SaveStore;
+
+/// File names in the data directory.
+inline constexpr const char* kPlayDataFile = "Car.bin";
+inline constexpr const char* kHouseDataFile = "House.bin";
+
+/// The generations of the two records' fields.
+inline constexpr std::uint16_t kPlayDataVersion = 1;
+inline constexpr std::uint16_t kHouseDataVersion = 1;
+
+class SaveRecords {
+ public:
+  /// The records as value trees, fields in stored order.
+  static RecordValue ToValue(const PlayData& data);
+  static RecordValue ToValue(const HouseData& data);
+  /// Fills a record from a value tree (see the versioning rule above); the record starts from
+  /// its new-save values. False, with a reason, when the tree cannot be used.
+  static bool FromValue(const RecordValue& value, PlayData& data, std::string& error);
+  static bool FromValue(const RecordValue& value, HouseData& data, std::string& error);
+
+  /// The bytes of one file.
+  static std::vector<std::uint8_t> Encode(const PlayData& data);
+  static std::vector<std::uint8_t> Encode(const HouseData& data);
+  /// Reads one file's bytes; false, with a reason, when they cannot be used.
+  static bool Decode(const std::vector<std::uint8_t>& bytes, PlayData& data, std::string& error);
+  static bool Decode(const std::vector<std::uint8_t>& bytes, HouseData& data, std::string& error);
+
+  /// Writes "Car.bin", then "House.bin", each durably (save_store.h). False when either failed.
+  static bool Write(SaveStore& store, const PlayData& data, const HouseData& houseData);
+  /// Whether both files exist and decode, without changing anything (the headless report).
+  static bool FilesParse(const SaveStore& store);
+};
