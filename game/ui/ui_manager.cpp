@@ -4,6 +4,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/platform/input.h"
+#include "engine/scene/component_registry.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/template.h"
@@ -23,6 +24,21 @@ std::string TypeText(UIPanelType type) {
 }
 
 bool Alive(const engine::Ref<BasePanel>& panel) { return panel && !panel->IsDestroyPending(); }
+
+// Whether a template's root lists a component of a panel class. Known before anything is made,
+// so a push that would fail changes nothing (a component made here is never attached).
+bool DeclaresPanel(const nlohmann::json& tree) {
+  if (!tree.is_object()) return false;
+  const auto components = tree.find("components");
+  if (components == tree.end() || !components->is_array()) return false;
+  for (const nlohmann::json& component : *components) {
+    if (!component.is_object() || !component.contains("type") || !component["type"].is_string()) continue;
+    const std::unique_ptr<engine::Component> made =
+        engine::Components().Create(component["type"].get<std::string>());
+    if (dynamic_cast<const BasePanel*>(made.get())) return true;
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -89,9 +105,16 @@ bool UIManager::CanMake(UIPanelType panelType) {
     engine::LogWarning("ui", "push of panel " + TypeText(panelType) + " ignored: the catalogue does not list it");
     return false;
   }
-  if (!GetEngine().Assets().LoadTemplate("UI/" + path->second)) {
-    engine::LogWarning("ui", "push of panel " + TypeText(panelType) + " ignored: its template 'UI/" + path->second +
+  const std::string templatePath = "UI/" + path->second;
+  const auto tree = GetEngine().Assets().LoadTemplate(templatePath);
+  if (!tree) {
+    engine::LogWarning("ui", "push of panel " + TypeText(panelType) + " ignored: its template '" + templatePath +
                                  "' cannot be loaded");
+    return false;
+  }
+  if (!DeclaresPanel(*tree)) {
+    engine::LogWarning("ui", "push of panel " + TypeText(panelType) + " ignored: template '" + templatePath +
+                                 "' carries no panel");
     return false;
   }
   return true;
