@@ -1,0 +1,32 @@
+#include "game/play/init_car_color.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/platform/platform.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/scene/node.h"
+#include "game/core/game_manager.h"
+
+void InitCarColor::Awake() {
+  meshRenderer = GetNode().GetComponent<engine::MeshRenderer>();
+  if (!meshRenderer) meshRenderer = GetNode().GetComponentInChildren<engine::MeshRenderer>(true);
+  GameManager* manager = GameManager::Instance;
+  if (!manager) return;
+  const int skin = manager->data.NowCar();
+  if (skin < 0 || skin >= static_cast<int>(carSkinNum.size())) {
+    engine::LogWarning("car", "skin " + std::to_string(skin) + " has no entry in carSkinNum");
+    return;
+  }
+  if (carSkinNum[skin] == 0) return;
+  if (!meshRenderer) {
+    engine::LogWarning("car", "skin model '" + GetNode().Name() + "' has no renderer to colour");
+    return;
+  }
+  const auto& colors = manager->carColors;
+  if (colors.empty()) {
+    engine::LogWarning("car", "GameManager has no carColors for the recolourable skin " + std::to_string(skin));
+    return;
+  }
+  const int k = GetEngine().GetPlatform().Rng().Range(0, static_cast<int>(colors.size()));
+  meshRenderer->GetMaterial(0).color = colors[k];
+}

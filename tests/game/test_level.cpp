@@ -1,0 +1,562 @@
+// The level builder on small level images: scan order and extents, car placement and axis
+// rules, the road ring and its decorations, railings and scenery, theme pieces, the
+// pedestrian's path, clearing, and the lot camera's framing.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "engine/assets/asset_database.h"
+#include "engine/assets/image.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/platform/headless/headless_platform.h"
+#include "engine/render/camera.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/render_components.h"
+#include "engine/scene/node.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/template.h"
+#include "game/bridge/android_control.h"
+#include "game/core/game_manager.h"
+#include "game/level/level_components.h"
+#include "game/level/load_scene.h"
+#include "game/level/lot_camera.h"
+#include "game/play/car.h"
+#include "game/play/play_components.h"
+#include "game/play/road.h"
+#include "game/play/road_manager.h"
+#include "game/play/woman.h"
+
+using engine::Node;
+using engine::Rgba;
+using engine::Vec2;
+using engine::Vec3;
+
+namespace {
+
+/// A fresh data directory for the game manager's save files, removed afterwards.
+struct TempDir {
+  TempDir() {
+    static int counter = 0;
+    path = std::filesystem::temp_directory_path() /
+           ("unpark_level_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+    std::filesystem::create_directories(path);
+  }
+  ~TempDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+  std::filesystem::path path;
+};
+
+engine::HeadlessConfig WithData(engine::HeadlessConfig config, const TempDir& dir) {
+  config.dataDirectory = dir.path.string();
+  return config;
+}
+
+constexpr Rgba kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr Rgba kRed{1.0f, 0.0f, 0.0f, 1.0f};
+constexpr Rgba kBlue{0.0f, 0.0f, 1.0f, 1.0f};
+constexpr Rgba kGreen{0.0f, 1.0f, 0.0f, 1.0f};
+constexpr Rgba kYellow{1.0f, 1.0f, 0.0f, 1.0f};
+
+struct Cell {
+  int x, y;
+  Rgba color;
+};
+
+/// A level image: black everywhere but the given cells (y = 0 the bottom row).
+engine::Image Picture(int width, int height, const std::vector<Cell>& cells) {
+  std::vector<std::uint8_t> rgba(static_cast<size_t>(width * height * 4), 0);
+  for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+  auto byte = [](float v) { return static_cast<std::uint8_t>(std::lround(v * 255.0f)); };
+  for (const Cell& c : cells) {
+    std::uint8_t* p = &rgba[static_cast<size_t>((c.y * width + c.x) * 4)];
+    p[0] = byte(c.color.r);
+    p[1] = byte(c.color.g);
+    p[2] = byte(c.color.b);
+    p[3] = byte(c.color.a);
+  }
+  return engine::Image(width, height, std::move(rgba));
+}
+
+/// A w x h lot whose extent is fixed by white corner cells.
+std::vector<Cell> Corners(int w, int h) {
+  return {{0, 0, kWhite}, {w - 1, 0, kWhite}, {0, h - 1, kWhite}, {w - 1, h - 1, kWhite}};
+}
+
+void ExpectNear(Vec3 actual, Vec3 expected, const std::string& what) {
+  EXPECT_NEAR(actual.x, expected.x, 1e-4f) << what;
+  EXPECT_NEAR(actual.y, expected.y, 1e-4f) << what;
+  EXPECT_NEAR(actual.z, expected.z, 1e-4f) << what;
+}
+
+/// Yaw in degrees, in [0, 360), read from where the node's +z points (a positive yaw turns +z
+/// towards +x), to a thousandth.
+float Yaw(const Node* node) {
+  const Vec3 f = node->GetTransform().Forward();
+  const float yaw = std::atan2(f.x, f.z) * 180.0f / 3.14159265f;
+  return std::fmod(std::round((yaw < 0.0f ? yaw + 360.0f : yaw) * 1000.0f) / 1000.0f, 360.0f);
+}
+
+/// The main scene's level part on the fixture assets: a game manager, a road manager and the
+/// level root with its five containers (in an order other than the builder's, the theme third).
+struct Lot {
+  explicit Lot(engine::HeadlessConfig config = {}) : platform(WithData(config, data)) {
+    engine::SetLogQuiet(true);
+    engine::RegisterRenderComponents();
+    RegisterPlayComponents();
+    RegisterLevelComponents();
+    Node* managers = engine.GetScene().CreateNode("Managers");
+    game = managers->AddComponent<GameManager>();
+    roads = managers->AddComponent<RoadManager>();
+    root = engine.GetScene().CreateNode("Level");
+    for (const char* name : {"Car", "Railing", "Theme", "Road", "Woman"}) engine.GetScene().CreateNode(name, root);
+    builder = root->AddComponent<LoadScene>();
+  }
+
+  Node* Container(const char* name) const { return root->Find(name); }
+  /// Builds the image, then runs one frame so deferred destroys are done.
+  void Build(const engine::Image& image) {
+    builder->LoadLevel(image);
+    engine.Frame();
+  }
+  Road* Segment(int i) const { return roads->roads[static_cast<size_t>(i)]; }
+
+  TempDir data;
+  engine::HeadlessPlatform platform;
+  engine::Engine engine{platform, UNPARK_SOURCE_DIR "/tests/game/fixtures/assets"};
+  GameManager* game = nullptr;
+  RoadManager* roads = nullptr;
+  Node* root = nullptr;
+  LoadScene* builder = nullptr;
+};
+
+TEST(LevelScan, ExtentsCentreAndScanOrder) {
+  struct Case {
+    const char* what;
+    int width, height;
+    std::vector<Cell> cells;
+    float xMax, yMax;
+    std::vector<Vec2> order;
+  };
+  const std::vector<Case> cases = {
+      {"the only cell at (2, 0) of a 3x3 image", 3, 3, {{2, 0, kBlue}}, 2.0f, 0.0f, {{2, 0}}},
+      {"black columns and rows beyond the last cell do not count",
+       6, 5, {{1, 3, kBlue}, {3, 1, kWhite}}, 3.0f, 3.0f, {{3, 1}, {1, 3}}},
+      {"columns right to left, rows bottom to top",
+       3, 3, {{0, 2, kRed}, {2, 1, kBlue}, {0, 0, kRed}, {2, 0, kBlue}, {1, 1, kWhite}},
+       2.0f, 2.0f, {{2, 0}, {2, 1}, {1, 1}, {0, 0}, {0, 2}}},
+      {"an empty image", 4, 4, {}, 0.0f, 0.0f, {}},
+  };
+  for (const Case& c : cases) {
+    Lot lot;
+    lot.Build(Picture(c.width, c.height, c.cells));
+    LoadScene& b = *lot.builder;
+    EXPECT_EQ(b.xMax, c.xMax) << c.what;
+    EXPECT_EQ(b.yMax, c.yMax) << c.what;
+    EXPECT_EQ(b.Center(), Vec2(c.xMax * 0.5f, c.yMax * 0.5f)) << c.what;
+    EXPECT_EQ(b.textureVectors, c.order) << c.what;
+    ASSERT_EQ(b.textureInfoDic.size(), c.order.size()) << c.what;
+    for (size_t i = 0; i < c.order.size(); ++i) EXPECT_EQ(b.textureInfoDic[i].first, c.order[i]) << c.what;
+    EXPECT_TRUE(b.isSteady) << c.what;
+  }
+}
+
+TEST(LevelScan, ColoursSortIntoCarsRailingsAndPath) {
+  Lot lot;
+  const Rgba halfRed{1.0f, 0.0f, 0.0f, 128.0f / 255.0f};
+  // A car ending at column 3 and one reaching column 9: the scan meets column 9 first.
+  std::vector<Cell> cells = {{2, 0, kGreen}, {3, 0, kGreen}, {2, 1, kGreen}, {3, 1, kGreen},
+                             {8, 4, kBlue},  {9, 4, kBlue},  {8, 5, kBlue},  {9, 5, kBlue},
+                             {5, 7, halfRed}, {5, 8, halfRed}, {4, 7, halfRed}, {4, 8, halfRed},
+                             {0, 9, kWhite}, {6, 2, kWhite}, {1, 5, kRed},    {1, 6, kRed}};
+  lot.Build(Picture(10, 10, cells));
+  LoadScene& b = *lot.builder;
+  ASSERT_EQ(b.carColors.size(), 3u) << "red at half alpha is a car colour, not the path";
+  EXPECT_EQ(b.carColors[0], kBlue);
+  EXPECT_EQ(b.carColors[1], halfRed);
+  EXPECT_EQ(b.carColors[2], kGreen);
+  ASSERT_EQ(b.cars.size(), 3u);
+  ExpectNear(b.cars[0]->GetTransform().Position(), Vec3(8.5f - 4.5f, 0.5f, 4.5f - 4.5f), "car 0 is the rightmost");
+  ExpectNear(b.cars[2]->GetTransform().Position(), Vec3(2.5f - 4.5f, 0.5f, 0.5f - 4.5f), "car 2 is the leftmost");
+  EXPECT_EQ(b.railingList, (std::vector<Vec3>{{6, 2, 0}, {0, 9, 0}}));
+  EXPECT_EQ(b.womanList, (std::vector<Vec2>{{1, 5}, {1, 6}}));
+  EXPECT_TRUE(lot.roads->cars.empty());
+}
+
+TEST(LevelCars, PlacementAxisAndLength) {
+  struct Case {
+    const char* what;
+    std::vector<Vec2> cells;
+    CarState state;
+    int length;
+    Vec3 position;
+    float yaw;
+    const char* name;  // template root name + car index 0
+  };
+  // In a 9 x 9 lot (centre (4, 4)).
+  const std::vector<Case> cases = {
+      {"2 x 2 square", {{5, 3}, {6, 3}, {5, 4}, {6, 4}}, CarState::Z, 2, {1.5f, 0.5f, -0.5f}, 90.0f, "Car2x20"},
+      {"3 wide, 2 tall", {{0, 7}, {1, 7}, {2, 7}, {0, 8}, {1, 8}, {2, 8}}, CarState::X, 3, {-3.0f, 0.5f, 3.5f}, 0.0f, "Car3x20"},
+      {"2 wide, 3 tall", {{4, 0}, {5, 0}, {4, 1}, {5, 1}, {4, 2}, {5, 2}}, CarState::Z, 3, {0.5f, 0.5f, -3.0f}, 90.0f, "Car3x20"},
+      {"4 wide, 2 tall", {{1, 1}, {2, 1}, {3, 1}, {4, 1}, {1, 2}, {2, 2}, {3, 2}, {4, 2}}, CarState::X, 4, {-1.5f, 0.5f, -2.5f}, 0.0f, "Car4x20"},
+      {"5 cells give length 2", {{1, 4}, {2, 4}, {1, 5}, {2, 5}, {1, 6}}, CarState::Z, 2, {1.4f - 4.0f, 0.5f, 4.8f - 4.0f}, 90.0f, "Car2x20"},
+  };
+  for (const Case& c : cases) {
+    Lot lot;
+    std::vector<Cell> cells = {{8, 8, kWhite}};
+    for (Vec2 v : c.cells) cells.push_back({static_cast<int>(v.x), static_cast<int>(v.y), kYellow});
+    lot.Build(Picture(9, 9, cells));
+    ASSERT_EQ(lot.builder->cars.size(), 1u) << c.what;
+    Car* car = lot.builder->cars[0];
+    Node& node = car->GetNode();
+    EXPECT_EQ(car->carState, c.state) << c.what;
+    EXPECT_EQ(car->carLenth, c.length) << c.what;
+    EXPECT_EQ(node.Name(), c.name) << c.what;
+    EXPECT_EQ(node.Parent(), lot.Container("Car")) << c.what;
+    ExpectNear(node.GetTransform().Position(), c.position, c.what);
+    EXPECT_NEAR(Yaw(&node), c.yaw, 1e-3f) << c.what;
+    // The body model of skin 0 for that length sits in the holder, and oldPos is the start.
+    Node* holder = node.GetChild(0);
+    ASSERT_EQ(holder->ChildCount(), 1) << c.what;
+    EXPECT_EQ(holder->GetChild(0)->Name(), "Skin1_" + std::to_string(c.length) + "x2") << c.what;
+    ExpectNear(car->oldPos, c.position, c.what);
+  }
+}
+
+TEST(LevelCars, RebuildReplacesTheCarsAndTheirOrder) {
+  Lot lot;
+  lot.Build(Picture(6, 6, {{0, 0, kBlue}, {1, 0, kBlue}, {0, 1, kBlue}, {1, 1, kBlue}, {5, 5, kWhite}}));
+  ASSERT_EQ(lot.builder->cars.size(), 1u);
+  lot.roads->cars.push_back(lot.builder->cars[0]);  // as if it had entered the road
+
+  lot.builder->ClaenLevel();
+  lot.builder->LoadLevel(Picture(6, 6, {{4, 0, kGreen}, {5, 0, kGreen}, {4, 1, kGreen}, {5, 1, kGreen},
+                                        {0, 4, kBlue}, {1, 4, kBlue}, {0, 5, kBlue}, {1, 5, kBlue}}));
+  lot.engine.Frame();
+  ASSERT_EQ(lot.builder->cars.size(), 2u);
+  EXPECT_EQ(lot.Container("Car")->ChildCount(), 2);
+  EXPECT_EQ(lot.builder->cars[0]->GetNode().Name(), "Car2x20");
+  EXPECT_EQ(lot.builder->cars[1]->GetNode().Name(), "Car2x21");
+  EXPECT_TRUE(lot.roads->cars.empty());
+}
+
+TEST(LevelRoad, RingLayoutFor6x8Lot) {
+  Lot lot;
+  lot.Build(Picture(6, 8, Corners(6, 8)));  // xMax 5, yMax 7: X = 3, Y = 4
+  struct Expect {
+    const char* name;
+    Vec3 position;
+    float yaw;
+    Vec3 scale;  // (0, 0, 0): the template's own
+    Vec3 heading;
+  };
+  const Expect ring[9] = {
+      {"RoadCorner", {-1.5f, 0, 5.5f}, 180, {}, {0, -180, 0}},
+      {"Road", {1.5f, 0, 5.5f}, 270, {3, 1, 3}, {0, -180, 0}},
+      {"RoadCorner", {4.5f, 0, 5.5f}, 0, {}, {0, -90, 0}},
+      {"Road", {4.5f, 0, 0}, 0, {3, 1, 8}, {0, -90, 0}},
+      {"RoadCorner", {4.5f, 0, -5.5f}, 90, {}, {0, 0, 0}},
+      {"Road", {0, 0, -5.5f}, 90, {3, 1, 6}, {0, 0, 0}},
+      {"RoadCorner", {-4.5f, 0, -5.5f}, 180, {}, {0, 90, 0}},
+      {"Road", {-4.5f, 0, 0}, 0, {3, 1, 8}, {0, 90, 0}},
+      {"Road", {-4.5f, 0, 5.5f}, 0, {3, 1, 3}, {0, 90, 0}},
+  };
+  Node* container = lot.Container("Road");
+  ASSERT_EQ(container->ChildCount(), 11) << "nine segments, one marking strip and the floor";
+  for (int i = 0; i < 9; ++i) {
+    const std::string what = "segment " + std::to_string(i);
+    Node* node = container->GetChild(i);
+    Road* road = lot.Segment(i);
+    ASSERT_NE(road, nullptr) << what;
+    EXPECT_EQ(&road->GetNode(), node) << what;
+    EXPECT_EQ(node->Name(), ring[i].name) << what;
+    EXPECT_TRUE(node->CompareTag("Road")) << what;
+    EXPECT_EQ(road->roadIndex, i) << what;
+    EXPECT_EQ(road->eulerAngles, ring[i].heading) << what;
+    EXPECT_EQ(road->isOver, i == 8) << what;
+    ExpectNear(node->GetTransform().Position(), ring[i].position, what);
+    EXPECT_NEAR(Yaw(node), ring[i].yaw, 1e-3f) << what;
+    const Vec3 scale = ring[i].scale == Vec3(0.0f) ? Vec3(1.0f) : ring[i].scale;
+    ExpectNear(node->GetTransform().LocalScale(), scale, what);
+  }
+  Node* strip = container->GetChild(9);
+  EXPECT_EQ(strip->Name(), "line");
+  ExpectNear(strip->GetTransform().Position(), Vec3(0, 0, -2), "marking strip");
+  ExpectNear(strip->GetTransform().LocalScale(), Vec3(4, 1, 6), "marking strip scale");
+  EXPECT_NEAR(Yaw(strip), 90.0f, 1e-3f);
+  EXPECT_EQ(strip->GetComponent<engine::MeshRenderer>()->GetMaterial(0).textureScale, Vec2(1.0f, 3.0f));
+  Node* floor = container->GetChild(10);
+  EXPECT_EQ(floor->Name(), "line1");
+  ExpectNear(floor->GetTransform().Position(), Vec3(0, -0.001f, 0), "floor");
+  ExpectNear(floor->GetTransform().LocalScale(), Vec3(8, 1, 6), "floor scale");
+
+  // Distances 3, 3, 5.5, 5.5, 4.5, 4.5, 5.5, 5.5, and the exit stretch 3 more times.
+  EXPECT_NEAR(lot.roads->length, 53.5f, 1e-4f);
+  EXPECT_NEAR(lot.roads->speed, 53.5f / 25.0f, 1e-5f);
+}
+
+TEST(LevelRoad, SecondMarkingStripFromNineRowsUp) {
+  struct Case {
+    int rows;  // yMax + 1
+    int strips;
+  };
+  for (const Case c : {Case{8, 1}, Case{9, 1}, Case{10, 2}}) {
+    Lot lot;
+    lot.Build(Picture(6, c.rows, Corners(6, c.rows)));
+    int strips = 0;
+    Node* container = lot.Container("Road");
+    for (int i = 0; i < container->ChildCount(); ++i)
+      if (container->GetChild(i)->Name() == "line") ++strips;
+    EXPECT_EQ(strips, c.strips) << "yMax " << c.rows - 1;
+    if (c.strips == 2) {
+      Node* second = container->GetChild(container->ChildCount() - 1);
+      const float Y = c.rows * 0.5f;
+      ExpectNear(second->GetTransform().Position(), Vec3(0, 0.001f, Y - 2.0f), "second strip");
+      EXPECT_NEAR(Yaw(second), 270.0f, 1e-3f);
+    }
+  }
+}
+
+TEST(LevelRoad, LargerLotReregistersEverySegment) {
+  Lot lot;
+  EXPECT_EQ(lot.roads->speed, 4.5f) << "before any road is measured";
+  lot.Build(Picture(6, 8, Corners(6, 8)));
+  const float small = lot.roads->length;
+
+  lot.builder->ClaenLevel();
+  lot.builder->LoadLevel(Picture(9, 12, Corners(9, 12)));
+  lot.engine.Frame();
+  EXPECT_GT(lot.roads->length, small);
+  EXPECT_NEAR(lot.roads->speed, lot.roads->length / 25.0f, 1e-5f);
+  Node* container = lot.Container("Road");
+  for (int i = 0; i < 9; ++i) {
+    ASSERT_NE(lot.Segment(i), nullptr);
+    EXPECT_EQ(lot.Segment(i)->GetNode().Parent(), container) << "segment " << i << " is a live one";
+    EXPECT_EQ(lot.Segment(i)->roadIndex, i);
+  }
+}
+
+TEST(LevelRailing, BorderRailingsAndScenery) {
+  Lot lot;
+  // xMax 5, yMax 7 (the corner (5, 7) fixes the extent).
+  lot.Build(Picture(6, 8, {{0, 0, kWhite}, {3, 0, kWhite}, {2, 2, kWhite}, {5, 4, kWhite}, {3, 7, kWhite}, {5, 7, kWhite}}));
+  struct Expect {
+    Vec3 position;
+    bool railing;
+    float yaw;
+  };
+  // In scan order: column 5 (rows 4, 7), column 3 (rows 0, 7), column 2, column 0.
+  const Expect pieces[] = {
+      {{2.5f, 0, 0.5f}, true, 90},  {{2.5f, 0, 3.5f}, true, 90},   {{0.5f, 0, -3.5f}, true, 0},
+      {{0.5f, 0, 3.5f}, true, 0},   {{-0.5f, 0, -1.5f}, false, 0}, {{-2.5f, 0, -3.5f}, true, 90},
+  };
+  Node* container = lot.Container("Railing");
+  ASSERT_EQ(container->ChildCount(), 6);
+  for (int i = 0; i < 6; ++i) {
+    Node* node = container->GetChild(i);
+    const std::string what = "piece " + std::to_string(i) + " " + node->Name();
+    if (pieces[i].railing)
+      EXPECT_EQ(node->Name(), "Railing") << what;
+    else
+      EXPECT_EQ(node->Name().rfind("Scenery", 0), 0u) << what;
+    ExpectNear(node->GetTransform().Position(), pieces[i].position, what);
+    EXPECT_NEAR(Yaw(node), pieces[i].yaw, 1e-3f) << what;
+  }
+
+  Lot bare;
+  bare.Build(Picture(6, 8, {{5, 7, kBlue}}));
+  EXPECT_EQ(bare.Container("Railing")->ChildCount(), 0);
+}
+
+TEST(LevelRailing, SceneryDrawsAllSevenPieces) {
+  Lot lot;
+  std::vector<Cell> cells = Corners(12, 12);
+  for (int x = 1; x <= 10; ++x)
+    for (int y = 1; y <= 10; ++y) cells.push_back({x, y, kWhite});
+  lot.Build(Picture(12, 12, cells));
+  std::set<std::string> kinds;
+  Node* container = lot.Container("Railing");
+  for (int i = 0; i < container->ChildCount(); ++i) kinds.insert(container->GetChild(i)->Name());
+  EXPECT_EQ(kinds, (std::set<std::string>{"Railing", "Scenery0", "Scenery1", "Scenery2", "Scenery3",
+                                          "Scenery4", "Scenery5", "Scenery6"}));
+}
+
+TEST(LevelTheme, PiecesOfTheChosenTheme) {
+  struct Case {
+    int theme;
+    const char* prefix;
+  };
+  for (const Case c : {Case{0, "Theme1_"}, Case{8, "Theme9_"}}) {
+    Lot lot;
+    lot.game->data.SetNowHouse(c.theme);
+    lot.Build(Picture(6, 8, Corners(6, 8)));
+    Node* container = lot.root->GetChild(2);
+    ASSERT_EQ(container->Name(), "Theme");
+    ASSERT_EQ(container->ChildCount(), 3);
+    const Vec3 at[3] = {{-0.5f, 0, 0}, {-0.5f, 0, 1.5f}, {-0.5f, 0, 1.5f}};
+    for (int p = 0; p < 3; ++p) {
+      const std::string what = "theme " + std::to_string(c.theme) + " piece " + std::to_string(p + 1);
+      EXPECT_EQ(container->GetChild(p)->Name(), c.prefix + std::to_string(p + 1)) << what;
+      ExpectNear(container->GetChild(p)->GetTransform().Position(), at[p], what);
+    }
+  }
+}
+
+TEST(LevelWoman, PathOrder) {
+  struct Case {
+    const char* what;
+    std::vector<Vec2> red;
+    std::vector<Vec2> path;
+  };
+  const std::vector<Case> cases = {
+      {"straight", {{2, 1}, {2, 2}, {2, 3}}, {{2, 1}, {2, 2}, {2, 3}}},
+      {"L-shaped: the lower end of the rightmost column", {{4, 0}, {4, 1}, {3, 1}}, {{4, 0}, {4, 1}, {3, 1}}},
+      {"the first cell met is not an end", {{4, 1}, {4, 2}, {3, 1}, {2, 1}}, {{4, 2}, {4, 1}, {3, 1}, {2, 1}}},
+  };
+  for (const Case& c : cases) {
+    Lot lot;
+    std::vector<Cell> cells = {{5, 5, kWhite}};  // centre (2.5, 2.5)
+    for (Vec2 v : c.red) cells.push_back({static_cast<int>(v.x), static_cast<int>(v.y), kRed});
+    lot.Build(Picture(6, 6, cells));
+    EXPECT_EQ(lot.builder->womanList, c.path) << c.what;
+    Node* container = lot.Container("Woman");
+    ASSERT_EQ(container->ChildCount(), 1) << c.what;
+    Woman* woman = container->GetChild(0)->GetComponent<Woman>();
+    ASSERT_NE(woman, nullptr);
+    ASSERT_EQ(woman->posList.size(), c.path.size()) << c.what;
+    for (size_t i = 0; i < c.path.size(); ++i)
+      EXPECT_EQ(woman->posList[i], Vec3(c.path[i].x - 2.5f, 0.0f, c.path[i].y - 2.5f)) << c.what;
+    ExpectNear(woman->GetTransform().Position(), woman->posList[0], c.what);
+    EXPECT_EQ(woman->nowIndex, 1) << "walking to the second point: " << c.what;
+  }
+
+  Lot none;
+  none.Build(Picture(6, 6, {{5, 5, kWhite}}));
+  EXPECT_EQ(none.Container("Woman")->ChildCount(), 0);
+}
+
+TEST(LevelWoman, CheckPos) {
+  Lot lot;
+  lot.builder->womanList = {{1, 1}, {1, 2}};
+  std::vector<Vec2> path = {{1, 1}};
+  EXPECT_FALSE(lot.builder->CheckPos(path, {1, 1})) << "already on the path";
+  EXPECT_FALSE(lot.builder->CheckPos(path, {2, 1})) << "not a red cell";
+  EXPECT_EQ(path.size(), 1u);
+  EXPECT_TRUE(lot.builder->CheckPos(path, {1, 2}));
+  EXPECT_EQ(path, (std::vector<Vec2>{{1, 1}, {1, 2}}));
+}
+
+TEST(LevelClear, EmptiesEveryContainerAndTheNextBuildStandsAlone) {
+  Lot lot;
+  std::vector<Cell> cells = Corners(6, 8);
+  cells.insert(cells.end(), {{2, 2, kWhite}, {3, 3, kBlue}, {4, 3, kBlue}, {3, 4, kBlue}, {4, 4, kBlue},
+                             {1, 5, kRed}, {1, 6, kRed}});
+  lot.Build(Picture(6, 8, cells));
+  for (const char* name : {"Car", "Railing", "Theme", "Road", "Woman"})
+    EXPECT_GT(lot.Container(name)->ChildCount(), 0) << name;
+
+  lot.builder->ClaenLevel();
+  lot.engine.Frame();
+  for (const char* name : {"Car", "Railing", "Theme", "Road", "Woman"})
+    EXPECT_EQ(lot.Container(name)->ChildCount(), 0) << name;
+  EXPECT_EQ(lot.root->ChildCount(), 5) << "the containers stay";
+
+  lot.builder->ClaenLevel();  // nothing to clear: harmless
+  lot.Build(Picture(6, 8, Corners(6, 8)));
+  EXPECT_EQ(lot.Container("Road")->ChildCount(), 11);
+  EXPECT_EQ(lot.Container("Railing")->ChildCount(), 4);
+  EXPECT_EQ(lot.Container("Theme")->ChildCount(), 3);
+  EXPECT_EQ(lot.Container("Car")->ChildCount(), 0);
+}
+
+TEST(LevelLoad, ReportsTheLevelToTheHostAndReadsPngRowsBottomUp) {
+  engine::HeadlessConfig config;
+  config.hasHost = true;
+  Lot lot(config);
+  AndroidControl::Instance()->Attach(lot.platform);
+  lot.game->data.SetLevel(7);
+  // Through the PNG codec: a car in the top-right corner must stay there.
+  std::string error;
+  const engine::Image image = engine::DecodePng(
+      engine::EncodePng(Picture(6, 8, {{4, 6, kBlue}, {5, 6, kBlue}, {4, 7, kBlue}, {5, 7, kBlue}, {0, 0, kWhite}})), error);
+  ASSERT_TRUE(image.IsValid()) << error;
+  lot.Build(image);
+  AndroidControl::Instance()->Detach(lot.platform);
+
+  ASSERT_EQ(lot.builder->cars.size(), 1u);
+  ExpectNear(lot.builder->cars[0]->GetTransform().Position(), Vec3(2.0f, 0.5f, 3.0f), "top-right car");
+  std::vector<std::string> calls;
+  for (const engine::HostCall& call : lot.platform.HostCalls()) {
+    std::string line = call.method;
+    for (const engine::HostArg& arg : call.args) line += " " + arg.s;
+    calls.push_back(line);
+  }
+  EXPECT_EQ(calls, (std::vector<std::string>{"showBanner", "umengOnEvent Level_in 7"}));
+}
+
+TEST(LevelLoad, MissingImageBuildsNothing) {
+  Lot lot;
+  lot.builder->LoadLevel(std::shared_ptr<const engine::Image>());
+  lot.builder->LoadLevel(lot.engine.Assets().LoadImage("Level/404"));
+  lot.engine.Frame();
+  for (const char* name : {"Car", "Railing", "Theme", "Road", "Woman"})
+    EXPECT_EQ(lot.Container(name)->ChildCount(), 0) << name;
+}
+
+TEST(LotCameraFraming, RingCornersInsideTheScreenForEveryLotAndAspect) {
+  const Vec2 screens[] = {{1080, 1920}, {720, 1280}, {1170, 2532}, {1536, 2048}, {1920, 1080}};
+  const Vec2 lots[] = {{4, 6}, {6, 8}, {8, 12}, {10, 16}, {12, 12}, {16, 24}};  // cells across, down
+  for (const Vec2 screen : screens) {
+    engine::HeadlessConfig config;
+    config.screenSize = screen;
+    Lot lot(config);
+    Node* cameraNode = engine::Instantiate(
+        lot.engine, nlohmann::json::parse(R"({"name": "Main Camera", "components": [
+          {"type": "Camera", "fieldOfView": 40},
+          {"type": "LotCamera", "margin": 1, "topInset": 0.2, "bottomInset": 0.05}]})"));
+    auto* camera = cameraNode->GetComponent<engine::Camera>();
+    ASSERT_NE(cameraNode->GetComponent<LotCamera>(), nullptr);
+    for (const Vec2 size : lots) {
+      const int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
+      const std::string what = std::to_string(w) + "x" + std::to_string(h) + " lot on " +
+                               std::to_string(static_cast<int>(screen.x)) + "x" + std::to_string(static_cast<int>(screen.y));
+      lot.builder->ClaenLevel();
+      lot.Build(Picture(w, h, Corners(w, h)));
+      ExpectNear(cameraNode->GetTransform().Forward(), Vec3(0, -1, 0), "looking down: " + what);
+      ExpectNear(cameraNode->GetTransform().Up(), Vec3(0, 0, 1), "+z up on the screen: " + what);
+
+      const Vec2 half = LotCamera::RingHalfExtent(lot.builder->xMax, lot.builder->yMax);
+      const float pad = 0.02f * std::min(screen.x, screen.y);
+      float left = screen.x, right = 0.0f, bottom = screen.y, top = 0.0f;
+      for (const float sx : {-1.0f, 1.0f})
+        for (const float sz : {-1.0f, 1.0f})
+          for (const float height : {0.0f, 1.0f}) {
+            const Vec3 p = camera->WorldToScreenPoint(Vec3(sx * half.x, height, sz * half.y));
+            EXPECT_GT(p.z, 0.0f) << what;
+            EXPECT_EQ(p.x > screen.x * 0.5f, sx > 0.0f) << "+x is right on the screen: " << what;
+            EXPECT_EQ(p.y > screen.y * 0.5f, sz > 0.0f) << "+z is up on the screen: " << what;
+            left = std::min(left, p.x), right = std::max(right, p.x);
+            bottom = std::min(bottom, p.y), top = std::max(top, p.y);
+          }
+      EXPECT_GE(left, pad) << what;
+      EXPECT_LE(right, screen.x - pad) << what;
+      EXPECT_GE(bottom, screen.y * 0.05f) << what;
+      EXPECT_LE(top, screen.y * 0.8f) << what;
+      // Not simply far away: the ring fills the free width or the free height to 70 % at least.
+      const float fill = std::max((right - left) / screen.x, (top - bottom) / (screen.y * 0.75f));
+      EXPECT_GT(fill, 0.7f) << what;
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,313 @@
+// The car record and its body model, skin colours, the road registry and its length, and the
+// pedestrian's walking and waiting, on the fixture templates.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/assets/asset_database.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/physics/collider.h"
+#include "engine/platform/headless/headless_platform.h"
+#include "engine/render/animation_clip_player.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/render_components.h"
+#include "engine/scene/node.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/template.h"
+#include "game/core/game_manager.h"
+#include "game/level/level_components.h"
+#include "game/level/load_scene.h"
+#include "game/play/car.h"
+#include "game/play/init_car_color.h"
+#include "game/play/play_components.h"
+#include "game/play/road.h"
+#include "game/play/road_manager.h"
+#include "game/play/woman.h"
+
+using engine::Node;
+using engine::Rgba;
+using engine::Vec3;
+
+namespace {
+
+/// A fresh data directory for the game manager's save files, removed afterwards.
+struct TempDir {
+  TempDir() {
+    static int counter = 0;
+    path = std::filesystem::temp_directory_path() /
+           ("unpark_play_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+    std::filesystem::create_directories(path);
+  }
+  ~TempDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+  std::filesystem::path path;
+};
+
+engine::HeadlessConfig WithData(engine::HeadlessConfig config, const TempDir& dir) {
+  config.dataDirectory = dir.path.string();
+  return config;
+}
+
+void ExpectNear(Vec3 actual, Vec3 expected, const std::string& what, float tolerance = 1e-4f) {
+  EXPECT_NEAR(actual.x, expected.x, tolerance) << what;
+  EXPECT_NEAR(actual.y, expected.y, tolerance) << what;
+  EXPECT_NEAR(actual.z, expected.z, tolerance) << what;
+}
+
+/// An engine on the fixture assets with a game manager and a road manager.
+struct Play {
+  Play() : platform(WithData({}, data)) {
+    engine::SetLogQuiet(true);
+    engine::RegisterRenderComponents();
+    RegisterPlayComponents();
+    RegisterLevelComponents();
+    Node* managers = engine.GetScene().CreateNode("Managers");
+    game = managers->AddComponent<GameManager>();
+    roads = managers->AddComponent<RoadManager>();
+  }
+  /// A copy of a fixture template with the root's yaw set, built as a scene root.
+  Node* Make(const char* path, float yaw = 0.0f) {
+    nlohmann::json tree = *engine.Assets().LoadTemplate(path);
+    tree["transform"]["rotation"] = {0.0f, yaw, 0.0f};
+    return engine::Instantiate(engine, tree);
+  }
+  void RunSeconds(float seconds) {
+    const int frames = static_cast<int>(std::lround(seconds * 60.0f));
+    engine.RunFrames(frames);
+  }
+
+  TempDir data;
+  engine::HeadlessPlatform platform;
+  engine::Engine engine{platform, UNPARK_SOURCE_DIR "/tests/game/fixtures/assets"};
+  GameManager* game = nullptr;
+  RoadManager* roads = nullptr;
+};
+
+TEST(CarRecord, AxisFromYawAtCreation) {
+  struct Case {
+    float yaw;
+    CarState state;
+  };
+  const Case cases[] = {{0, CarState::X},  {90, CarState::Z},  {180, CarState::X}, {270, CarState::Z},
+                        {-90, CarState::Z}, {360, CarState::X}, {45, CarState::Z}, {-180, CarState::X}};
+  Play play;
+  for (const Case c : cases) {
+    Node* node = play.Make("Car/2x2", c.yaw);
+    Car* car = node->GetComponent<Car>();
+    ASSERT_NE(car, nullptr);
+    EXPECT_EQ(car->carState, c.state) << "yaw " << c.yaw;
+  }
+  EXPECT_EQ(Car::StateFromYaw(89.99998f), CarState::Z);
+  EXPECT_EQ(Car::StateFromYaw(359.99997f), CarState::X);
+  EXPECT_EQ(Car::StateFromYaw(179.99998f), CarState::X);
+}
+
+TEST(CarRecord, CreationFindsTheAnimationPlayerAndKeepsDefaults) {
+  Play play;
+  Node* node = play.Make("Car/3x2");
+  Car* car = node->GetComponent<Car>();
+  ASSERT_NE(car->animationSelf, nullptr);
+  EXPECT_EQ(car->animationSelf, node->GetChild(0)->GetComponent<engine::AnimationClipPlayer>());
+  EXPECT_EQ(car->speed, 1.0f);
+  EXPECT_EQ(car->secondMove, 15.0f);
+  EXPECT_TRUE(car->ifPlayAnimation);
+  EXPECT_FALSE(car->canMove || car->isInRoad || car->isPass || car->moveInRoad || car->isDrag);
+  EXPECT_EQ(car->moveDistanceUpOrRight, 0.0f);
+  EXPECT_EQ(static_cast<int>(CarState::X), 0);
+  EXPECT_EQ(static_cast<int>(CarState::Z), 1);
+
+  Car::nowSelectCar = car;
+  play.engine.GetScene().Destroy(node);
+  play.engine.Frame();
+  EXPECT_EQ(Car::nowSelectCar, nullptr) << "a destroyed car is not left selected";
+}
+
+TEST(CarBody, LoadsIntoAnEmptyHolderAndReplacesOnSkinChange) {
+  Play play;
+  Node* node = play.Make("Car/2x2", 90.0f);
+  node->GetTransform().SetPosition(Vec3(1.5f, 0.5f, -0.5f));
+  Car* car = node->GetComponent<Car>();
+  car->carLenth = 2;
+  Node* holder = node->GetChild(0);
+  ASSERT_EQ(holder->ChildCount(), 0);
+
+  car->UpdateCar();
+  ASSERT_EQ(holder->ChildCount(), 1);
+  Node* first = holder->GetChild(0);
+  EXPECT_EQ(first->Name(), "Skin1_2x2");
+  EXPECT_FALSE(first->IsDestroyPending());
+  ExpectNear(first->GetTransform().LocalPosition(), Vec3(0.0f), "model at the holder's origin");
+  ExpectNear(car->oldPos, Vec3(1.5f, 0.5f, -0.5f), "oldPos after loading");
+
+  // Another skin, and a second call in the same frame: one model of the new skin remains.
+  play.game->data.SetNowCar(1);
+  node->GetTransform().SetPosition(Vec3(2.0f, 0.5f, 1.0f));
+  car->UpdateCar();
+  car->UpdateCar();
+  play.engine.Frame();
+  ASSERT_EQ(holder->ChildCount(), 1);
+  EXPECT_EQ(holder->GetChild(0)->Name(), "Skin2_2x2");
+  ExpectNear(car->oldPos, Vec3(2.0f, 0.5f, 1.0f), "oldPos follows the car");
+  ExpectNear(node->GetTransform().Position(), Vec3(2.0f, 0.5f, 1.0f), "the car keeps its place");
+  EXPECT_EQ(car->carState, CarState::Z);
+  EXPECT_EQ(car->carLenth, 2);
+}
+
+TEST(CarBody, SkinColours) {
+  const std::vector<Rgba> palette = {{0.9f, 0.2f, 0.2f, 1.0f}, {0.2f, 0.6f, 0.9f, 1.0f}, {0.95f, 0.8f, 0.1f, 1.0f}};
+  const Rgba own{0.5f, 0.5f, 0.5f, 1.0f};
+  const auto model = nlohmann::json::parse(R"({"name": "Skin", "components": [
+      {"type": "MeshRenderer", "color": [0.5, 0.5, 0.5, 1]}, {"type": "InitCarColor"}]})");
+  Play play;
+  play.game->carColors = palette;
+  for (int skin = 0; skin < 12; ++skin) {
+    play.game->data.SetNowCar(skin);
+    const bool keeps = skin == 1 || skin == 7 || skin == 9;
+    std::set<std::vector<float>> seen;
+    for (int i = 0; i < 12; ++i) {
+      Node* node = engine::Instantiate(play.engine, model);
+      auto* colour = node->GetComponent<InitCarColor>();
+      ASSERT_EQ(colour->meshRenderer, node->GetComponent<engine::MeshRenderer>());
+      const Rgba c = colour->meshRenderer->GetMaterial(0).color;
+      if (keeps) {
+        EXPECT_EQ(c, own) << "skin " << skin;
+      } else {
+        EXPECT_NE(std::find(palette.begin(), palette.end(), c), palette.end()) << "skin " << skin;
+      }
+      seen.insert({c.r, c.g, c.b});
+    }
+    if (!keeps) {
+      EXPECT_GT(seen.size(), 1u) << "each model draws its own colour: skin " << skin;
+    }
+  }
+}
+
+/// Nine road segments laid by hand at the given x positions (z = 0), registered through Init.
+void LayRoad(Play& play, const std::vector<float>& xs) {
+  for (int i = 0; i < static_cast<int>(xs.size()); ++i) {
+    Node* node = play.Make(i % 2 == 0 ? "Scene/RoadCorner" : "Scene/Road");
+    node->GetTransform().SetPosition(Vec3(xs[static_cast<size_t>(i)], 0.0f, 0.0f));
+    Road* road = node->GetComponent<Road>();
+    road->roadIndex = i;
+    road->Init();
+  }
+}
+
+TEST(RoadRing, RegistersSegmentsAndMeasuresTheRing) {
+  Play play;
+  EXPECT_EQ(play.roads->speed, 4.5f);
+  EXPECT_EQ(play.roads->length, 0.0f);
+
+  // Eight segments leave a slot empty: the measure waits for the ninth.
+  LayRoad(play, {0, 10, 20, 30, 40, 50, 60, 70});
+  play.roads->GetLength();
+  EXPECT_EQ(play.roads->length, 0.0f);
+  EXPECT_EQ(play.roads->speed, 4.5f);
+
+  // 70 along segments 0..7, then 7.5 to the exit counted four times: 100 in all.
+  Node* exit = play.Make("Scene/Road");
+  exit->GetTransform().SetPosition(Vec3(77.5f, 0.0f, 0.0f));
+  Road* last = exit->GetComponent<Road>();
+  last->roadIndex = 8;
+  last->Init();
+  EXPECT_EQ(play.roads->roads[8], last);
+  play.roads->GetLength();
+  EXPECT_NEAR(play.roads->length, 100.0f, 1e-4f);
+  EXPECT_NEAR(play.roads->speed, 4.0f, 1e-6f);
+
+  play.engine.GetScene().Destroy(exit);
+  play.engine.Frame();
+  EXPECT_EQ(play.roads->roads[8], nullptr) << "a destroyed segment does not stay registered";
+}
+
+/// A pedestrian from the fixture template walking the given path, placed as the builder does.
+Woman* Walker(Play& play, std::vector<Vec3> path) {
+  Node* node = play.Make("Scene/Woman");
+  Woman* woman = node->GetComponent<Woman>();
+  woman->posList = std::move(path);
+  woman->OnInit();
+  node->GetTransform().SetPosition(woman->posList[0]);
+  return woman;
+}
+
+float Yaw(const Node& node) {
+  const Vec3 f = node.GetTransform().Forward();
+  const float yaw = std::atan2(f.x, f.z) * 180.0f / 3.14159265f;
+  return yaw < -0.5f ? yaw + 360.0f : yaw;
+}
+
+TEST(Pedestrian, WalksToTheEndAndBack) {
+  Play play;
+  const std::vector<Vec3> path = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}};
+  Woman* woman = Walker(play, path);
+  // Each step: turn, the body one unit ahead, then the node follows in the second half second.
+  // Sampled halfway through each second: heading to, standing on, facing.
+  struct Sample {
+    int nowIndex;
+    int standsOn;
+    float yaw;
+  };
+  const Sample samples[] = {{1, 0, 90}, {2, 1, 90}, {1, 2, 270}, {0, 1, 270}, {1, 0, 90}, {2, 1, 90}};
+  play.RunSeconds(0.5f);
+  for (int s = 0; s < 6; ++s) {
+    const std::string what = "second " + std::to_string(s);
+    EXPECT_EQ(woman->nowIndex, samples[s].nowIndex) << what;
+    ExpectNear(woman->GetTransform().Position(), path[static_cast<size_t>(samples[s].standsOn)], what, 1e-3f);
+    EXPECT_NEAR(Yaw(woman->GetNode()), samples[s].yaw, 0.01f) << what;
+    ExpectNear(woman->GetNode().GetChild(0)->GetTransform().LocalPosition(), Vec3(0, 0, 1), "body ahead: " + what, 0.05f);
+    play.RunSeconds(1.0f);
+  }
+}
+
+TEST(Pedestrian, WaitsWhileACarStandsOnTheNextCell) {
+  Play play;
+  const std::vector<Vec3> path = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}};
+  Node* car = play.engine.GetScene().CreateNode("Car");
+  car->SetTag("Car");
+  car->GetTransform().SetPosition(Vec3(1.0f, 0.5f, 0.0f));
+  car->AddComponent<engine::BoxCollider>()->size = Vec3(1.9f, 1.0f, 1.9f);
+  Woman* woman = Walker(play, path);
+  Node* body = woman->GetNode().GetChild(0);
+
+  for (int s = 0; s < 3; ++s) {
+    play.RunSeconds(1.0f);
+    const std::string what = "blocked, second " + std::to_string(s + 1);
+    EXPECT_EQ(woman->nowIndex, 0) << what;
+    EXPECT_FALSE(woman->tweenTwo.IsActive()) << what;
+    ExpectNear(woman->GetTransform().Position(), path[0], what);
+    ExpectNear(body->GetTransform().LocalPosition(), Vec3(0, 0, 1), "the body stays forward: " + what, 0.05f);
+  }
+
+  // The car leaves; the next retry (within a second) takes the step, one second to walk it.
+  play.engine.GetScene().Destroy(car);
+  play.engine.Frame();
+  int framesToArrive = 0;
+  while (framesToArrive < 200 && glm::distance(woman->GetTransform().Position(), path[1]) > 1e-4f) {
+    play.engine.Frame();
+    ++framesToArrive;
+  }
+  EXPECT_EQ(woman->nowIndex, 1);
+  EXPECT_GT(framesToArrive, 60) << "the step waits for the retry and then walks";
+  EXPECT_LE(framesToArrive, 125) << "the first retry after the car left takes the step";
+  ExpectNear(body->GetTransform().LocalPosition(), Vec3(0.0f), "the body is back in place");
+}
+
+TEST(Pedestrian, ShortPathStandsStill) {
+  Play play;
+  Woman* woman = Walker(play, {{3, 0, 3}});
+  play.RunSeconds(2.0f);
+  EXPECT_EQ(woman->nowIndex, 0);
+  ExpectNear(woman->GetTransform().Position(), Vec3(3, 0, 3), "one-point path");
+}
+
+}  // namespace
