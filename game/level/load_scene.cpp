@@ -30,7 +30,6 @@ namespace {
 constexpr Rgba kBlack{0.0f, 0.0f, 0.0f, 1.0f};
 constexpr Rgba kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr Rgba kRed{1.0f, 0.0f, 0.0f, 1.0f};
-constexpr const char* kContainers[] = {"Car", "Theme", "Road", "Railing", "Woman"};
 
 std::array<float, 4> ColorKey(const Rgba& c) { return {c.r, c.g, c.b, c.a}; }
 
