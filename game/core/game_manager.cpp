@@ -84,49 +84,11 @@ void GameManager::SaveData() {
 }
 
 void GameManager::LoadData() {
-  SaveStore& store = Store();
-  if (!store.Exists(kPlayDataFile)) {
-    // The first start. A backup without its file belongs to nothing we will read; keep it
-    // rather than let the next save replace it.
-    store.KeepAside(std::string(kPlayDataFile) + ".bak", "unused");
-    store.KeepAside(std::string(kHouseDataFile) + ".bak", "unused");
-    data = PlayData();
-    houseData = HouseData();
-    SaveData();
-    return;
-  }
-
-  bool startedAfresh = false;
-  PlayData loaded;
-  const LoadReport car = store.Load(kPlayDataFile, [&loaded](const std::vector<std::uint8_t>& bytes, std::string& error) {
-    return SaveRecords::Decode(bytes, loaded, error);
-  });
-  if (car.status == LoadStatus::FromFile || car.status == LoadStatus::FromBackup) {
-    data = loaded;
-  } else {
-    engine::LogError(kTag, "the player record cannot be read (" + car.error + "); starting a new one");
-    data = PlayData();
-    startedAfresh = true;
-  }
-
-  HouseData loadedHouse;
-  const LoadReport house =
-      store.Load(kHouseDataFile, [&loadedHouse](const std::vector<std::uint8_t>& bytes, std::string& error) {
-        return SaveRecords::Decode(bytes, loadedHouse, error);
-      });
-  if (house.status == LoadStatus::FromFile || house.status == LoadStatus::FromBackup) {
-    houseData = loadedHouse;
-  } else {
-    engine::LogWarning(kTag, house.status == LoadStatus::Missing
-                                 ? std::string("no house record beside the player record; starting a new one")
-                                 : "the house record cannot be read (" + house.error + "); starting a new one");
-    houseData = HouseData();
-    startedAfresh = true;
-  }
-
-  if (startedAfresh)
-    SaveData();
-  else if (car.status == LoadStatus::FromBackup || house.status == LoadStatus::FromBackup)
+  const RecordsLoad load = SaveRecords::LoadOrCreate(Store(), data, houseData);
+  // Whatever the load wrote (new records, a backup copied back, files kept aside) must reach
+  // the browser's store as a save does.
+  if (load.firstStart || load.startedAfresh || !load.car.keptAside.empty() || !load.house.keptAside.empty() ||
+      load.car.status == LoadStatus::FromBackup || load.house.status == LoadStatus::FromBackup)
     GetEngine().GetPlatform().SyncDataDirectory();
 }
 

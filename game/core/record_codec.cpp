@@ -46,18 +46,24 @@ class Writer {
   // A value whose tag the reader already knows.
   bool Value(const RecordValue& v, int depth) {
     switch (v.tag) {
-      case RecordTag::Bool: U8(v.b ? 1 : 0); return true;
-      case RecordTag::Int32: U32(static_cast<std::uint32_t>(v.i)); return true;
+      case RecordTag::Bool:
+        U8(v.b ? 1 : 0);
+        return true;
+      case RecordTag::Int32:
+        U32(static_cast<std::uint32_t>(v.i));
+        return true;
       case RecordTag::Float32: {
         std::uint32_t bits = 0;
         std::memcpy(&bits, &v.f, sizeof bits);
         U32(bits);
         return true;
       }
-      case RecordTag::String: return Text(v.s, false);
+      case RecordTag::String:
+        return Text(v.s, false);
       case RecordTag::Array: {
         if (depth >= limits_.maxDepth) return Fail("arrays and records nested too deep");
-        if (v.items.size() > limits_.maxArrayItems) return Fail("an array of " + std::to_string(v.items.size()) + " items");
+        if (v.items.size() > limits_.maxArrayItems)
+          return Fail("an array of " + std::to_string(v.items.size()) + " items");
         U8(static_cast<std::uint8_t>(v.itemTag));
         U32(static_cast<std::uint32_t>(v.items.size()));
         for (const RecordValue& item : v.items) {
@@ -68,7 +74,8 @@ class Writer {
       }
       case RecordTag::Record: {
         if (depth >= limits_.maxDepth) return Fail("arrays and records nested too deep");
-        if (v.fields.size() > limits_.maxFields) return Fail("a record of " + std::to_string(v.fields.size()) + " fields");
+        if (v.fields.size() > limits_.maxFields)
+          return Fail("a record of " + std::to_string(v.fields.size()) + " fields");
         if (!Text(v.typeName, false)) return false;
         U16(static_cast<std::uint16_t>(v.fields.size()));
         for (const RecordField& field : v.fields) {
@@ -155,7 +162,8 @@ class Reader {
         std::memcpy(&v.f, &bits, sizeof bits);
         return true;
       }
-      case RecordTag::String: return Text(v.s, false);
+      case RecordTag::String:
+        return Text(v.s, false);
       case RecordTag::Array: {
         if (depth >= limits_.maxDepth) return Fail("arrays and records nested too deep");
         std::uint8_t itemTag = 0;
@@ -180,7 +188,8 @@ class Reader {
         for (RecordField& field : v.fields) {
           std::uint8_t fieldTag = 0;
           if (!Text(field.name, true) || !U8(fieldTag)) return false;
-          if (!KnownTag(fieldTag)) return Fail("field '" + field.name + "' of unknown type " + std::to_string(fieldTag));
+          if (!KnownTag(fieldTag))
+            return Fail("field '" + field.name + "' of unknown type " + std::to_string(fieldTag));
           if (!Value(static_cast<RecordTag>(fieldTag), field.value, depth + 1)) return false;
         }
         return true;

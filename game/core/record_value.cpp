@@ -5,12 +5,18 @@
 
 const char* RecordTagName(RecordTag tag) {
   switch (tag) {
-    case RecordTag::Bool: return "Bool";
-    case RecordTag::Int32: return "Int32";
-    case RecordTag::Float32: return "Float32";
-    case RecordTag::String: return "String";
-    case RecordTag::Array: return "Array";
-    case RecordTag::Record: return "Record";
+    case RecordTag::Bool:
+      return "Bool";
+    case RecordTag::Int32:
+      return "Int32";
+    case RecordTag::Float32:
+      return "Float32";
+    case RecordTag::String:
+      return "String";
+    case RecordTag::Array:
+      return "Array";
+    case RecordTag::Record:
+      return "Record";
   }
   return "Unknown";
 }
@@ -73,13 +79,19 @@ const RecordValue* RecordValue::Find(std::string_view name) const {
 bool RecordValue::operator==(const RecordValue& other) const {
   if (tag != other.tag) return false;
   switch (tag) {
-    case RecordTag::Bool: return b == other.b;
-    case RecordTag::Int32: return i == other.i;
+    case RecordTag::Bool:
+      return b == other.b;
+    case RecordTag::Int32:
+      return i == other.i;
     // Bit patterns, so a stored NaN compares equal to itself after a round trip.
-    case RecordTag::Float32: return std::memcmp(&f, &other.f, sizeof f) == 0;
-    case RecordTag::String: return s == other.s;
-    case RecordTag::Array: return itemTag == other.itemTag && items == other.items;
-    case RecordTag::Record: return typeName == other.typeName && fields == other.fields;
+    case RecordTag::Float32:
+      return std::memcmp(&f, &other.f, sizeof f) == 0;
+    case RecordTag::String:
+      return s == other.s;
+    case RecordTag::Array:
+      return itemTag == other.itemTag && items == other.items;
+    case RecordTag::Record:
+      return typeName == other.typeName && fields == other.fields;
   }
   return false;
 }

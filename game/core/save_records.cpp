@@ -53,7 +53,8 @@ class FieldReader {
     const RecordValue* v = Get(name, RecordTag::Array);
     if (!v) return nullptr;
     if (v->itemTag != itemTag) {
-      Fail(std::string("field '") + name + "' holds " + RecordTagName(v->itemTag) + " items, not " + RecordTagName(itemTag));
+      Fail(std::string("field '") + name + "' holds " + RecordTagName(v->itemTag) + " items, not " +
+           RecordTagName(itemTag));
       return nullptr;
     }
     if (expected >= 0 && v->items.size() != static_cast<size_t>(expected)) {
@@ -79,8 +80,7 @@ class FieldReader {
   std::string Unknown(std::initializer_list<const char*> known) const {
     std::string names;
     for (const RecordField& field : record_.fields) {
-      const bool isKnown =
-          std::any_of(known.begin(), known.end(), [&](const char* k) { return field.name == k; });
+      const bool isKnown = std::any_of(known.begin(), known.end(), [&](const char* k) { return field.name == k; });
       if (!isKnown) names += (names.empty() ? "" : ", ") + field.name;
     }
     return names;
@@ -121,8 +121,7 @@ void Repair(std::int32_t& value, std::int32_t low, std::int32_t high, std::int32
 }
 
 void NoteUnknown(const std::string& names, const char* record) {
-  if (!names.empty())
-    engine::LogInfo("save", std::string(record) + " fields of a newer game are skipped: " + names);
+  if (!names.empty()) engine::LogInfo("save", std::string(record) + " fields of a newer game are skipped: " + names);
 }
 
 std::vector<std::uint8_t> EncodeValue(const RecordValue& value, std::uint16_t version) {
@@ -143,7 +142,8 @@ RecordValue SaveRecords::ToValue(const PlayData& data) {
   RecordValue days = RecordValue::Array(RecordTag::String);
   // The list grows by one entry a day; past the cap the oldest entries go.
   const size_t first = data.daysList.size() > kLimits.maxArrayItems ? data.daysList.size() - kLimits.maxArrayItems : 0;
-  for (size_t k = first; k < data.daysList.size(); ++k) days.items.push_back(RecordValue::String(Clip(data.daysList[k])));
+  for (size_t k = first; k < data.daysList.size(); ++k)
+    days.items.push_back(RecordValue::String(Clip(data.daysList[k])));
 
   RecordValue tasks = RecordValue::Array(RecordTag::Record);
   for (const Task& task : data.tasks) {
@@ -283,19 +283,23 @@ bool SaveRecords::FromValue(const RecordValue& value, HouseData& data, std::stri
   return true;
 }
 
-std::vector<std::uint8_t> SaveRecords::Encode(const PlayData& data) { return EncodeValue(ToValue(data), kPlayDataVersion); }
+std::vector<std::uint8_t> SaveRecords::Encode(const PlayData& data) {
+  return EncodeValue(ToValue(data), kPlayDataVersion);
+}
 
 std::vector<std::uint8_t> SaveRecords::Encode(const HouseData& data) {
   return EncodeValue(ToValue(data), kHouseDataVersion);
 }
 
 bool SaveRecords::Decode(const std::vector<std::uint8_t>& bytes, PlayData& data, std::string& error) {
+  data = PlayData();
   RecordValue value;
   std::uint16_t version = 0;
   return DecodeValue(bytes, value, version, error) && FromValue(value, data, error);
 }
 
 bool SaveRecords::Decode(const std::vector<std::uint8_t>& bytes, HouseData& data, std::string& error) {
+  data = HouseData();
   RecordValue value;
   std::uint16_t version = 0;
   return DecodeValue(bytes, value, version, error) && FromValue(value, data, error);
@@ -308,6 +312,50 @@ bool SaveRecords::Write(SaveStore& store, const PlayData& data, const HouseData&
   const bool carOk = !car.empty() && store.Write(kPlayDataFile, car);
   const bool houseOk = !house.empty() && store.Write(kHouseDataFile, house);
   return carOk && houseOk;
+}
+
+RecordsLoad SaveRecords::LoadOrCreate(SaveStore& store, PlayData& data, HouseData& houseData) {
+  RecordsLoad result;
+  if (!store.Exists(kPlayDataFile)) {
+    // A backup without its file belongs to nothing we will read; keep it rather than let the
+    // next save replace it.
+    store.KeepAside(std::string(kPlayDataFile) + ".bak", "unused");
+    store.KeepAside(std::string(kHouseDataFile) + ".bak", "unused");
+    data = PlayData();
+    houseData = HouseData();
+    result.firstStart = true;
+    Write(store, data, houseData);
+    return result;
+  }
+
+  PlayData loaded;
+  result.car = store.Load(kPlayDataFile, [&loaded](const std::vector<std::uint8_t>& bytes, std::string& error) {
+    return Decode(bytes, loaded, error);
+  });
+  if (result.car.status == LoadStatus::FromFile || result.car.status == LoadStatus::FromBackup) {
+    data = loaded;
+  } else {
+    engine::LogError("save", "the player record cannot be read (" + result.car.error + "); starting a new one");
+    data = PlayData();
+    result.startedAfresh = true;
+  }
+
+  HouseData loadedHouse;
+  result.house = store.Load(kHouseDataFile, [&loadedHouse](const std::vector<std::uint8_t>& bytes, std::string& error) {
+    return Decode(bytes, loadedHouse, error);
+  });
+  if (result.house.status == LoadStatus::FromFile || result.house.status == LoadStatus::FromBackup) {
+    houseData = loadedHouse;
+  } else {
+    engine::LogWarning("save",
+                       result.house.status == LoadStatus::Missing
+                           ? std::string("no house record beside the player record; starting a new one")
+                           : "the house record cannot be read (" + result.house.error + "); starting a new one");
+    houseData = HouseData();
+    result.startedAfresh = true;
+  }
+  if (result.startedAfresh) Write(store, data, houseData);
+  return result;
 }
 
 bool SaveRecords::FilesParse(const SaveStore& store) {

@@ -21,8 +21,7 @@
 #include "game/core/house_data.h"
 #include "game/core/play_data.h"
 #include "game/core/record_value.h"
-
-class SaveStore;
+#include "game/core/save_store.h"
 
 /// File names in the data directory.
 inline constexpr const char* kPlayDataFile = "Car.bin";
@@ -31,6 +30,17 @@ inline constexpr const char* kHouseDataFile = "House.bin";
 /// The generations of the two records' fields.
 inline constexpr std::uint16_t kPlayDataVersion = 1;
 inline constexpr std::uint16_t kHouseDataVersion = 1;
+
+/// What LoadOrCreate found and did.
+struct RecordsLoad {
+  /// "Car.bin" did not exist: both records are new and both files were written.
+  bool firstStart = false;
+  /// How each file was read (empty reports on a first start).
+  LoadReport car;
+  LoadReport house;
+  /// A record that could not be read was started afresh and both files were written.
+  bool startedAfresh = false;
+};
 
 class SaveRecords {
  public:
@@ -45,12 +55,20 @@ class SaveRecords {
   /// The bytes of one file.
   static std::vector<std::uint8_t> Encode(const PlayData& data);
   static std::vector<std::uint8_t> Encode(const HouseData& data);
-  /// Reads one file's bytes; false, with a reason, when they cannot be used.
+  /// Reads one file's bytes; false, with a reason, when they cannot be used (data is then a
+  /// new record).
   static bool Decode(const std::vector<std::uint8_t>& bytes, PlayData& data, std::string& error);
   static bool Decode(const std::vector<std::uint8_t>& bytes, HouseData& data, std::string& error);
 
   /// Writes "Car.bin", then "House.bin", each durably (save_store.h). False when either failed.
   static bool Write(SaveStore& store, const PlayData& data, const HouseData& houseData);
+  /// Reads both records, or makes new ones. Only the existence of "Car.bin" decides a first
+  /// start: both records then take their new-save values and both files are written (a
+  /// "House.bin" from an earlier installation is replaced; backups without their file are kept
+  /// aside). Otherwise each file is loaded with the store's fallback to its backup; a record
+  /// that cannot be read (a missing or damaged "House.bin" beside a good "Car.bin" included)
+  /// starts afresh, and then both files are written at once.
+  static RecordsLoad LoadOrCreate(SaveStore& store, PlayData& data, HouseData& houseData);
   /// Whether both files exist and decode, without changing anything (the headless report).
   static bool FilesParse(const SaveStore& store);
 };

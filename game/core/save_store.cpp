@@ -55,10 +55,14 @@ bool WriteAndFlush(const std::string& path, const std::vector<std::uint8_t>& byt
 
 const char* LoadStatusName(LoadStatus status) {
   switch (status) {
-    case LoadStatus::Missing: return "Missing";
-    case LoadStatus::FromFile: return "FromFile";
-    case LoadStatus::FromBackup: return "FromBackup";
-    case LoadStatus::Unusable: return "Unusable";
+    case LoadStatus::Missing:
+      return "Missing";
+    case LoadStatus::FromFile:
+      return "FromFile";
+    case LoadStatus::FromBackup:
+      return "FromBackup";
+    case LoadStatus::Unusable:
+      return "Unusable";
   }
   return "Unknown";
 }
@@ -92,7 +96,8 @@ std::optional<std::vector<std::uint8_t>> SaveStore::ReadBytes(const std::string&
   if (fd < 0) return std::nullopt;
   struct stat info {};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || static_cast<std::uint64_t>(info.st_size) > maxFileBytes_) {
-    if (S_ISREG(info.st_mode)) engine::LogWarning(kTag, path + " is larger than " + std::to_string(maxFileBytes_) + " bytes");
+    if (S_ISREG(info.st_mode))
+      engine::LogWarning(kTag, path + " is larger than " + std::to_string(maxFileBytes_) + " bytes");
     ::close(fd);
     return std::nullopt;
   }

@@ -1,0 +1,442 @@
+// The game core: new-save values, property setters that save, the game manager's start-up,
+// level image choice, shop price, button sounds, date stamps and the house catalogue.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/assets/asset_database.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/platform/headless/headless_platform.h"
+#include "engine/scene/node.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/template.h"
+#include "engine/ui/button.h"
+#include "game/audio/audio_manager.h"
+#include "game/bridge/android_control.h"
+#include "game/core/core_components.h"
+#include "game/core/date_text.h"
+#include "game/core/game_manager.h"
+#include "game/core/save_records.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (fs::temp_directory_path() / "unpark-core-XXXXXX").string();
+    path_ = ::mkdtemp(pattern.data());
+  }
+  ~TempDir() { fs::remove_all(path_); }
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// A headless game with a GameManager on a root node, the data directory in a temp folder.
+struct Game {
+  explicit Game(const std::string& dataDirectory, bool hasHost = false, const std::string& assets = "assets")
+      : platform(Config(dataDirectory, hasHost)), engine(platform, assets) {
+    RegisterCoreComponents();
+    // In the main scene the bridge's answer receiver attaches it before the game manager wakes.
+    AndroidControl::Instance()->Attach(platform);
+    manager = engine.GetScene().CreateNode("GameManager")->AddComponent<GameManager>();
+  }
+  ~Game() { AndroidControl::Instance()->Detach(platform); }
+  static engine::HeadlessConfig Config(const std::string& dir, bool hasHost) {
+    engine::HeadlessConfig config;
+    config.dataDirectory = dir;
+    config.hasHost = hasHost;
+    return config;
+  }
+  engine::HeadlessPlatform platform;
+  engine::Engine engine;
+  GameManager* manager = nullptr;
+};
+
+// Collects log lines for one test.
+class LogLines {
+ public:
+  LogLines() {
+    engine::SetLogQuiet(true);
+    engine::SetLogSink([this](engine::LogLevel, std::string_view tag, std::string_view message) {
+      lines.push_back("[" + std::string(tag) + "] " + std::string(message));
+    });
+  }
+  ~LogLines() {
+    engine::SetLogSink({});
+    engine::SetLogQuiet(false);
+  }
+  bool Has(const std::string& part) const {
+    for (const std::string& line : lines)
+      if (line.find(part) != std::string::npos) return true;
+    return false;
+  }
+  std::vector<std::string> lines;
+};
+
+}  // namespace
+
+TEST(SaveRecords, NewSaveValues) {
+  const PlayData d;
+  EXPECT_EQ(d.Level(), 1);
+  EXPECT_EQ(d.Coin(), 0);
+  EXPECT_EQ(d.NowCar(), 0);
+  EXPECT_EQ(d.NowHouse(), 0);
+  for (int k = 0; k < PlayData::kCarCount; ++k) EXPECT_EQ(d.Cars()[k], k == 0) << "skin " << k;
+  for (int k = 0; k < PlayData::kThemeCount; ++k) EXPECT_EQ(d.House()[k], k == 0) << "theme " << k;
+  for (const bool day : d.Days()) EXPECT_FALSE(day);
+  EXPECT_EQ(d.SkinProgress(), 0.0f);
+  EXPECT_TRUE(d.DaysList().empty());
+  EXPECT_EQ(d.HouseExperience(), 0);
+  EXPECT_TRUE(d.IsSound());
+  EXPECT_FALSE(d.IsShock());
+  EXPECT_EQ(d.Key(), 0);
+  EXPECT_FALSE(d.IfCodeCar());
+  EXPECT_FALSE(d.IfCodeHouse());
+  const std::vector<Task> tasks(d.tasks.begin(), d.tasks.end());
+  EXPECT_EQ(tasks, (std::vector<Task>{Task("完成关卡数量", 0, 5, 150, false), Task("开出汽车数量", 0, 50, 50, false),
+                                      Task("平稳通过关卡数", 0, 10, 250, false)}));
+
+  const HouseData h;
+  const std::vector<size_t> decorations = {5, 4, 4, 5};
+  for (size_t k = 0; k < h.hDatas.size(); ++k) {
+    EXPECT_EQ(h.hDatas[k].houseLevelNum, -1);
+    EXPECT_EQ(h.hDatas[k].houseTwoNum, -1);
+    EXPECT_EQ(h.hDatas[k].otherNum, std::vector<bool>(decorations[k], false)) << "house " << k;
+    EXPECT_TRUE(h.hDatas[k].lastTime.empty());
+  }
+}
+
+TEST(SaveRecords, NowHouseIsTheChosenTheme) {
+  engine::SetLogQuiet(true);
+  PlayData d;
+  d.SetNowHouse(6);
+  EXPECT_EQ(d.NowHouse(), 6);
+  EXPECT_EQ(SaveRecords::ToValue(d).Find("nowTheme")->i, 6);
+  engine::SetLogQuiet(false);
+}
+
+TEST(DateText, StampsWithoutLeadingZeros) {
+  struct Case {
+    engine::LocalTime time;
+    const char* day;
+    const char* payout;
+  };
+  const std::vector<Case> cases = {
+      {{2026, 12, 1, 0, 0, 0}, "12/1", "1/0/0"},
+      {{2026, 3, 5, 9, 3, 0}, "3/5", "5/9/3"},
+      {{2026, 1, 31, 23, 59, 59}, "1/31", "31/23/59"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CalendarDayText(c.time), c.day);
+    EXPECT_EQ(PayoutTimeText(c.time), c.payout);
+    const auto back = ParsePayoutTime(c.payout);
+    ASSERT_TRUE(back.has_value()) << c.payout;
+    EXPECT_EQ(back->day, c.time.day);
+    EXPECT_EQ(back->hour, c.time.hour);
+    EXPECT_EQ(back->minute, c.time.minute);
+  }
+  for (const char* bad : {"", "5/9", "5/9/3/1", "32/1/1", "5/24/0", "5/9/60", "a/b/c", "5//3", "005/9/3"})
+    EXPECT_FALSE(ParsePayoutTime(bad).has_value()) << bad;
+}
+
+TEST(GameManager, LevelImageIndices) {
+  const std::vector<std::pair<int, int>> cases = {{1, 1},     {104, 104}, {105, 1}, {106, 2},
+                                                  {209, 105}, {210, 1},   {315, 1}};
+  for (const auto& [level, image] : cases) EXPECT_EQ(GameManager::LevelImageIndex(level), image) << "level " << level;
+}
+
+TEST(GameManager, ShopPrice) {
+  TempDir dir;
+  LogLines log;
+  Game game(dir.Path());
+  struct Case {
+    std::vector<int> owned;
+    int price;
+  };
+  const std::vector<Case> cases = {
+      {{0, 3, 11}, 600}, {{0}, 500}, {{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, 1050}, {{}, 500}};
+  for (const Case& c : cases) {
+    PlayData::CarArray cars{};
+    for (const int k : c.owned) cars[k] = true;
+    game.manager->data.Cars() = cars;
+    EXPECT_EQ(game.manager->GetShopMoney(), c.price);
+  }
+}
+
+TEST(GameManager, FirstStartWritesBothFilesAndTheNextStartReadsThem) {
+  TempDir dir;
+  LogLines log;
+  // An earlier installation's house record is replaced on a first start.
+  {
+    HouseData old;
+    old.hDatas[0].houseLevelNum = 3;
+    const auto bytes = SaveRecords::Encode(old);
+    std::ofstream(dir.Path() + "/House.bin", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  {
+    Game game(dir.Path());
+    EXPECT_EQ(GameManager::Instance, game.manager);
+    EXPECT_TRUE(game.manager->data == PlayData());
+    EXPECT_TRUE(game.manager->houseData == HouseData());
+    EXPECT_EQ(game.manager->Store().WriteCount("Car.bin"), 1);
+    EXPECT_EQ(game.manager->Store().WriteCount("House.bin"), 1);
+    EXPECT_TRUE(SaveRecords::FilesParse(game.manager->Store()));
+
+    game.manager->data.SetLevel(12);
+    game.manager->data.SetNowHouse(4);
+    game.manager->houseData.hDatas[2].houseLevelNum = 1;
+    game.manager->houseData.hDatas[2].lastTime = "5/9/3";
+    game.manager->SaveData();
+  }
+  EXPECT_EQ(GameManager::Instance, nullptr) << "the manager unpublishes itself when destroyed";
+  Game again(dir.Path());
+  EXPECT_EQ(again.manager->data.Level(), 12);
+  EXPECT_EQ(again.manager->data.NowHouse(), 4);
+  EXPECT_EQ(again.manager->houseData.hDatas[2].houseLevelNum, 1);
+  EXPECT_EQ(again.manager->houseData.hDatas[2].lastTime, "5/9/3");
+  EXPECT_EQ(again.manager->houseData.hDatas[0].houseLevelNum, -1);
+  EXPECT_EQ(again.manager->Store().WriteCount(), 0) << "a clean start writes nothing";
+}
+
+// Every property setter saves both files, also when the value does not change.
+TEST(GameManager, EverySetterSavesBothFilesEvenWithTheSameValue) {
+  TempDir dir;
+  LogLines log;
+  Game game(dir.Path());
+  PlayData& d = game.manager->data;
+  const std::vector<std::pair<const char*, std::function<void()>>> setters = {
+      {"Level", [&] { d.SetLevel(d.Level()); }},
+      {"Coin", [&] { d.SetCoin(d.Coin()); }},
+      {"NowCar", [&] { d.SetNowCar(d.NowCar()); }},
+      {"NowHouse", [&] { d.SetNowHouse(d.NowHouse()); }},
+      {"Cars", [&] { d.SetCars(d.Cars()); }},
+      {"House", [&] { d.SetHouse(d.House()); }},
+      {"Days", [&] { d.SetDays(d.Days()); }},
+      {"DaysList", [&] { d.SetDaysList(d.DaysList()); }},
+      {"SkinProgress", [&] { d.SetSkinProgress(d.SkinProgress()); }},
+      {"HouseExperience", [&] { d.SetHouseExperience(d.HouseExperience()); }},
+      {"IsSound", [&] { d.SetIsSound(d.IsSound()); }},
+      {"IsShock", [&] { d.SetIsShock(d.IsShock()); }},
+      {"Key", [&] { d.SetKey(d.Key()); }},
+      {"IfCodeCar", [&] { d.SetIfCodeCar(d.IfCodeCar()); }},
+      {"IfCodeHouse", [&] { d.SetIfCodeHouse(d.IfCodeHouse()); }},
+  };
+  SaveStore& store = game.manager->Store();
+  const auto carFile = fs::path(dir.Path()) / "Car.bin";
+  for (const auto& [name, set] : setters) {
+    const int car = store.WriteCount("Car.bin");
+    const int house = store.WriteCount("House.bin");
+    set();
+    EXPECT_EQ(store.WriteCount("Car.bin"), car + 1) << name;
+    EXPECT_EQ(store.WriteCount("House.bin"), house + 1) << name;
+  }
+  // And a changed value is on disk when the setter returns.
+  d.SetCoin(777);
+  PlayData onDisk;
+  std::string error;
+  ASSERT_TRUE(SaveRecords::Decode(*store.ReadBytes("Car.bin"), onDisk, error)) << error;
+  EXPECT_EQ(onDisk.Coin(), 777);
+  // Changes inside an array do not save by themselves.
+  const int before = store.WriteCount();
+  d.Cars()[5] = true;
+  d.tasks[0].progress = 3;
+  EXPECT_EQ(store.WriteCount(), before);
+}
+
+TEST(GameManager, DamagedHouseFileStartsANewHouseRecordAndKeepsTheFileAside) {
+  TempDir dir;
+  LogLines log;
+  {
+    Game game(dir.Path());
+    game.manager->data.SetCoin(300);
+  }
+  std::ofstream(dir.Path() + "/House.bin", std::ios::binary | std::ios::trunc) << "garbage";
+  fs::remove(dir.Path() + "/House.bin.bak");
+  Game game(dir.Path());
+  EXPECT_EQ(game.manager->data.Coin(), 300);
+  EXPECT_TRUE(game.manager->houseData == HouseData());
+  EXPECT_TRUE(SaveRecords::FilesParse(game.manager->Store()));
+  std::ifstream aside(dir.Path() + "/House.bin.damaged-1");
+  std::string kept((std::istreambuf_iterator<char>(aside)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(kept, "garbage");
+}
+
+TEST(GameManager, WithoutADataDirectoryProgressStaysInMemory) {
+  LogLines log;
+  const bool rootFileBefore = fs::exists("/Car.bin");
+  Game game("");
+  EXPECT_TRUE(game.manager->Store().InMemory());
+  game.manager->data.SetCoin(5);
+  EXPECT_TRUE(SaveRecords::FilesParse(game.manager->Store()));
+  EXPECT_EQ(fs::exists("/Car.bin"), rootFileBefore) << "an empty data directory must not mean the file system root";
+}
+
+TEST(GameManager, AwakeAsksForTheSplashAdvertThenTheBanner) {
+  TempDir dir;
+  LogLines log;
+  Game game(dir.Path(), /*hasHost=*/true);
+  std::vector<std::string> methods;
+  for (const engine::HostCall& call : game.platform.HostCalls()) methods.push_back(call.method);
+  EXPECT_EQ(methods, (std::vector<std::string>{"showSplash", "showBanner"}));
+}
+
+TEST(GameManager, TheHouseCatalogueIsLoadedAtCreation) {
+  TempDir dir;
+  LogLines log;
+  Game game(dir.Path());
+  EXPECT_EQ(game.engine.Assets().ErrorCount(), 0) << game.engine.Assets().LastError();
+  std::string error;
+  EXPECT_TRUE(GameManager::HouseManager.Validate(error)) << error;
+  EXPECT_EQ(GameManager::HouseManager.dataArray[0].GetNum(), 7);
+}
+
+// The start routine waits one frame, then builds the level; a level image that does not exist
+// is reported and nothing is built.
+TEST(GameManager, StartRoutineBuildsTheLevelAfterOneFrame) {
+  TempDir dir;
+  TempDir emptyAssets;
+  LogLines log;
+  Game game(dir.Path(), false, emptyAssets.Path());
+  game.manager->data.SetLevel(106);
+  game.engine.Frame();  // Start: the routine begins and waits
+  EXPECT_FALSE(log.Has("Level/2"));
+  game.engine.Frame();
+  EXPECT_TRUE(log.Has("[game] level 106 needs the level image 'Level/2'"))
+      << (log.lines.empty() ? "" : log.lines.back());
+  EXPECT_TRUE(log.Has("no UIRoot"));
+  game.engine.RunFrames(3);  // and only once
+  int builds = 0;
+  for (const std::string& line : log.lines) builds += line.find("needs the level image") != std::string::npos;
+  EXPECT_EQ(builds, 1);
+}
+
+TEST(GameManager, ButtonSoundGoesOnlyToButtonsActiveAtTheCall) {
+  TempDir dir;
+  LogLines log;
+  Game game(dir.Path());
+  engine::Scene& scene = game.engine.GetScene();
+  std::vector<SoundType> sounds;
+  AudioManager* audio = scene.CreateNode("Audio")->AddComponent<AudioManager>();
+  audio->onEffectRequest = [&sounds](SoundType type) { sounds.push_back(type); };
+
+  engine::Node* page = scene.CreateNode("Page");
+  auto* own = page->AddComponent<engine::ui::Button>();
+  engine::Node* row = scene.CreateNode("Row", page);
+  auto* nested = scene.CreateNode("Nested", row)->AddComponent<engine::ui::Button>();
+  engine::Node* hidden = scene.CreateNode("Hidden", page);
+  auto* inactive = hidden->AddComponent<engine::ui::Button>();
+  hidden->SetActive(false);
+
+  game.manager->ButtonAddSound(*page);
+  hidden->SetActive(true);  // activated later: still without the sound
+  EXPECT_EQ(own->onClick.ListenerCount(), 1);
+  EXPECT_EQ(nested->onClick.ListenerCount(), 1);
+  EXPECT_EQ(inactive->onClick.ListenerCount(), 0);
+
+  own->onClick.Invoke();
+  nested->onClick.Invoke();
+  inactive->onClick.Invoke();
+  EXPECT_EQ(sounds, (std::vector<SoundType>{SoundType::OnButtonClick, SoundType::OnButtonClick}));
+}
+
+TEST(GameManager, CarColoursComeFromTheSceneFile) {
+  TempDir dir;
+  LogLines log;
+  engine::HeadlessConfig config;
+  config.dataDirectory = dir.Path();
+  engine::HeadlessPlatform platform(config);
+  engine::Engine engine(platform, "assets");
+  RegisterCoreComponents();
+  const nlohmann::json tree = {
+      {"name", "GameManager"},
+      {"components", {{{"type", "GameManager"}, {"carColors", {{1.0, 0.0, 0.0, 1.0}, {0.2, 0.4, 0.6}}}}}}};
+  engine::Node* node = engine::Instantiate(engine, tree);
+  auto* manager = node->GetComponent<GameManager>();
+  ASSERT_NE(manager, nullptr);
+  EXPECT_EQ(manager->carColors, (std::vector<engine::Rgba>{{1.0f, 0.0f, 0.0f, 1.0f}, {0.2f, 0.4f, 0.6f, 1.0f}}));
+  EXPECT_EQ(engine.Assets().ErrorCount(), 0) << engine.Assets().LastError();
+}
+
+TEST(HouseCatalogue, ShippedCatalogueMatchesTheHouseRecord) {
+  LogLines log;
+  engine::AssetDatabase assets("assets");
+  const HouseManager catalogue = HouseManager::Load(assets, "Config/House");
+  EXPECT_EQ(assets.ErrorCount(), 0) << assets.LastError();
+  ASSERT_FALSE(catalogue.levelNum.empty());
+  for (size_t h = 0; h < catalogue.dataArray.size(); ++h) {
+    const House& house = catalogue.dataArray[h];
+    EXPECT_EQ(house.GetNum() - 2, HouseData::kOtherCounts[h]) << "house " << h << ": one extra per decoration";
+    const auto five = house.GetHouse();
+    for (size_t k = 0; k < five.size(); ++k) EXPECT_EQ(five[k], house.bulidsList[k]);
+    // The other group follows the two group: slot 2 takes the entry right after it.
+    const auto two = house.GetTwo();
+    EXPECT_EQ(house.GetOther(2), house.bulidsList[5 + two.size()]);
+    EXPECT_EQ(house.GetOther(house.GetNum() - 1), house.bulidsList.back());
+    for (const Bulid& b : house.bulidsList) EXPECT_FALSE(b.sprite.empty());
+  }
+}
+
+TEST(HouseCatalogue, GroupsAndLimits) {
+  LogLines log;
+  auto entries = [](int n) {
+    nlohmann::json list = nlohmann::json::array();
+    for (int k = 0; k < n; ++k) list.push_back({{"coin", 100 * k}, {"sprite", "S/" + std::to_string(k)}});
+    return list;
+  };
+  auto catalogue = [&](nlohmann::json ints, int listSize) {
+    nlohmann::json houses = nlohmann::json::array();
+    for (int h = 0; h < 4; ++h)
+      houses.push_back(
+          {{"ints", h == 1 ? ints : nlohmann::json{0, 1, 3}}, {"bulidsList", entries(h == 1 ? listSize : 6)}});
+    return nlohmann::json{{"levelNum", {10, 20}}, {"dataArray", houses}};
+  };
+  struct Case {
+    const char* what;
+    nlohmann::json json;
+    bool valid;
+    size_t twoCount;  // of house 1
+  };
+  const std::vector<Case> cases = {
+      {"difference 3: one two-group entry", catalogue({0, 1, 4}, 7), true, 1},
+      {"difference 2: no two-group entry", catalogue({0, 1, 3}, 6), true, 0},
+      {"most slots a middle house takes", catalogue({0, 1, 3, 4, 5, 6}, 9), true, 0},
+      {"one slot more than its decorations", catalogue({0, 1, 3, 4, 5, 6, 7}, 10), false, 0},
+      {"difference below 2", catalogue({0, 2, 3}, 6), false, 0},
+      {"list shorter than its groups", catalogue({0, 1, 4}, 6), false, 1},
+      {"fewer than three slots", catalogue({0, 1}, 5), false, 0},
+  };
+  for (const Case& c : cases) {
+    HouseManager m;
+    std::string error;
+    ASSERT_TRUE(HouseManager::FromJson(c.json, m, error)) << c.what << ": " << error;
+    EXPECT_EQ(m.Validate(error), c.valid) << c.what << ": " << error;
+    EXPECT_EQ(m.dataArray[1].GetTwo().size(), c.twoCount) << c.what;
+    if (c.valid) {
+      EXPECT_EQ(m.dataArray[1].GetOther(2).sprite, "S/" + std::to_string(5 + c.twoCount)) << c.what;
+    }
+  }
+  // Out-of-range slots give a default entry instead of reading past the list.
+  HouseManager m;
+  std::string error;
+  ASSERT_TRUE(HouseManager::FromJson(catalogue({0, 1, 4}, 7), m, error));
+  EXPECT_EQ(m.dataArray[1].GetOther(3), Bulid{});
+  EXPECT_EQ(m.dataArray[1].GetOther(-1), Bulid{});
+  EXPECT_EQ(HouseManager().dataArray[0].GetHouse()[4], Bulid{});
+  // Members of the wrong shape are refused with a reason.
+  EXPECT_FALSE(HouseManager::FromJson({{"levelNum", "many"}}, m, error));
+  EXPECT_FALSE(HouseManager::FromJson({{"dataArray", {{{"bulidsList", {{{"coin", "free"}}}}}}}}, m, error));
+  EXPECT_NE(error.find("coin"), std::string::npos) << error;
+}
