@@ -95,6 +95,11 @@ AppOptions AppOptions::Parse(int argc, char** argv) {
       if (value(v)) o.assetRoot = v;
     } else if (arg == "--seed") {
       if (value(v) && !ParseNumber(v, o.seed)) bad(v);
+    } else if (arg == "--now") {
+      if (value(v)) {
+        o.now = LocalTime::Parse(v);
+        if (!o.now) bad(v);
+      }
     } else if (arg == "--size") {
       if (value(v) && !ParseSize(v, o.width, o.height)) bad(v);
     } else {
@@ -114,6 +119,7 @@ App::App(int argc, char** argv, std::string title) : options_(AppOptions::Parse(
     HeadlessConfig config;
     config.screenSize = Vec2(static_cast<float>(options_.width), static_cast<float>(options_.height));
     config.seed = options_.seed ? options_.seed : 1;
+    if (options_.now) config.start = *options_.now;
     platform_ = std::make_unique<HeadlessPlatform>(config);
   }
   audio_ = CreateAudioSystem(options_.headless || !platformOk_);

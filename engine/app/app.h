@@ -4,13 +4,16 @@
 // in the browser), the engine, the renderer and the sound backend, and runs the frame loop.
 //
 // Command line: [--headless] [--screenshot FILE] [--frames N] [--data-dir DIR] [--seed N]
-//               [--size WxH] [--assets DIR] ... (unknown options are left for the program)
+//               [--size WxH] [--assets DIR] [--now "YYYY-MM-DD HH:MM"] ... (unknown options are left for the program)
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "engine/platform/clock.h"
 
 namespace engine {
 
@@ -26,6 +29,7 @@ struct AppOptions {
   std::string dataDir;       ///< the data directory; empty: the platform's default
   std::string assetRoot;     ///< empty: "assets" beside the program's source tree or working dir
   uint64_t seed = 0;         ///< 0: seeded from the clock
+  std::optional<LocalTime> now;  ///< --now "YYYY-MM-DD HH:MM": the local clock starts there
   int width = 540, height = 960;  ///< window size in pixels (portrait)
   std::vector<std::string> rest;  ///< arguments the app did not recognise
   /// Parses argv; malformed values are logged and left at their defaults.

@@ -63,6 +63,7 @@ SdlPlatform::SdlPlatform(const AppOptions& options, const std::string& title) : 
   uint64_t seed = options.seed;
   if (seed == 0) seed = headless_ ? 1 : (static_cast<uint64_t>(std::time(nullptr)) << 32) ^ SDL_GetPerformanceCounter();
   random_.Seed(seed);
+  if (options.now) clockStart_ = options.now->Seconds();
   OpenDataDirectory(options.dataDir);
   prefs_ = std::make_unique<Preferences>(dataDirectory_ + "/prefs.json");
   http_ = std::make_unique<CurlHttp>();
@@ -142,12 +143,15 @@ float SdlPlatform::BeginFrame(Input& input) {
   SDL_Event event;
   while (SDL_PollEvent(&event)) HandleEvent(event, &input);
   http_->Poll();
-  if (headless_) return kHeadlessFrame;
-  const uint64_t now = SDL_GetPerformanceCounter();
-  const float frame = lastCounter_ == 0 ? kHeadlessFrame
-                                        : static_cast<float>(static_cast<double>(now - lastCounter_) /
-                                                             static_cast<double>(SDL_GetPerformanceFrequency()));
-  lastCounter_ = now;
+  float frame = kHeadlessFrame;
+  if (!headless_) {
+    const uint64_t now = SDL_GetPerformanceCounter();
+    if (lastCounter_ != 0)
+      frame = static_cast<float>(static_cast<double>(now - lastCounter_) /
+                                 static_cast<double>(SDL_GetPerformanceFrequency()));
+    lastCounter_ = now;
+  }
+  clockElapsed_ += frame;
   return frame;
 }
 
@@ -226,6 +230,7 @@ bool SdlPlatform::Visible() const {
 }
 
 LocalTime SdlPlatform::Now() const {
+  if (clockStart_) return LocalTime::FromSeconds(*clockStart_ + static_cast<int64_t>(clockElapsed_));
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/platform/platform.h"
@@ -56,6 +57,8 @@ class SdlPlatform : public Platform {
   void OpenDataDirectory(const std::string& requested);
 
   bool headless_ = false;
+  std::optional<int64_t> clockStart_;  // --now: a clock that starts there and runs with the frames
+  double clockElapsed_ = 0.0;
   bool sdlStarted_ = false;
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;    // SDL_GLContext
