@@ -38,9 +38,8 @@ void AudioManager::OnDestroy() {
 }
 
 std::vector<std::string> AudioManager::ClipPaths() const {
-  return {carOverClip, buildHouseClip, onButtonClickClip, carDriftClip, carEnginelClip,
-          carHitClip,  confettiClip,   carHornClip,       winClip,      seaClip,
-          levelUpClip, womanClip,      failClip,          collectCoinClip};
+  return {carOverClip, buildHouseClip, onButtonClickClip, carDriftClip, carEnginelClip, carHitClip, confettiClip,
+          carHornClip, winClip,        seaClip,           levelUpClip,  womanClip,      failClip,   collectCoinClip};
 }
 
 void AudioManager::BuildClipTable() {

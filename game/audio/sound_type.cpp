@@ -5,8 +5,8 @@
 namespace {
 
 constexpr std::array<std::string_view, kSoundTypeCount> kNames = {
-    "CarOver", "BuildHouse", "OnButtonClick", "CarDrift", "CarEnginel", "CarHit",  "Confetti",
-    "CarHorn", "Win",        "Sea",           "LevelUp",  "Woman",      "Fail",    "CollectCoin",
+    "CarOver", "BuildHouse", "OnButtonClick", "CarDrift", "CarEnginel", "CarHit", "Confetti",
+    "CarHorn", "Win",        "Sea",           "LevelUp",  "Woman",      "Fail",   "CollectCoin",
 };
 
 }  // namespace

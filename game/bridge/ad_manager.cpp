@@ -5,7 +5,9 @@ void AdManager::Init() {
   FbManager::Instance();
 }
 
-bool AdManager::isReadyRwAd() const { return AdmManager::Instance()->isReadyRwAd() || FbManager::Instance()->isReadyRwAd(); }
+bool AdManager::isReadyRwAd() const {
+  return AdmManager::Instance()->isReadyRwAd() || FbManager::Instance()->isReadyRwAd();
+}
 
 bool AdManager::isReadyIntAd() const {
   return AdmManager::Instance()->isReadyIntAd() || FbManager::Instance()->isReadyIntAd();

@@ -95,9 +95,7 @@ void AndroidHelper::AdSkipCallback() {
 
 void AndroidHelper::AdReadyCallback() { RunAndEmpty(Control().AdReadyCallback); }
 
-void AndroidHelper::ADMessageCallBack() {
-  RunKept(Control().AdMessageCallBack);
-}
+void AndroidHelper::ADMessageCallBack() { RunKept(Control().AdMessageCallBack); }
 
 void AndroidHelper::CallBackAdMessage(const std::string& message) {
   AndroidControl& control = Control();

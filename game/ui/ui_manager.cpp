@@ -33,8 +33,7 @@ bool DeclaresPanel(const nlohmann::json& tree) {
   if (components == tree.end() || !components->is_array()) return false;
   for (const nlohmann::json& component : *components) {
     if (!component.is_object() || !component.contains("type") || !component["type"].is_string()) continue;
-    const std::unique_ptr<engine::Component> made =
-        engine::Components().Create(component["type"].get<std::string>());
+    const std::unique_ptr<engine::Component> made = engine::Components().Create(component["type"].get<std::string>());
     if (dynamic_cast<const BasePanel*>(made.get())) return true;
   }
   return false;
@@ -89,8 +88,8 @@ BasePanel* UIManager::GetPanel(UIPanelType panelType) {
   engine::Node* clone = engine::Instantiate(GetEngine(), templatePath, mUIRootTransform.Get());
   BasePanel* panel = clone->GetComponent<BasePanel>();
   if (!panel) {
-    engine::LogWarning("ui", "template '" + templatePath + "' carries no panel; panel " + TypeText(panelType) +
-                                 " not made");
+    engine::LogWarning("ui",
+                       "template '" + templatePath + "' carries no panel; panel " + TypeText(panelType) + " not made");
     clone->GetScene().Destroy(clone);
     return nullptr;
   }
@@ -113,8 +112,8 @@ bool UIManager::CanMake(UIPanelType panelType) {
     return false;
   }
   if (!DeclaresPanel(*tree)) {
-    engine::LogWarning("ui", "push of panel " + TypeText(panelType) + " ignored: template '" + templatePath +
-                                 "' carries no panel");
+    engine::LogWarning(
+        "ui", "push of panel " + TypeText(panelType) + " ignored: template '" + templatePath + "' carries no panel");
     return false;
   }
   return true;

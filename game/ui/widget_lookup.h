@@ -19,8 +19,8 @@ T* FindWidget(const engine::Node& root, std::string_view name) {
   engine::Node* node = FindDescendant(root, name);
   T* widget = node ? node->GetComponent<T>() : nullptr;
   if (!widget)
-    engine::LogWarning("ui", "layout '" + root.Name() + "' has no " + (node ? "widget on " : "node ") + "'" +
-                                 std::string(name) + "'");
+    engine::LogWarning(
+        "ui", "layout '" + root.Name() + "' has no " + (node ? "widget on " : "node ") + "'" + std::string(name) + "'");
   return widget;
 }
 

@@ -50,7 +50,8 @@ class Sound : public ::testing::Test {
     engine::Node* holder = scene.CreateNode("AudioManager");
     holder->SetActive(false);
     holder->AddComponent<engine::AudioSource>();
-    for (int i = 1; i < sources; ++i) scene.CreateNode("Source" + std::to_string(i), holder)->AddComponent<engine::AudioSource>();
+    for (int i = 1; i < sources; ++i)
+      scene.CreateNode("Source" + std::to_string(i), holder)->AddComponent<engine::AudioSource>();
     engine::Node* off = scene.CreateNode("Off", holder);
     off->SetActive(false);
     off->AddComponent<engine::AudioSource>();
@@ -108,7 +109,7 @@ TEST_F(Sound, SwitchesDecideSoundAndVibration) {
     const char* name;
     bool sound, shock, hasHost;
     Names playing;
-    size_t vibrations;   // through the platform, without a host
+    size_t vibrations;  // through the platform, without a host
     size_t hostVibrations;
   };
   const Case cases[] = {

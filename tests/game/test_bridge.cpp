@@ -119,19 +119,24 @@ std::vector<OutgoingCase> OutgoingCases() {
       {"message advert", [] { Ad().ShowMessageAdWithDP("m", {}, 3, -4); }, {"showMessageAdWithDP(s\"m\",i3,i-4)"}},
       {"message advert size", [] { Ad().SetMessageAdSize(320, 50); }, {"setMessageAdSize(i320,i50)"}},
       {"extra params", [] { AndroidControl::Instance()->SetExcString("p"); }, {"GetExtraParams(s\"p\")"}},
-      {"level statistics", [] { AndroidControl::Instance()->CallAndroidLevelStatisticsFunc("id", "3"); },
+      {"level statistics",
+       [] { AndroidControl::Instance()->CallAndroidLevelStatisticsFunc("id", "3"); },
        {"levelStatistics(s\"id\",s\"3\")"}},
-      {"event statistics", [] { AndroidControl::Instance()->CallAndroidEventStatisticsFunc("id", ""); },
+      {"event statistics",
+       [] { AndroidControl::Instance()->CallAndroidEventStatisticsFunc("id", ""); },
        {"eventStatistics(s\"id\",s\"\")"}},
-      {"start mission", [] { AndroidControl::Instance()->CallAndroidStartMissionFunc("begin", "p"); },
+      {"start mission",
+       [] { AndroidControl::Instance()->CallAndroidStartMissionFunc("begin", "p"); },
        {"begin(s\"p\")"}},
-      {"end mission", [] { AndroidControl::Instance()->CallAndroidEndMissionFunc("end", "p", true, "f"); },
+      {"end mission",
+       [] { AndroidControl::Instance()->CallAndroidEndMissionFunc("end", "p", true, "f"); },
        {"end(s\"p\",btrue,s\"f\")"}},
       {"tools", [] { AndroidControl::Instance()->CallAndroidUseToolsFunc("use", "t"); }, {"use(s\"t\")"}},
       {"market", [] { AndroidControl::Instance()->CallAndroidSkipMarketFunc("market"); }, {"market()"}},
       {"general call, empty para", [] { AndroidControl::Instance()->CallAndroidFunc("f", "", {}); }, {"f()"}},
       {"general call", [] { AndroidControl::Instance()->CallAndroidFunc("f", "x", {}); }, {"f(s\"x\")"}},
-      {"has reward video", [] {
+      {"has reward video",
+       [] {
          bool isAD = true;
          AndroidControl::Instance()->IsHasRewardVideo(isAD);
          EXPECT_TRUE(isAD);
@@ -178,9 +183,11 @@ TEST_F(Bridge, OffHostOperationsThatReportSuccessAtOnce) {
     std::vector<std::string> log;
   };
   const Case cases[] = {
-      {"interstitial", [](Callback c) { Ad().ShowIntAd("restart_game", c, {}); },
+      {"interstitial",
+       [](Callback c) { Ad().ShowIntAd("restart_game", c, {}); },
        {"AndroidControl call succ", "qweqwe1"}},
-      {"interstitial, second form", [](Callback c) { Ad().ShowInterstitial("i", c, {}, {}); },
+      {"interstitial, second form",
+       [](Callback c) { Ad().ShowInterstitial("i", c, {}, {}); },
        {"AndroidControl call succ"}},
       {"splash advert", [](Callback c) { Ad().ShowSplashAd("s", c, {}); }, {"AndroidControl call succ"}},
       {"server message", [](Callback c) { Ad().GetServerMessage("p", c, {}); }, {}},
@@ -222,10 +229,12 @@ TEST_F(Bridge, AnInterstitialWithoutNotificationsEmptiesAPendingReward) {
 
 TEST_F(Bridge, ACompletionThatRequestsAnotherAdvertLosesThatCompletion) {
   Start(true);
-  Ad().ShowRwAd("key_double_video", [this] {
-    ran.push_back("first");
-    Ad().ShowIntAd("level_win", Mark("second"), {});
-  }, {}, {});
+  Ad().ShowRwAd("key_double_video",
+                [this] {
+                  ran.push_back("first");
+                  Ad().ShowIntAd("level_win", Mark("second"), {});
+                },
+                {}, {});
   Answer("AdCompleteCallback");
   Answer("AdCompleteCallback");
   EXPECT_EQ(ran, std::vector<std::string>{"first"});
@@ -241,12 +250,24 @@ TEST_F(Bridge, AnswersAndTheirSlots) {
     std::vector<std::string> log;  // of one answer
   };
   const Case cases[] = {
-      {"skip", [](Callback c) { AndroidControl::Instance()->AdSkipCallback = c; }, "AdSkipCallback", "", 1,
+      {"skip",
+       [](Callback c) { AndroidControl::Instance()->AdSkipCallback = c; },
+       "AdSkipCallback",
+       "",
+       1,
        {"AndroidControl call Fail"}},
-      {"ready", [](Callback c) { AndroidControl::Instance()->CallAndroidFunc("f", "", c); },
-       "AdReadyCallback", "", 1, {}},
-      {"message advert keeps its slot", [](Callback c) { Ad().ShowMessageAdWithDP("m", c, 0, 0); },
-       "ADMessageCallBack", "", 2, {}},
+      {"ready",
+       [](Callback c) { AndroidControl::Instance()->CallAndroidFunc("f", "", c); },
+       "AdReadyCallback",
+       "",
+       1,
+       {}},
+      {"message advert keeps its slot",
+       [](Callback c) { Ad().ShowMessageAdWithDP("m", c, 0, 0); },
+       "ADMessageCallBack",
+       "",
+       2,
+       {}},
       {"empty slot: only the log line", [](Callback) {}, "AdErrorCallback", "", 0, {"AndroidControl call Fail"}},
   };
   for (const Case& c : cases) {
@@ -279,7 +300,8 @@ TEST_F(Bridge, ServerMessageAnswers) {
   log.clear();
   Answer("CallBackAdMessage", "");
   EXPECT_EQ(ran, (std::vector<std::string>{"succ", "fail"}));
-  EXPECT_EQ(log, (std::vector<std::string>{"??????null", "没有取到数据 执行弹广告", "没有取到数据 执行结束", "执行回调"}));
+  EXPECT_EQ(log,
+            (std::vector<std::string>{"??????null", "没有取到数据 执行弹广告", "没有取到数据 执行结束", "执行回调"}));
   Answer("CallBackAdMessage", "");
   EXPECT_EQ(ran.size(), 2u);
 }

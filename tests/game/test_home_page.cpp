@@ -57,7 +57,8 @@ struct Assets {
     static int counter = 0;
     root = fs::temp_directory_path() / ("unpark_home_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
     fs::create_directories(root / "Level");
-    for (const char* shipped : {"UI", "Fonts", "Config"}) fs::create_directory_symlink(kRepo / "assets" / shipped, root / shipped);
+    for (const char* shipped : {"UI", "Fonts", "Config"})
+      fs::create_directory_symlink(kRepo / "assets" / shipped, root / shipped);
     for (const char* fixture : {"Car", "Scene"})
       fs::create_directory_symlink(kRepo / "tests/game/fixtures/assets" / fixture, root / fixture);
     for (int k = 1; k <= 6; ++k) WriteLevel(k);
@@ -76,7 +77,8 @@ struct Assets {
       p[0] = r, p[1] = g, p[2] = b, p[3] = 255;
     };
     for (int i = 0; i < size * size; ++i) rgba[static_cast<size_t>(i * 4 + 3)] = 255;
-    for (const auto& [x, y] : {std::pair{0, 0}, {size - 1, 0}, {0, size - 1}, {size - 1, size - 1}}) put(x, y, 255, 255, 255);
+    for (const auto& [x, y] : {std::pair{0, 0}, {size - 1, 0}, {0, size - 1}, {size - 1, size - 1}})
+      put(x, y, 255, 255, 255);
     for (int i = 0; i < cars; ++i) {
       const int x = 1 + (i % 3) * 3, y = 1 + (i / 3) * 3;
       const auto g = static_cast<std::uint8_t>(40 * (i + 1));
@@ -196,8 +198,12 @@ TEST_F(HomePageTest, DailyResetAndSignInPush) {
       {"a new day opens day three", {"12/30", "12/31"}, {0, 1}, {2026, 1, 1, 0, 0, 0}, true, true},
       {"only days up to the count are looked at", {"1/1"}, {0}, {2026, 3, 7, 8, 0, 0}, true, true},
       {"the same date a year later", {"1/1"}, {}, {2027, 1, 1, 8, 0, 0}, false, false},
-      {"seven days played, all claimed", {"1/1", "1/2", "1/3", "1/4", "1/5", "1/6", "1/7"},
-       {0, 1, 2, 3, 4, 5, 6}, {2026, 12, 1, 8, 0, 0}, true, false},
+      {"seven days played, all claimed",
+       {"1/1", "1/2", "1/3", "1/4", "1/5", "1/6", "1/7"},
+       {0, 1, 2, 3, 4, 5, 6},
+       {2026, 12, 1, 8, 0, 0},
+       true,
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -366,8 +372,8 @@ TEST_F(HomePageTest, SkipAndHintWithAHostWaitForTheAdvert) {
 TEST_F(HomePageTest, PageSwitchesOnlyWhileTheLevelIsInPlay) {
   struct Case {
     const char* name;
-    bool carOnRoad;     // a car of the level is on the road, not yet passed
-    bool allPassed;     // every car of the level has passed
+    bool carOnRoad;  // a car of the level is on the road, not yet passed
+    bool allPassed;  // every car of the level has passed
     bool switches;
   };
   const Case cases[] = {
@@ -449,7 +455,7 @@ TEST_F(HomePageTest, LifecycleLinesAndFlags) {
   home.OnExit();
   EXPECT_FALSE(home.GetNode().ActiveSelf() || group->interactable);
   EXPECT_EQ(g.lifecycle, (std::vector<std::string>{"HomePage>>Enter", "HomePage>>Pause", "HomePage>>Enter",
-                                                    "HomePage>>Resume", "HomePage>>Exit"}));
+                                                   "HomePage>>Resume", "HomePage>>Exit"}));
 }
 
 TEST_F(HomePageTest, TheShippedLayoutAndCatalogueLoadCleanly) {

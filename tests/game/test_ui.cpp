@@ -195,7 +195,9 @@ TEST_F(Panels, PushWithPopping) {
   const Case cases[] = {
       {"every panel off", false, {"PanelB>>Exit", "PanelA>>Exit", "PanelC>>Enter"}, {UIPanelType::HOUSE_PAGE}},
       // The panel exposed in between is never resumed: the push pauses it again.
-      {"the top off", true, {"PanelB>>Exit", "PanelA>>Pause", "PanelC>>Enter"},
+      {"the top off",
+       true,
+       {"PanelB>>Exit", "PanelA>>Pause", "PanelC>>Enter"},
        {UIPanelType::HOME_PAGE, UIPanelType::HOUSE_PAGE}},
   };
   for (const Case& c : cases) {
@@ -308,15 +310,18 @@ TEST_F(Panels, MalformedCatalogues) {
       {"unknown and lower-case names left out",
        R"({"infoList": [{"panelTypeString": "home_page", "path": "x"}, {"panelTypeString": "MENU", "path": "y"},
                         {"panelTypeString": "SIGN_PAGE", "path": "Test/B"}]})",
-       {{UIPanelType::SIGN_PAGE, "Test/B"}}, 2},
+       {{UIPanelType::SIGN_PAGE, "Test/B"}},
+       2},
       {"entries of the wrong shape left out",
        R"({"infoList": [3, {"panelTypeString": "HOME_PAGE"}, {"panelTypeString": "SIGN_PAGE", "path": 4},
                         {"panelTypeString": "CODE_PANEL", "path": "Test/A", "extra": true}]})",
-       {{UIPanelType::CODE_PANEL, "Test/A"}}, 3},
+       {{UIPanelType::CODE_PANEL, "Test/A"}},
+       3},
       {"a type listed twice: the first serves",
        R"({"infoList": [{"panelTypeString": "HOME_PAGE", "path": "Test/A"},
                         {"panelTypeString": "HOME_PAGE", "path": "Test/B"}]})",
-       {{UIPanelType::HOME_PAGE, "Test/A"}}, 1},
+       {{UIPanelType::HOME_PAGE, "Test/A"}},
+       1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -353,6 +358,7 @@ TEST_F(Panels, TheUiRootSizeIsTheCanvas) {
   Start();
   eng->Frame();
   EXPECT_EQ(UIRoot::Instance, uiRoot);
-  EXPECT_FLOAT_EQ(uiRoot->Size().x, eng->GetPlatform().ScreenSize().x / canvas->GetComponent<engine::ui::Canvas>()->ScaleFactor());
+  EXPECT_FLOAT_EQ(uiRoot->Size().x,
+                  eng->GetPlatform().ScreenSize().x / canvas->GetComponent<engine::ui::Canvas>()->ScaleFactor());
   EXPECT_GT(uiRoot->Size().y, uiRoot->Size().x);
 }
