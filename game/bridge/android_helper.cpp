@@ -35,6 +35,8 @@ void Deliver(const IndulgenceTimeCallback& receiver, const std::string& value) {
 }  // namespace
 
 void AndroidHelper::Awake() {
+  // Only a scene root survives a scene load.
+  if (GetNode().Parent()) engine::LogWarning("bridge", "AndroidHelper is not on a scene root: a scene load ends it");
   GetNode().SetPersistent(true);
   engine::Platform& platform = GetEngine().GetPlatform();
   Control().Attach(platform);

@@ -443,6 +443,17 @@ TEST_F(HomePageTest, ExpressionFaces) {
   EXPECT_FLOAT_EQ(good->GetTransform().LocalScale().x, 1.0f) << "a reused face starts at full size";
 }
 
+TEST_F(HomePageTest, EveryButtonHasItsHandlerAndTheClickSound) {
+  Assets assets;
+  Game g(assets);
+  g.Data().SetLevel(1);  // the house button is hidden, but it was shown when the page was made
+  HomePage& home = g.Run();
+  EXPECT_FALSE(g.Shown(home.houseBtn));
+  for (const engine::ui::Button* button :
+       {home.reStartBtn, home.adTipBtn, home.skipBtn, home.signBtn, home.shopBtn, home.houseBtn})
+    EXPECT_EQ(button->onClick.ListenerCount(), 2) << button->GetNode().Name();
+}
+
 TEST_F(HomePageTest, LifecycleLinesAndFlags) {
   Assets assets;
   Game g(assets);
