@@ -109,6 +109,8 @@ class Panels : public ::testing::Test {
 
   // The main scene's UI: "Canvas" with the UI root, and the panel manager.
   void Start(const std::string& catalogue = kCatalogue, bool hasHost = false) {
+    eng.reset();  // before the platform it runs on
+    AndroidControl::Depose();
     Write("UI/UIPanelType.json", catalogue);
     engine::HeadlessConfig config;
     config.hasHost = hasHost;
