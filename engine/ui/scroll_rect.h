@@ -35,7 +35,8 @@ class ScrollRect : public Component, public DragHandler {
   /// about a second.
   float decelerationRate = 0.135f;
 
-  /// A drag starts and ends (after the content moved for it, before any snapping of the game).
+  /// A drag starts (the content still where it was) and ends (the content where the finger left
+  /// it, before any spring or flick).
   UiEvent<> onBeginDrag;
   UiEvent<> onEndDrag;
   /// The normalized position changed (x, y).

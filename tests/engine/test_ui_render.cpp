@@ -23,6 +23,12 @@
 
 using namespace engine;
 
+// Under the asan preset: Mesa's driver keeps allocations for the life of the process and is
+// unloaded before the leak check, so its stacks cannot be told apart (and full stacks make its
+// shader compiler crawl). The UI's own memory is leak-checked by the other UI tests, which
+// need no GPU.
+extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+
 namespace {
 
 /// The screen box around characters [first, last) of a text, from its layout.
