@@ -275,3 +275,33 @@ TEST(UiButton, TintsFollowPressedAndDisabledStates) {
   w.engine.RunFrames(6);
   EXPECT_EQ(image->Tint(), b->normalColor);
 }
+
+TEST(UiRectMask, ClipsWhatIsDrawnBelowItButNotItself) {
+  UiWorld w;
+  Node* mask = w.scene.CreateNode("Mask", w.canvas);
+  mask->AddComponent<RectTransform>()->SetSizeDelta({100, 100});
+  mask->AddComponent<ui::Image>();
+  mask->AddComponent<RectMask>();
+  Node* inner = w.scene.CreateNode("Inner", mask);
+  inner->AddComponent<RectTransform>()->SetSizeDelta({300, 300});
+  inner->AddComponent<ui::Image>();
+  Node* nested = w.scene.CreateNode("Nested", inner);
+  nested->AddComponent<RectTransform>()->SetSizeDelta({60, 60});
+  nested->GetComponent<RectTransform>()->SetAnchoredPosition({40, 0});
+  nested->AddComponent<RectMask>();
+  nested->AddComponent<ui::Image>();
+  Node* deepest = w.scene.CreateNode("Deepest", nested);
+  deepest->AddComponent<RectTransform>();
+  deepest->AddComponent<ui::Image>();
+  w.engine.Frame();
+
+  UiDrawList list;
+  BuildDrawList(*w.canvas->GetComponent<Canvas>(), list);
+  ASSERT_EQ(list.vertices.size(), 16u);  // four quads, one batch
+  EXPECT_EQ(list.commands.size(), 1u);
+  auto clipOf = [&](int quad) { return list.vertices[static_cast<size_t>(quad) * 4].clip; };
+  EXPECT_LT(clipOf(0).x, -1e5f);                         // the mask's own image: not clipped
+  EXPECT_EQ(clipOf(1), Vec4(490.0f, 910.0f, 590.0f, 1010.0f));  // the mask's rect on the screen
+  EXPECT_EQ(clipOf(2), Vec4(490.0f, 910.0f, 590.0f, 1010.0f));  // a mask's own image: only the outer one
+  EXPECT_EQ(clipOf(3), Vec4(550.0f, 930.0f, 590.0f, 990.0f));   // both masks: their overlap
+}
