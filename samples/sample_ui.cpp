@@ -108,18 +108,10 @@ class SampleUi {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The app registers the UI and draws its canvases over the 3D frame.
   App app(argc, argv, "Unpark - UI sample");
-  ui::RegisterUiComponents();
   Engine& engine = app.GetEngine();
-
-  // The canvases draw over the 3D frame as one of the renderer's overlay passes.
-  ui::CanvasRenderer canvases;
-  auto* renderer = dynamic_cast<Renderer*>(engine.Renderer());
-  if (renderer) renderer->AddOverlay(&canvases);
-
   SampleUi sample;
   sample.Wire(*Instantiate(engine, "UI/Samples/SampleUi"));
-  const int code = app.Run([&] { sample.Update(engine.GetTime().deltaTime); });
-  if (renderer) renderer->RemoveOverlay(&canvases);
-  return code;
+  return app.Run([&] { sample.Update(engine.GetTime().deltaTime); });
 }

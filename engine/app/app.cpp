@@ -13,6 +13,8 @@
 #include "engine/platform/app_platform.h"
 #include "engine/platform/headless/headless_platform.h"
 #include "engine/render/renderer.h"
+#include "engine/ui/canvas_renderer.h"
+#include "engine/ui/ui_components.h"
 
 namespace engine {
 
@@ -111,6 +113,7 @@ AppOptions AppOptions::Parse(int argc, char** argv) {
 
 App::App(int argc, char** argv, std::string title) : options_(AppOptions::Parse(argc, argv)) {
   RegisterAudioComponents();
+  ui::RegisterUiComponents();
   platform_ = CreateAppPlatform(options_, title);
   platformOk_ = platform_ != nullptr;
   if (!platformOk_) {
@@ -128,12 +131,15 @@ App::App(int argc, char** argv, std::string title) : options_(AppOptions::Parse(
   if (platformOk_) {
     renderer_ = std::make_unique<Renderer>(*engine_);
     engine_->SetRenderer(renderer_.get());
+    canvases_ = std::make_unique<ui::CanvasRenderer>();
+    renderer_->AddOverlay(canvases_.get());
   }
 }
 
 App::~App() {
   // The scene goes first: its components still reach the renderer and the sound backend.
   engine_.reset();
+  canvases_.reset();
   renderer_.reset();
   audio_.reset();
   platform_.reset();

@@ -21,6 +21,9 @@ class Engine;
 class Platform;
 class Renderer;
 class AudioSystem;
+namespace ui {
+class CanvasRenderer;
+}
 
 struct AppOptions {
   bool headless = false;     ///< no window: SDL's offscreen driver, fixed 1/60 s frames
@@ -65,6 +68,7 @@ class App {
   std::unique_ptr<AudioSystem> audio_;
   std::unique_ptr<Engine> engine_;
   std::unique_ptr<Renderer> renderer_;
+  std::unique_ptr<ui::CanvasRenderer> canvases_;  // the UI pass over the 3D scene
 };
 
 }  // namespace engine

@@ -67,13 +67,9 @@ TEST(UiRender, TheSampleShowsItsChineseTexts) {
   auto* renderer = dynamic_cast<Renderer*>(app.GetEngine().Renderer());
   ASSERT_NE(renderer, nullptr) << "no offscreen GL context (SDL_VIDEODRIVER=offscreen)";
   Engine& engine = app.GetEngine();
-  ui::RegisterUiComponents();
-  ui::CanvasRenderer canvases;
-  renderer->AddOverlay(&canvases);
   Node* canvas = Instantiate(engine, "UI/Samples/SampleUi");
   engine.RunFrames(3);
   const Image shot = renderer->Capture();
-  renderer->RemoveOverlay(&canvases);
   ASSERT_TRUE(shot.IsValid());
   ASSERT_EQ(shot.Width(), 540);
 
