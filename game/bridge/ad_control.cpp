@@ -80,10 +80,12 @@ void AdControl::Vibrate() {
 void AdControl::Exit() { Control().CallQuitFunc(); }
 
 void AdControl::SendUMengMsg(const std::string& msg) {
+  if (onStatistic) onStatistic(msg, "");
   if (Control().HasHost()) Control().CallHost("umengOnEvent", {HostArg::Of(msg)});
 }
 
 void AdControl::SendUMengMsg(const std::string& msg, const std::string& num) {
+  if (onStatistic) onStatistic(msg, num);
   if (Control().HasHost()) Control().CallHost("umengOnEvent", {HostArg::Of(msg), HostArg::Of(num)});
 }
 

@@ -8,6 +8,7 @@
 // Rewards belong in `complete` only: a host answers "AdCompleteCallback" for an advert watched
 // to the end, "AdCloseCallback" when it was closed and "AdErrorCallback" when it failed.
 
+#include <functional>
 #include <string>
 
 #include "game/bridge/android_control.h"
@@ -54,6 +55,8 @@ class AdControl : public ControlsBase<AdControl> {
   /// Asks the host to quit; without a host nothing happens.
   void Exit();
   /// Statistics events ("house", "Level_in" with the level number as decimal text).
+  /// Sees every statistics event the game sends, host or not (the headless driver's report).
+  std::function<void(const std::string& event, const std::string& value)> onStatistic;
   void SendUMengMsg(const std::string& msg);
   void SendUMengMsg(const std::string& msg, const std::string& num);
   void SendEvent(const std::string& id);

@@ -10,6 +10,7 @@ std::vector<HostArg> AdIdArgs(const std::string& id) {
 }
 
 void AndroidControl::CallHost(const std::string& method, const std::vector<HostArg>& args) {
+  if (onCall) onCall(method, args, HasHost());
   if (!HasHost()) {
     engine::LogInfo("bridge", "no host: " + method + " not sent");
     return;

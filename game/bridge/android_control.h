@@ -10,6 +10,7 @@
 // that moment, so an answer is never tied to one request. Method names, arguments and answers
 // are listed in docs/host-bridge.md.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,8 @@ class AndroidControl : public ControlsBase<AndroidControl> {
   engine::Platform* AttachedPlatform() const { return platform_; }
   /// Whether a host application surrounds the game.
   bool HasHost() const { return platform_ && platform_->HasHost(); }
+  /// Sees every host call the game makes, sent or not (the headless driver's report).
+  std::function<void(const std::string& method, const std::vector<engine::HostArg>& args, bool sent)> onCall;
   /// Calls a host method by name and returns without waiting; ignored (logged) without a host.
   void CallHost(const std::string& method, const std::vector<engine::HostArg>& args = {});
 

@@ -14,6 +14,7 @@
 #include "game/ui/ui_root.h"
 
 GameManager* GameManager::Instance = nullptr;
+std::shared_ptr<const engine::Image> GameManager::fixedLevelImage;
 ::HouseManager GameManager::HouseManager;
 
 namespace {
@@ -59,7 +60,8 @@ int GameManager::LevelImageIndex(int level) {
 void GameManager::LoadLevel() {
   const int level = data.Level();
   const std::string path = "Level/" + std::to_string(LevelImageIndex(level));
-  const std::shared_ptr<const engine::Image> image = GetEngine().Assets().LoadImage(path);
+  const std::shared_ptr<const engine::Image> image =
+      fixedLevelImage ? fixedLevelImage : GetEngine().Assets().LoadImage(path);
   if (!image || !image->IsValid()) {
     engine::LogError(kTag, "level " + std::to_string(level) + " needs the level image '" + path +
                                "', which cannot be loaded: nothing is built");

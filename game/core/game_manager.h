@@ -22,6 +22,7 @@
 
 namespace engine {
 class Camera;
+class Image;
 class Node;
 }  // namespace engine
 
@@ -41,6 +42,9 @@ class GameManager : public engine::Component {
   HouseData houseData;
   /// The scene's main camera, taken in Awake; the house scene switches it on and off.
   engine::Camera* mainCamera = nullptr;
+  /// A level image given from outside (the headless driver's --level-image): while set, every
+  /// LoadLevel builds it instead of "Level/<n>".
+  static std::shared_ptr<const engine::Image> fixedLevelImage;
   /// Body colours a recolourable car skin draws one from at random; set in the scene file.
   std::vector<engine::Rgba> carColors;
 

@@ -1,0 +1,384 @@
+#include "game/driver/headless_driver.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "engine/app/app.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/platform/platform.h"
+#include "engine/render/camera.h"
+#include "engine/render/renderer.h"
+#include "engine/scene/node.h"
+#include "engine/scene/scene.h"
+#include "engine/ui/button.h"
+#include "engine/ui/rect_transform.h"
+#include "game/audio/audio_manager.h"
+#include "game/audio/sound_type.h"
+#include "game/bridge/ad_control.h"
+#include "game/bridge/android_control.h"
+#include "game/core/game_manager.h"
+#include "game/core/save_records.h"
+#include "game/level/load_scene.h"
+#include "game/play/car.h"
+#include "game/play/road.h"
+#include "game/play/road_manager.h"
+#include "game/play/woman.h"
+#include "game/ui/base_panel.h"
+#include "game/ui/ui_manager.h"
+
+namespace {
+
+constexpr const char* kTag = "driver";
+constexpr float kFlickPixels = 40.0f;
+constexpr float kSettleLimit = 60.0f;  // seconds
+
+nlohmann::json Json(engine::Vec3 v) { return {v.x, v.y, v.z}; }
+nlohmann::json Json(engine::Vec2 v) { return {v.x, v.y}; }
+
+nlohmann::json Json(const engine::HostArg& a) {
+  switch (a.kind) {
+    case engine::HostArg::Kind::Int: return a.i;
+    case engine::HostArg::Kind::Bool: return a.b;
+    default: return a.s;
+  }
+}
+
+bool TakeValue(std::vector<std::string>& argv, size_t i, std::string& out, std::string& error) {
+  if (i + 1 >= argv.size()) {
+    error = argv[i] + " needs a value";
+    return false;
+  }
+  out = argv[i + 1];
+  argv.erase(argv.begin() + static_cast<long>(i), argv.begin() + static_cast<long>(i) + 2);
+  return true;
+}
+
+/// Parses one --set value into a stored value of the same tag as the field's.
+bool ParseStored(const std::string& text, RecordValue& value) {
+  std::istringstream in(text);
+  switch (value.tag) {
+    case RecordTag::Bool:
+      if (text != "true" && text != "false" && text != "1" && text != "0") return false;
+      value.b = text == "true" || text == "1";
+      return true;
+    case RecordTag::Int32: return static_cast<bool>(in >> value.i) && in.eof();
+    case RecordTag::Float32: return static_cast<bool>(in >> value.f) && in.eof();
+    case RecordTag::String: value.s = text; return true;
+    case RecordTag::Array: {
+      std::vector<RecordValue> items;
+      std::string part;
+      while (std::getline(in, part, ',')) {
+        RecordValue item;
+        item.tag = value.itemTag;
+        if (item.tag == RecordTag::Array || item.tag == RecordTag::Record || !ParseStored(part, item)) return false;
+        items.push_back(item);
+      }
+      value.items = std::move(items);
+      return true;
+    }
+    default: return false;
+  }
+}
+
+}  // namespace
+
+bool DriverOptions::Extract(std::vector<std::string>& argv, DriverOptions& out, std::string& error) {
+  for (size_t i = 0; i < argv.size();) {
+    const std::string& a = argv[i];
+    std::string v;
+    if (a == "--level-image") {
+      if (!TakeValue(argv, i, out.levelImage, error)) return false;
+    } else if (a == "--set") {
+      if (!TakeValue(argv, i, v, error)) return false;
+      if (v.find('=') == std::string::npos) {
+        error = "--set needs FIELD=VALUE, got '" + v + "'";
+        return false;
+      }
+      out.sets.push_back(v);
+    } else if (a == "--script") {
+      if (!TakeValue(argv, i, out.scriptPath, error)) return false;
+    } else if (a == "--report") {
+      if (!TakeValue(argv, i, out.reportPath, error)) return false;
+    } else {
+      ++i;
+    }
+  }
+  if (!out.Active()) return true;
+  // With a script the driver decides when the run ends, so it takes these from the app.
+  for (size_t i = 0; i < argv.size();) {
+    std::string v;
+    if (argv[i] == "--screenshot") {
+      if (!TakeValue(argv, i, out.screenshot, error)) return false;
+    } else if (argv[i] == "--frames") {
+      if (!TakeValue(argv, i, v, error)) return false;
+      out.frames = std::atoi(v.c_str());
+    } else {
+      ++i;
+    }
+  }
+  return true;
+}
+
+bool ApplySaveFields(const std::string& dataDirectory, const std::vector<std::string>& sets, std::string& error) {
+  if (sets.empty()) return true;
+  SaveStore store(dataDirectory);
+  PlayData data;
+  HouseData house;
+  SaveRecords::LoadOrCreate(store, data, house);
+  RecordValue record = SaveRecords::ToValue(data);
+  for (const std::string& set : sets) {
+    const size_t eq = set.find('=');
+    const std::string field = set.substr(0, eq);
+    auto it = std::find_if(record.fields.begin(), record.fields.end(),
+                           [&field](const RecordField& f) { return f.name == field; });
+    if (it == record.fields.end() || it->value.tag == RecordTag::Record ||
+        (it->value.tag == RecordTag::Array && it->value.itemTag == RecordTag::Record)) {
+      error = "--set: no settable field '" + field + "' in the player record";
+      return false;
+    }
+    if (!ParseStored(set.substr(eq + 1), it->value)) {
+      error = "--set: bad value for " + field + ": '" + set.substr(eq + 1) + "'";
+      return false;
+    }
+  }
+  if (!SaveRecords::FromValue(record, data, error)) return false;
+  if (!SaveRecords::Write(store, data, house)) {
+    error = "--set: cannot write the save files in '" + dataDirectory + "'";
+    return false;
+  }
+  return true;
+}
+
+HeadlessDriver::HeadlessDriver(engine::App& app, DriverOptions options, DriverScript script)
+    : app_(app), engine_(app.GetEngine()), options_(std::move(options)), script_(std::move(script)) {
+  if (options_.scriptPath.empty()) {
+    DriverCommand frames;
+    frames.count = options_.frames > 0 ? options_.frames : 2;  // the level is built after one frame
+    script_.commands.push_back(frames);
+  }
+}
+
+void HeadlessDriver::InstallHooks() {
+  AndroidControl::Instance()->onCall = [this](const std::string& method, const std::vector<engine::HostArg>& args,
+                                              bool sent) {
+    nlohmann::json call = {{"method", method}, {"args", nlohmann::json::array()}, {"sent", sent}};
+    for (const engine::HostArg& a : args) call["args"].push_back(Json(a));
+    hostCalls_.push_back(std::move(call));
+  };
+  AdControl::Instance()->onStatistic = [this](const std::string& event, const std::string& value) {
+    stats_.push_back({{"event", event}, {"value", value}});
+  };
+}
+
+void HeadlessDriver::Next() {
+  ++at_;
+  step_ = 0;
+  started_ = false;
+}
+
+bool HeadlessDriver::Settled() const {
+  if (!LoadScene::Instance) return true;
+  for (const Car* car : LoadScene::Instance->cars)
+    if (car && (car->canMove || (car->isInRoad && !car->isPass))) return false;
+  return true;
+}
+
+void HeadlessDriver::BeforeFrame() {
+  using Kind = DriverCommand::Kind;
+  if (finished_) return;
+  // The sound manager exists once the main scene has loaded; listen from then on.
+  if (AudioManager::Instance && !AudioManager::Instance->onEffectRequest)
+    AudioManager::Instance->onEffectRequest = [this](SoundType s) { sounds_.push_back(SoundTypeName(s)); };
+
+  const double now = engine_.GetTime().time;
+  auto queue = [this](std::function<void(engine::Input&)> event) { engine_.QueueInput(std::move(event)); };
+  while (at_ < script_.commands.size()) {
+    const DriverCommand& c = script_.commands[at_];
+    if (!started_) {
+      started_ = true;
+      step_ = c.kind == Kind::Frames ? c.count : 0;
+      until_ = now + (c.kind == Kind::Wait ? c.seconds : kSettleLimit);
+    }
+    switch (c.kind) {
+      case Kind::Frames:
+        if (step_-- > 0) return;
+        break;
+      case Kind::Wait:
+        if (now + 1e-6 < until_) return;
+        break;
+      case Kind::Settle:
+        if (Settled()) break;
+        if (now + 1e-6 < until_) return;
+        engine::LogWarning(kTag, "script line " + std::to_string(c.line) + ": still moving after 60 s");
+        break;
+      case Kind::Press:
+      case Kind::Move:
+      case Kind::Release:
+        if (step_++ == 0) {
+          const engine::Vec2 p = c.point;
+          if (c.kind == Kind::Press) queue([p](engine::Input& in) { in.PointerDown(p); });
+          if (c.kind == Kind::Move) queue([p](engine::Input& in) { in.PointerMove(p); });
+          if (c.kind == Kind::Release) queue([p](engine::Input& in) { in.PointerUp(p); });
+          return;
+        }
+        break;
+      case Kind::Key:
+        if (step_ < 2) {
+          const engine::Key k = c.key;
+          if (step_++ == 0)
+            queue([k](engine::Input& in) { in.KeyDown(k); });
+          else
+            queue([k](engine::Input& in) { in.KeyUp(k); });
+          return;
+        }
+        break;
+      case Kind::Flick: {
+        if (step_ == 0) {
+          engine::Camera* camera = engine_.MainCamera();
+          const auto& cars = LoadScene::Instance ? LoadScene::Instance->cars : std::vector<Car*>{};
+          if (!camera || c.count >= static_cast<int>(cars.size()) || !cars[static_cast<size_t>(c.count)]) {
+            engine::LogError(kTag, "script line " + std::to_string(c.line) + ": no car " + std::to_string(c.count));
+            failed_ = true;
+            break;
+          }
+          const engine::Vec3 s = camera->WorldToScreenPoint(cars[static_cast<size_t>(c.count)]->GetTransform().Position());
+          flickFrom_ = engine::Vec2(s.x, s.y);
+        }
+        const engine::Vec2 from = flickFrom_, to = flickFrom_ + c.direction * kFlickPixels;
+        switch (step_++) {
+          case 0: queue([from](engine::Input& in) { in.PointerDown(from); }); return;
+          case 1: queue([to](engine::Input& in) { in.PointerMove(to); }); return;
+          case 2: queue([to](engine::Input& in) { in.PointerUp(to); }); return;
+          default: break;
+        }
+        break;
+      }
+      case Kind::Tap: {
+        if (step_ == 0) {
+          engine::Node* button = FindTopPanelButton(c.name);
+          if (!button) {
+            engine::LogError(kTag, "script line " + std::to_string(c.line) + ": no active button '" + c.name +
+                                       "' in the top panel");
+            failed_ = true;
+            break;
+          }
+          flickFrom_ = engine::ui::RectTransform::RectOf(*button).size == engine::Vec2(0.0f)
+                           ? engine::Vec2(button->GetTransform().Position())
+                           : button->GetComponent<engine::ui::RectTransform>()->ScreenBounds().Center();
+        }
+        const engine::Vec2 at = flickFrom_;
+        switch (step_++) {
+          case 0: queue([at](engine::Input& in) { in.PointerDown(at); }); return;
+          case 1: queue([at](engine::Input& in) { in.PointerUp(at); }); return;
+          default: break;
+        }
+        break;
+      }
+    }
+    Next();
+  }
+  Finish();
+}
+
+engine::Node* HeadlessDriver::FindTopPanelButton(const std::string& name) const {
+  const BasePanel* top = UIManager::Instance ? UIManager::Instance->TopPanel() : nullptr;
+  if (!top) return nullptr;
+  std::vector<engine::Node*> stack{&top->GetNode()};
+  while (!stack.empty()) {
+    engine::Node* n = stack.back();
+    stack.pop_back();
+    if (!n->ActiveInHierarchy()) continue;
+    if (n->Name() == name && n->GetComponent<engine::ui::Button>()) return n;
+    for (const auto& child : n->Children()) stack.push_back(child.get());
+  }
+  return nullptr;
+}
+
+void HeadlessDriver::Finish() {
+  finished_ = true;
+  if (!options_.screenshot.empty()) {
+    auto* renderer = dynamic_cast<engine::Renderer*>(engine_.Renderer());
+    if (!renderer || !renderer->SaveScreenshot(options_.screenshot)) {
+      engine::LogError(kTag, "cannot write the screenshot '" + options_.screenshot + "'");
+      failed_ = true;
+    }
+  }
+  const std::string report = Report().dump(2);
+  if (options_.reportPath.empty() || options_.reportPath == "-") {
+    std::printf("%s\n", report.c_str());
+  } else {
+    std::ofstream out(options_.reportPath, std::ios::binary | std::ios::trunc);
+    out << report << "\n";
+    if (!out) {
+      engine::LogError(kTag, "cannot write the report '" + options_.reportPath + "'");
+      failed_ = true;
+    }
+  }
+  engine_.GetPlatform().Quit();
+}
+
+nlohmann::json HeadlessDriver::Report() const {
+  nlohmann::json r;
+  const GameManager* gm = GameManager::Instance;
+  r["level"] = gm ? nlohmann::json(gm->data.Level()) : nlohmann::json();
+  r["coin"] = gm ? nlohmann::json(gm->data.Coin()) : nlohmann::json();
+  r["key"] = gm ? nlohmann::json(gm->data.Key()) : nlohmann::json();
+
+  r["panels"] = nlohmann::json::array();
+  if (UIManager::Instance)
+    for (const BasePanel* panel : UIManager::Instance->mPanelStack) r["panels"].push_back(panel->ClassName());
+
+  r["cars"] = nlohmann::json::array();
+  const LoadScene* level = LoadScene::Instance;
+  if (level) {
+    for (size_t i = 0; i < level->cars.size(); ++i) {
+      const Car* car = level->cars[i];
+      if (!car) continue;
+      r["cars"].push_back({{"index", i},
+                           {"carState", static_cast<int>(car->carState)},
+                           {"carLenth", car->carLenth},
+                           {"position", Json(car->GetTransform().Position())},
+                           {"isInRoad", car->isInRoad},
+                           {"moveInRoad", car->moveInRoad},
+                           {"isPass", car->isPass}});
+    }
+    r["isSteady"] = level->isSteady;
+    r["lot"] = {{"xMax", level->xMax}, {"yMax", level->yMax}, {"center", Json(level->Center())}};
+  } else {
+    r["isSteady"] = nullptr;
+    r["lot"] = nullptr;
+  }
+
+  r["roads"] = nlohmann::json::array();
+  if (RoadManager::Instance)
+    for (const Road* road : RoadManager::Instance->roads)
+      r["roads"].push_back(road ? nlohmann::json{{"roadIndex", road->roadIndex},
+                                                 {"position", Json(road->GetTransform().Position())},
+                                                 {"scale", Json(road->GetTransform().LocalScale())}}
+                                : nlohmann::json());
+
+  r["woman"] = nullptr;
+  if (level)
+    if (engine::Node* women = level->GetNode().Find("Woman"))
+      for (const auto& child : women->Children())
+        if (const Woman* woman = child->GetComponent<Woman>(); woman && !child->IsDestroyPending()) {
+          nlohmann::json path = nlohmann::json::array();
+          for (const engine::Vec3& p : woman->posList) path.push_back(Json(p));
+          r["woman"] = {{"position", Json(child->GetTransform().Position())},
+                        {"posList", path},
+                        {"nowIndex", woman->nowIndex}};
+          break;
+        }
+
+  r["hostCalls"] = hostCalls_;
+  r["stats"] = stats_;
+  r["sounds"] = sounds_;
+  const SaveStore store(engine_.GetPlatform().DataDirectory());
+  r["saveFiles"] = {{"exist", store.Exists(kPlayDataFile) && store.Exists(kHouseDataFile)},
+                    {"parse", SaveRecords::FilesParse(store)}};
+  return r;
+}

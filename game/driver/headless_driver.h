@@ -1,0 +1,76 @@
+#pragma once
+// The game's driver for tests and automation: it writes chosen save fields before the main
+// scene starts, plays a script of pointer, key and wait commands frame by frame, and at the end
+// writes a screenshot and a JSON report of the game's state. docs/headless.md describes it.
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "game/driver/driver_script.h"
+
+namespace engine {
+class App;
+class Engine;
+class Node;
+}  // namespace engine
+
+/// The driver's own command-line options (the app takes the rest).
+struct DriverOptions {
+  std::string levelImage;         ///< --level-image PNG: build this image instead of Level/<n>
+  std::vector<std::string> sets;  ///< --set FIELD=VALUE, repeatable
+  std::string scriptPath;         ///< --script FILE
+  std::string reportPath;         ///< --report FILE
+  std::string screenshot;         ///< --screenshot FILE, written when the script ends
+  int frames = 0;                 ///< --frames N: with no script, run N frames
+  /// Whether the driver runs the program (a script or a report was asked for).
+  bool Active() const { return !scriptPath.empty() || !reportPath.empty(); }
+  /// Takes the driver's options out of argv (in place); false, with a reason, on a bad one.
+  /// --frames and --screenshot stay in argv for the app unless the driver is active.
+  static bool Extract(std::vector<std::string>& argv, DriverOptions& out, std::string& error);
+};
+
+/// Writes the --set fields into the save files of a data directory (made first when missing).
+/// FIELD is a stored field name of the player record ("level", "coin", "nowCar", "cars", ...);
+/// arrays take comma-separated values. False, with a reason, on an unknown field or bad value.
+bool ApplySaveFields(const std::string& dataDirectory, const std::vector<std::string>& sets, std::string& error);
+
+class HeadlessDriver {
+ public:
+  HeadlessDriver(engine::App& app, DriverOptions options, DriverScript script);
+
+  /// Watches the bridge, the panels and the sounds; call before the main scene loads.
+  void InstallHooks();
+  /// Called before every frame: queues this frame's input, or finishes the run.
+  void BeforeFrame();
+
+  /// Whether the run has ended, and whether something in it failed (a missing button, a
+  /// screenshot or report that could not be written).
+  bool Finished() const { return finished_; }
+  bool Failed() const { return failed_; }
+
+  /// The state of the game as the report gives it.
+  nlohmann::json Report() const;
+
+ private:
+  void Next();
+  bool Settled() const;
+  void Finish();
+  engine::Node* FindTopPanelButton(const std::string& name) const;
+
+  engine::App& app_;
+  engine::Engine& engine_;
+  DriverOptions options_;
+  DriverScript script_;
+  size_t at_ = 0;       // the command being run
+  int step_ = 0;        // its progress: frames left, or the phase of a multi-frame command
+  double until_ = 0.0;  // Wait / Settle: the engine time it ends at
+  bool started_ = false;
+  bool finished_ = false;
+  bool failed_ = false;
+  engine::Vec2 flickFrom_{0.0f};  // Flick / Tap: where the press goes
+  nlohmann::json hostCalls_ = nlohmann::json::array();
+  nlohmann::json stats_ = nlohmann::json::array();
+  nlohmann::json sounds_ = nlohmann::json::array();
+};

@@ -1,0 +1,101 @@
+// Unpark: the app front, the game's components, the main scene, and (for tests and automation)
+// the headless driver. `unpark --help` lists the options.
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/app/app.h"
+#include "engine/assets/png_codec.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/platform/platform.h"
+#include "engine/scene/template.h"
+#include "game/core/game_components.h"
+#include "game/core/game_manager.h"
+#include "game/driver/headless_driver.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: unpark [--headless] [--data-dir DIR] [--size WxH] [--seed N] [--now \"YYYY-MM-DD HH:MM\"]\n"
+    "              [--level-image PNG] [--set FIELD=VALUE ...] [--script FILE] [--report FILE]\n"
+    "              [--screenshot FILE] [--frames N] [--assets DIR]\n";
+
+bool ReadFile(const std::string& path, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::stringstream ss;
+  ss << in.rdbuf();
+  out = ss.str();
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv, argv + argc);
+  for (const std::string& a : args)
+    if (a == "--help" || a == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+  DriverOptions driverOptions;
+  std::string error;
+  if (!DriverOptions::Extract(args, driverOptions, error)) {
+    std::fprintf(stderr, "unpark: %s\n%s", error.c_str(), kUsage);
+    return 2;
+  }
+  DriverScript script;
+  if (!driverOptions.scriptPath.empty()) {
+    std::string text;
+    if (!ReadFile(driverOptions.scriptPath, text)) {
+      std::fprintf(stderr, "unpark: cannot read the script '%s'\n", driverOptions.scriptPath.c_str());
+      return 2;
+    }
+    auto parsed = DriverScript::Parse(text, error);
+    if (!parsed) {
+      std::fprintf(stderr, "unpark: %s\n", error.c_str());
+      return 2;
+    }
+    script = std::move(*parsed);
+  }
+
+  std::vector<char*> appArgv;
+  for (std::string& a : args) appArgv.push_back(a.data());
+  engine::App app(static_cast<int>(appArgv.size()), appArgv.data(), "Unpark");
+  for (const std::string& unknown : app.Options().rest) engine::LogWarning("unpark", "unknown option '" + unknown + "'");
+  RegisterGameComponents();
+  engine::Engine& engine = app.GetEngine();
+
+  if (!ApplySaveFields(engine.GetPlatform().DataDirectory(), driverOptions.sets, error)) {
+    std::fprintf(stderr, "unpark: %s\n", error.c_str());
+    return 2;
+  }
+  if (!driverOptions.levelImage.empty()) {
+    std::string bytes;
+    engine::Image image;
+    if (ReadFile(driverOptions.levelImage, bytes))
+      image = engine::DecodePng({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, error);
+    else
+      error = "cannot read it";
+    if (!image.IsValid()) {
+      std::fprintf(stderr, "unpark: --level-image '%s': %s\n", driverOptions.levelImage.c_str(), error.c_str());
+      return 2;
+    }
+    GameManager::fixedLevelImage = std::make_shared<engine::Image>(std::move(image));
+  }
+
+  std::unique_ptr<HeadlessDriver> driver;
+  if (driverOptions.Active()) {
+    driver = std::make_unique<HeadlessDriver>(app, driverOptions, std::move(script));
+    driver->InstallHooks();
+  }
+  if (!engine::LoadSceneFile(engine, "Scenes/Main")) return 1;
+  const int code = app.Run([&driver] {
+    if (driver) driver->BeforeFrame();
+  });
+  return code != 0 ? code : driver && driver->Failed() ? 1 : 0;
+}
