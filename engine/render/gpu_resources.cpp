@@ -6,6 +6,7 @@
 
 #include "engine/assets/asset_database.h"
 #include "engine/assets/image.h"
+#include "engine/render/draw_batches.h"
 
 namespace engine {
 
@@ -41,6 +42,11 @@ const GpuMesh& GpuResources::MeshOf(const Mesh& mesh) {
   glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(MeshVertex, uv)));
   glEnableVertexAttribArray(3);
   glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<const void*>(offsetof(MeshVertex, color)));
+  // Per-instance values: pointed at each batch's slice of the frame's instance buffer at draw time.
+  for (int i = 0; i < kInstanceAttributeCount; ++i) {
+    glEnableVertexAttribArray(static_cast<GLuint>(kInstanceAttributeFirst + i));
+    glVertexAttribDivisor(static_cast<GLuint>(kInstanceAttributeFirst + i), 1);
+  }
   glBindVertexArray(0);
   return meshes_.emplace(mesh.Id(), gpu).first->second;
 }
@@ -61,6 +67,7 @@ unsigned GpuResources::TextureOf(AssetDatabase& assets, const std::string& path)
   t.source = image;
   glBindTexture(GL_TEXTURE_2D, t.id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
   // Image rows run bottom to top, as GL expects texture rows.
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image->Width(), image->Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
                image->Pixels().data());

@@ -21,11 +21,11 @@ class Light : public Component {
   /// Whether meshes throw shadows from this light.
   bool shadows = true;
   /// How much of the direct light a shadow takes away: 0 none, 1 all (typical 0.6 - 0.8).
-  float shadowStrength = 0.7f;
+  float shadowStrength = 0.75f;
   /// Ambient light from above and from below; a face between them gets a blend. Typical: a pale
   /// sky blue over a warm grey.
-  Rgba ambientSky{0.58f, 0.64f, 0.72f, 1.0f};
-  Rgba ambientGround{0.42f, 0.40f, 0.38f, 1.0f};
+  Rgba ambientSky{0.55f, 0.60f, 0.68f, 1.0f};
+  Rgba ambientGround{0.40f, 0.38f, 0.36f, 1.0f};
 
   void OnEnable() override;
   void OnDisable() override;

@@ -32,7 +32,7 @@ struct PresetMotion {
 };
 
 PresetMotion MotionOf(ParticlePreset preset) {
-  return preset == ParticlePreset::Confetti ? PresetMotion{7.0f, 2.6f} : PresetMotion{-0.6f, 4.5f};
+  return preset == ParticlePreset::Confetti ? PresetMotion{7.0f, 2.6f} : PresetMotion{-1.0f, 3.5f};
 }
 
 }  // namespace
@@ -67,8 +67,8 @@ void ParticleBurst::Play() {
     const float heading = rng.Range(0.0f, kTau);
     const Vec3 around(std::sin(heading), 0.0f, std::cos(heading));
     if (kind == ParticlePreset::Confetti) {
-      const float out = rng.Range(0.3f, 2.8f) * speed;
-      const Vec3 v = around * out + Vec3(0.0f, rng.Range(4.0f, 7.5f) * speed, 0.0f);
+      const float out = rng.Range(0.5f, 4.5f) * speed;
+      const Vec3 v = around * out + Vec3(0.0f, rng.Range(5.0f, 9.0f) * speed, 0.0f);
       p.position = origin + turn * (around * rng.Range(0.0f, 0.3f));
       p.velocity = turn * v;
       p.life = rng.Range(2.2f, 3.4f);
@@ -78,11 +78,11 @@ void ParticleBurst::Play() {
       p.flutter = rng.Range(0.0f, kTau);
       p.color = useColor ? color : kConfettiPalette[rng.Range(0, static_cast<int>(std::size(kConfettiPalette)))];
     } else {
-      const Vec3 v = around * rng.Range(1.2f, 2.6f) * speed + Vec3(0.0f, rng.Range(0.3f, 1.1f) * speed, 0.0f);
+      const Vec3 v = around * rng.Range(3.0f, 5.5f) * speed + Vec3(0.0f, rng.Range(0.8f, 2.0f) * speed, 0.0f);
       p.position = origin + turn * (around * rng.Range(0.05f, 0.2f) + Vec3(0.0f, rng.Range(0.0f, 0.15f), 0.0f));
       p.velocity = turn * v;
-      p.life = rng.Range(0.45f, 0.85f);
-      p.size = rng.Range(0.25f, 0.45f) * size;
+      p.life = rng.Range(0.5f, 0.9f);
+      p.size = rng.Range(0.3f, 0.5f) * size;
       p.angle = rng.Range(0.0f, kTau);
       p.spin = rng.Range(-1.5f, 1.5f);
       const float shade = rng.Range(0.9f, 1.08f);
@@ -119,7 +119,7 @@ float ParticleBurst::SizeNow(const Particle& p) const {
 float ParticleBurst::AlphaNow(const Particle& p) const {
   const float t = std::clamp(p.age / p.life, 0.0f, 1.0f);
   if (Preset() == ParticlePreset::Confetti) return p.color.a * std::clamp((1.0f - t) * 5.0f, 0.0f, 1.0f);
-  return p.color.a * (1.0f - t) * (1.0f - t);
+  return p.color.a * (1.0f - t * t);
 }
 
 }  // namespace engine

@@ -38,7 +38,7 @@ class ParticleBurst : public Component {
   /// Dust colour; confetti picks from a bright palette unless useColor is set.
   Rgba color{0.86f, 0.82f, 0.74f, 0.9f};
   bool useColor = false;
-  /// Multiplies the preset's particle size (dust puffs 0.35 units, confetti 0.14).
+  /// Multiplies the preset's particle size (dust puffs 0.4 units across, confetti 0.14).
   float size = 1.0f;
   /// Multiplies the preset's launch speeds.
   float speed = 1.0f;

@@ -59,7 +59,7 @@ const char* PrimitiveName(PrimitiveShape shape) {
 Mesh MakePrimitive(const PrimitiveParams& p) {
   switch (p.shape) {
     case PrimitiveShape::Box: return MakeBox(p.size);
-    case PrimitiveShape::RoundedBox: return MakeRoundedBox(p.size, p.bevel, p.segments > 0 ? p.segments : 2);
+    case PrimitiveShape::RoundedBox: return MakeRoundedBox(p.size, p.bevel, p.segments > 0 ? p.segments : 1);
     case PrimitiveShape::Cylinder: return MakeCylinder(p.size, p.segments > 0 ? p.segments : 16);
     case PrimitiveShape::Sphere: return MakeSphere(p.size, p.segments > 0 ? p.segments : 12);
     case PrimitiveShape::Plane: return MakePlane(p.size);

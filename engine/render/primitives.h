@@ -21,7 +21,7 @@ struct PrimitiveParams {
   PrimitiveShape shape = PrimitiveShape::Box;
   Vec3 size{1.0f};     ///< world units along x, y, z
   float bevel = 0.1f;  ///< rounded box: corner radius, world units (clamped to half the smallest side)
-  int segments = 0;    ///< 0: the shape's default (rounded box 2 per corner, cylinder 16, sphere 12)
+  int segments = 0;    ///< 0: the shape's default (rounded box 1 per half edge, cylinder 16, sphere 12)
   bool operator==(const PrimitiveParams&) const = default;
 };
 

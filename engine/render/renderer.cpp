@@ -16,6 +16,7 @@
 #include "engine/core/log.h"
 #include "engine/platform/platform.h"
 #include "engine/render/camera.h"
+#include "engine/render/draw_batches.h"
 #include "engine/render/gl_program.h"
 #include "engine/render/gpu_resources.h"
 #include "engine/render/light.h"
@@ -63,8 +64,10 @@ bool BoxOutside(const Bounds& b, const Vec4 (&planes)[6]) {
 }
 
 void ScanMissing(const Node& node, std::vector<Ref<Component>>& out) {
-  for (const auto& c : node.Components())
-    if (typeid(*c) == typeid(MissingAsset)) out.emplace_back(c.get());
+  for (const auto& c : node.Components()) {
+    const Component& component = *c;
+    if (typeid(component) == typeid(MissingAsset)) out.emplace_back(c.get());
+  }
   for (const auto& child : node.Children()) ScanMissing(*child, out);
 }
 
@@ -77,7 +80,8 @@ Renderer::Renderer(Engine& engine)
       shadowProgram_(std::make_unique<GlProgram>()),
       shadowMap_(std::make_unique<ShadowMap>()),
       particles_(std::make_unique<ParticleRenderer>()),
-      stats_(std::make_unique<StatsOverlay>()) {
+      stats_(std::make_unique<StatsOverlay>()),
+      batches_(std::make_unique<DrawBatches>()) {
   RegisterRenderComponents();
   std::string error;
   ready_ = meshProgram_->Build("mesh", shaders::kMeshVertex, shaders::kMeshFragment, error) &&
@@ -87,14 +91,11 @@ Renderer::Renderer(Engine& engine)
     LogError("render", "cannot build the renderer's programs: " + error);
     return;
   }
+  batches_->Create();
   const GlProgram& p = *meshProgram_;
-  mu_.model = p.Uniform("u_model");
-  mu_.normalMatrix = p.Uniform("u_normalMatrix");
   mu_.viewProj = p.Uniform("u_viewProj");
   mu_.shadowMatrix = p.Uniform("u_shadowMatrix");
   mu_.normalOffset = p.Uniform("u_normalOffset");
-  mu_.uvTransform = p.Uniform("u_uvTransform");
-  mu_.color = p.Uniform("u_color");
   mu_.texture = p.Uniform("u_texture");
   mu_.useTexture = p.Uniform("u_useTexture");
   mu_.shadowMap = p.Uniform("u_shadowMap");
@@ -106,7 +107,7 @@ Renderer::Renderer(Engine& engine)
   mu_.sky = p.Uniform("u_sky");
   mu_.ground = p.Uniform("u_ground");
   mu_.unlit = p.Uniform("u_unlit");
-  uLightModel_ = shadowProgram_->Uniform("u_lightModel");
+  uLightViewProj_ = shadowProgram_->Uniform("u_lightViewProj");
   // The shadow map exists even with shadows off: WebGL refuses a draw whose shadow sampler has
   // no depth texture, sampled or not.
   shadowMap_->Create(2048);
@@ -120,7 +121,10 @@ void Renderer::SetAmbient(Rgba sky, Rgba ground) {
 }
 
 void Renderer::SetShadowMapSize(int texels) {
-  if (ready_ && texels != shadowMap_->Size()) shadowMap_->Create(texels);
+  if (ready_ && texels != shadowMap_->Size()) {
+    shadowMap_->Create(texels);
+    shadowKept_ = false;
+  }
 }
 
 void Renderer::AddOverlay(OverlayPass* pass) {
@@ -132,16 +136,18 @@ void Renderer::RemoveOverlay(OverlayPass* pass) { std::erase(overlays_, pass); }
 void Renderer::Render(Engine& engine) {
   const auto start = std::chrono::steady_clock::now();
   drawCalls_ = 0;
-  if (engine.GetInput().GetKeyDown(Key::F3) && toggledAtFrame_ != engine.GetTime().frameCount) {
-    toggledAtFrame_ = engine.GetTime().frameCount;  // a redraw for a screenshot must not toggle again
-    overlayOn_ = !overlayOn_;
-  }
+  if (!redrawing_ && engine.GetInput().GetKeyDown(Key::F3)) overlayOn_ = !overlayOn_;
   const Vec2 screen = engine.GetPlatform().ScreenSize();
   const int width = std::max(1, static_cast<int>(screen.x)), height = std::max(1, static_cast<int>(screen.y));
   Camera* camera = engine.MainCamera();
 
+  // Overlay passes may leave any state behind (the UI clips with scissors and stencils).
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, width, height);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_STENCIL_TEST);
+  glActiveTexture(GL_TEXTURE0);
+  glBindVertexArray(0);
   glDepthMask(GL_TRUE);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   const Rgba bg = camera ? camera->backgroundColor : Rgba{0.0f, 0.0f, 0.0f, 1.0f};
@@ -153,7 +159,8 @@ void Renderer::Render(Engine& engine) {
     const float aspect = static_cast<float>(width) / static_cast<float>(height);
     const Mat4 view = camera->ViewMatrix();
     const Mat4 viewProjection = camera->ProjectionMatrix(aspect) * view;
-    Collect(engine, *camera, viewProjection, view);
+    Collect(engine, viewProjection, view);
+    batches_->Prepare();
 
     const Light* sun = nullptr;
     for (const Light* l : Light::Enabled())
@@ -173,9 +180,17 @@ void Renderer::Render(Engine& engine) {
         corners[i] = Vec3(p) / p.w;
       }
       shadowOn = shadowMap_->Fit(sun->Direction(), casterBounds_, receiverBounds_, corners);
-      if (shadowOn) ShadowPass(SoftTexels());
-      glBindFramebuffer(GL_FRAMEBUFFER, 0);
-      glViewport(0, 0, width, height);
+      // A still scene keeps last frame's map: same casters in the same places, same light.
+      const bool same = shadowKept_ && batches_->CasterDigest() == shadowDigest_ &&
+                        shadowMap_->LightViewProjection() == shadowViewProjection_;
+      if (shadowOn && !same) {
+        ShadowPass(SoftTexels());
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, width, height);
+        shadowDigest_ = batches_->CasterDigest();
+        shadowViewProjection_ = shadowMap_->LightViewProjection();
+        shadowKept_ = true;
+      }
     }
 
     meshProgram_->Use();
@@ -205,16 +220,12 @@ void Renderer::Render(Engine& engine) {
     glFrontFace(GL_CCW);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-    std::sort(opaque_.begin(), opaque_.end(), [](const Draw& a, const Draw& b) {
-      return a.texture != b.texture ? a.texture < b.texture : a.meshId < b.meshId;
-    });
-    MeshPass(opaque_, shadowOn);
+    MeshPass(batches_->OpaqueBatches(), shadowOn);
 
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    std::sort(transparent_.begin(), transparent_.end(), [](const Draw& a, const Draw& b) { return a.depth > b.depth; });
-    MeshPass(transparent_, shadowOn);
+    MeshPass(batches_->TransparentBatches(), shadowOn);
 
     glDisable(GL_CULL_FACE);
     const Mat4 cameraToWorld = glm::inverse(view);
@@ -226,39 +237,25 @@ void Renderer::Render(Engine& engine) {
   frameMs_ = std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-void Renderer::Collect(Engine& engine, const Camera& camera, const Mat4& viewProjection, const Mat4& view) {
-  (void)camera;
-  opaque_.clear();
-  transparent_.clear();
-  casters_.clear();
+void Renderer::Collect(Engine& engine, const Mat4& viewProjection, const Mat4& view) {
+  batches_->Clear();
   casterBounds_.clear();
   receiverBounds_ = Bounds();
   Vec4 planes[6];
   FrustumPlanes(viewProjection, planes);
   AssetDatabase& assets = engine.Assets();
+  const Mesh& missingBox = *MeshLibrary::MissingBox();
 
   for (const MeshRenderer* r : MeshRenderer::Enabled()) {
     if (&r->GetEngine() != &engine) continue;
     const Mesh* mesh = r->GetMesh();
+    const Mat4& model = r->GetTransform().LocalToWorld();
     if (!mesh) {
-      if (r->IsMeshMissing()) {
-        const Mat4& model = r->GetTransform().LocalToWorld();
-        const Bounds world = MeshLibrary::MissingBox()->LocalBounds().Transformed(model);
-        if (BoxOutside(world, planes)) continue;
-        Draw d;
-        d.gpu = &gpu_->MeshOf(*MeshLibrary::MissingBox());
-        d.count = d.gpu->vertexCount;
-        d.model = model;
-        d.normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
-        d.color = Vec4(kMissingColor.r, kMissingColor.g, kMissingColor.b, 1.0f);
-        d.meshId = MeshLibrary::MissingBox()->Id();
-        d.unlit = true;
-        opaque_.push_back(d);
-      }
+      if (r->IsMeshMissing() && !BoxOutside(missingBox.LocalBounds().Transformed(model), planes))
+        batches_->Opaque().push_back(MissingDraw(missingBox, model));
       continue;
     }
     if (mesh->VertexCount() == 0) continue;
-    const Mat4& model = r->GetTransform().LocalToWorld();
     const Bounds world = mesh->LocalBounds().Transformed(model);
     const GpuMesh& gpu = gpu_->MeshOf(*mesh);
     if (r->receiveShadows) {
@@ -267,38 +264,43 @@ void Renderer::Collect(Engine& engine, const Camera& camera, const Mat4& viewPro
     }
     bool casts = false;
     const bool visible = !BoxOutside(world, planes);
-    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
     const float depth = (view * Vec4(world.Center(), 1.0f)).z;
     const auto& subMeshes = mesh->SubMeshes();
     for (size_t s = 0; s < subMeshes.size(); ++s) {
       const Material& m = r->GetMaterial(static_cast<int>(s));
-      const bool transparent = m.transparent;
-      if (r->castShadows && !transparent) {
-        casters_.push_back({&gpu, subMeshes[s].firstVertex, subMeshes[s].vertexCount, model});
-        casts = true;
-      }
-      if (!visible) continue;
-      Draw d;
+      DrawItem d;
       d.gpu = &gpu;
       d.first = subMeshes[s].firstVertex;
       d.count = subMeshes[s].vertexCount;
       d.model = model;
-      d.normalMatrix = normalMatrix;
+      if (r->castShadows && !m.transparent) {
+        batches_->Casters().push_back(d);
+        casts = true;
+      }
+      if (!visible) continue;
       d.color = Vec4(m.color.r, m.color.g, m.color.b, m.color.a);
       d.uvTransform = Vec4(m.textureScale, m.textureOffset);
       d.texture = m.texture.empty() ? 0 : gpu_->TextureOf(assets, m.texture);
-      d.meshId = mesh->Id();
       d.receiveShadows = r->receiveShadows;
       d.depth = depth;
-      (transparent ? transparent_ : opaque_).push_back(d);
+      (m.transparent ? batches_->Transparent() : batches_->Opaque()).push_back(d);
     }
     if (casts) casterBounds_.push_back(world);
   }
-  CollectMissing(engine, viewProjection, view);
+  CollectMissing(engine, planes);
 }
 
-void Renderer::CollectMissing(Engine& engine, const Mat4& viewProjection, const Mat4& view) {
-  (void)view;
+DrawItem Renderer::MissingDraw(const Mesh& box, const Mat4& model) {
+  DrawItem d;
+  d.gpu = &gpu_->MeshOf(box);
+  d.count = d.gpu->vertexCount;
+  d.model = model;
+  d.color = Vec4(kMissingColor.r, kMissingColor.g, kMissingColor.b, 1.0f);
+  d.unlit = true;
+  return d;
+}
+
+void Renderer::CollectMissing(Engine& engine, const Vec4 (&planes)[6]) {
   Scene& scene = engine.GetScene();
   if (scene.NodeCount() != scannedNodes_ || scene.ComponentCount() != scannedComponents_) {
     scannedNodes_ = scene.NodeCount();
@@ -306,24 +308,12 @@ void Renderer::CollectMissing(Engine& engine, const Mat4& viewProjection, const 
     missing_.clear();
     for (Node* root : scene.Roots()) ScanMissing(*root, missing_);
   }
-  if (missing_.empty()) return;
-  Vec4 planes[6];
-  FrustumPlanes(viewProjection, planes);
-  const std::shared_ptr<const Mesh>& box = MeshLibrary::MissingBox();
+  const Mesh& box = *MeshLibrary::MissingBox();
   for (const Ref<Component>& ref : missing_) {
     const Component* c = ref.Get();
     if (!c || !c->IsActiveAndEnabled()) continue;
     const Mat4& model = c->GetTransform().LocalToWorld();
-    if (BoxOutside(box->LocalBounds().Transformed(model), planes)) continue;
-    Draw d;
-    d.gpu = &gpu_->MeshOf(*box);
-    d.count = d.gpu->vertexCount;
-    d.model = model;
-    d.normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
-    d.color = Vec4(kMissingColor.r, kMissingColor.g, kMissingColor.b, 1.0f);
-    d.meshId = box->Id();
-    d.unlit = true;
-    opaque_.push_back(d);
+    if (!BoxOutside(box.LocalBounds().Transformed(model), planes)) batches_->Opaque().push_back(MissingDraw(box, model));
   }
 }
 
@@ -344,47 +334,36 @@ void Renderer::ShadowPass(float softTexels) {
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.0f + 0.5f * softTexels, 2.0f);
   shadowProgram_->Use();
-  const Mat4& lightViewProjection = shadowMap_->LightViewProjection();
-  unsigned boundVao = 0;
-  for (const Caster& c : casters_) {
-    if (c.gpu->vao != boundVao) {
-      glBindVertexArray(c.gpu->vao);
-      boundVao = c.gpu->vao;
-    }
-    GlProgram::Set(uLightModel_, lightViewProjection * c.model);
-    glDrawArrays(GL_TRIANGLES, c.first, c.count);
+  GlProgram::Set(uLightViewProj_, shadowMap_->LightViewProjection());
+  for (const DrawBatch& b : batches_->CasterBatches()) {
+    glBindVertexArray(b.gpu->vao);
+    batches_->BindInstances(b);
+    glDrawArraysInstanced(GL_TRIANGLES, b.first, b.count, b.instances);
     ++drawCalls_;
   }
   glBindVertexArray(0);
   glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
-void Renderer::MeshPass(std::vector<Draw>& draws, bool shadowOn) {
-  unsigned boundVao = 0, boundTexture = ~0u;
+void Renderer::MeshPass(const std::vector<DrawBatch>& batches, bool shadowOn) {
+  unsigned boundTexture = ~0u;
   int useTexture = -1, useShadow = -1;
   float unlit = -1.0f;
-  Vec4 color(-1.0f), uv(-1.0f);
-  for (const Draw& d : draws) {
-    if (d.gpu->vao != boundVao) {
-      glBindVertexArray(d.gpu->vao);
-      boundVao = d.gpu->vao;
-    }
-    const unsigned texture = d.texture ? d.texture : gpu_->WhiteTexture();
+  for (const DrawBatch& b : batches) {
+    const unsigned texture = b.texture ? b.texture : gpu_->WhiteTexture();
     if (texture != boundTexture) {
       glBindTexture(GL_TEXTURE_2D, texture);
       boundTexture = texture;
     }
-    const int wantTexture = d.texture ? 1 : 0;
+    const int wantTexture = b.texture ? 1 : 0;
     if (wantTexture != useTexture) GlProgram::Set(mu_.useTexture, useTexture = wantTexture);
-    const int wantShadow = shadowOn && d.receiveShadows ? 1 : 0;
+    const int wantShadow = shadowOn && b.receiveShadows ? 1 : 0;
     if (wantShadow != useShadow) GlProgram::Set(mu_.useShadow, useShadow = wantShadow);
-    const float wantUnlit = d.unlit ? 1.0f : 0.0f;
+    const float wantUnlit = b.unlit ? 1.0f : 0.0f;
     if (wantUnlit != unlit) GlProgram::Set(mu_.unlit, unlit = wantUnlit);
-    if (d.color != color) GlProgram::Set(mu_.color, color = d.color);
-    if (d.uvTransform != uv) GlProgram::Set(mu_.uvTransform, uv = d.uvTransform);
-    GlProgram::Set(mu_.model, d.model);
-    GlProgram::Set(mu_.normalMatrix, d.normalMatrix);
-    glDrawArrays(GL_TRIANGLES, d.first, d.count);
+    glBindVertexArray(b.gpu->vao);
+    batches_->BindInstances(b);
+    glDrawArraysInstanced(GL_TRIANGLES, b.first, b.count, b.instances);
     ++drawCalls_;
   }
   glBindVertexArray(0);
@@ -415,12 +394,15 @@ void Renderer::DrawOverlays(Engine& engine, Vec2 screen) {
 }
 
 Image Renderer::Capture() {
+  redrawing_ = true;  // the frame's input was handled when it was first drawn
   Render(engine_);
+  redrawing_ = false;
   const Vec2 screen = engine_.GetPlatform().ScreenSize();
   const int width = std::max(1, static_cast<int>(screen.x)), height = std::max(1, static_cast<int>(screen.y));
   std::vector<std::uint8_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4u);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glPixelStorei(GL_PACK_ROW_LENGTH, 0);
   for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
   }  // earlier errors are not the read's
   glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());

@@ -1,8 +1,8 @@
 #pragma once
 // The forward renderer (OpenGL ES 3 natively, WebGL2 in the browser). Each frame the engine's
 // main camera draws: clear to its background colour, the sun's shadow map, opaque meshes
-// (sorted by texture and mesh), transparent meshes back to front, particles, then the overlay
-// passes (the UI) and the F3 statistics. Construct it with the platform's GL context current.
+// (sorted by texture and mesh, and drawn instanced where they share both), transparent meshes
+// back to front, particles, then the overlay passes (the UI) and the F3 statistics. Construct it with the platform's GL context current.
 
 #include <memory>
 #include <string>
@@ -18,7 +18,9 @@ namespace engine {
 
 class Camera;
 class GpuResources;
-struct GpuMesh;
+class DrawBatches;
+struct DrawBatch;
+struct DrawItem;
 class GlProgram;
 class ShadowMap;
 class ParticleRenderer;
@@ -73,32 +75,12 @@ class Renderer : public FrameRenderer {
   void RemoveOverlay(OverlayPass* pass);
 
  private:
-  struct Draw {
-    const GpuMesh* gpu = nullptr;
-    int first = 0;
-    int count = 0;
-    Mat4 model{1.0f};
-    glm::mat3 normalMatrix{1.0f};
-    Vec4 color{1.0f};
-    Vec4 uvTransform{1.0f, 1.0f, 0.0f, 0.0f};
-    unsigned texture = 0;
-    uint64_t meshId = 0;
-    bool receiveShadows = true;
-    bool unlit = false;
-    float depth = 0.0f;  // view-space distance of the bounds centre (transparent sorting)
-  };
-  struct Caster {
-    const GpuMesh* gpu = nullptr;
-    int first = 0;
-    int count = 0;
-    Mat4 model{1.0f};
-  };
-
-  void Collect(Engine& engine, const Camera& camera, const Mat4& viewProjection, const Mat4& view);
-  void CollectMissing(Engine& engine, const Mat4& viewProjection, const Mat4& view);
+  void Collect(Engine& engine, const Mat4& viewProjection, const Mat4& view);
+  void CollectMissing(Engine& engine, const Vec4 (&planes)[6]);
+  DrawItem MissingDraw(const Mesh& box, const Mat4& model);
   float SoftTexels() const;
   void ShadowPass(float softTexels);
-  void MeshPass(std::vector<Draw>& draws, bool shadowOn);
+  void MeshPass(const std::vector<DrawBatch>& batches, bool shadowOn);
   void DrawOverlays(Engine& engine, Vec2 screen);
 
   Engine& engine_;
@@ -110,7 +92,7 @@ class Renderer : public FrameRenderer {
   std::unique_ptr<StatsOverlay> stats_;
   bool ready_ = false;
   bool overlayOn_ = false;
-  long toggledAtFrame_ = -1;
+  bool redrawing_ = false;
   int drawCalls_ = 0;
   float frameMs_ = 0.0f;
   float shadowDistance_ = 60.0f;
@@ -119,11 +101,13 @@ class Renderer : public FrameRenderer {
   std::vector<OverlayPass*> overlays_;
 
   // Per-frame lists, kept to reuse their memory.
-  std::vector<Draw> opaque_;
-  std::vector<Draw> transparent_;
-  std::vector<Caster> casters_;
+  std::unique_ptr<DrawBatches> batches_;
   std::vector<Bounds> casterBounds_;
   Bounds receiverBounds_;
+  // What the shadow map holds now, so a still frame can keep it.
+  bool shadowKept_ = false;
+  uint64_t shadowDigest_ = 0;
+  Mat4 shadowViewProjection_{1.0f};
   std::vector<std::string> statsLines_;
 
   // Nodes standing in for missing assets, found by a scan of the tree whenever the scene's node
@@ -133,11 +117,11 @@ class Renderer : public FrameRenderer {
 
   // Uniform locations of the mesh program.
   struct MeshUniforms {
-    int model = -1, normalMatrix = -1, viewProj = -1, shadowMatrix = -1, normalOffset = -1, uvTransform = -1;
-    int color = -1, texture = -1, useTexture = -1, shadowMap = -1, useShadow = -1, shadowRadius = -1;
+    int viewProj = -1, shadowMatrix = -1, normalOffset = -1;
+    int texture = -1, useTexture = -1, shadowMap = -1, useShadow = -1, shadowRadius = -1;
     int shadowStrength = -1, lightDir = -1, lightColor = -1, sky = -1, ground = -1, unlit = -1;
   } mu_;
-  int uLightModel_ = -1;
+  int uLightViewProj_ = -1;
 };
 
 }  // namespace engine

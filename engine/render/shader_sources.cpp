@@ -7,28 +7,35 @@ layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
 layout(location = 3) in vec4 a_color;
-uniform mat4 u_model;
-uniform mat3 u_normalMatrix;
+// Per instance: placement, normal matrix, material colour, texture transform (scale, offset).
+layout(location = 4) in vec4 a_model0;
+layout(location = 5) in vec4 a_model1;
+layout(location = 6) in vec4 a_model2;
+layout(location = 7) in vec4 a_model3;
+layout(location = 8) in vec3 a_normal0;
+layout(location = 9) in vec3 a_normal1;
+layout(location = 10) in vec3 a_normal2;
+layout(location = 11) in vec4 a_tint;
+layout(location = 12) in vec4 a_uvTransform;
 uniform mat4 u_viewProj;
 uniform mat4 u_shadowMatrix;   // world to shadow-map texture space
 uniform float u_normalOffset;  // world units; keeps lit faces out of their own shadow
-uniform vec4 u_uvTransform;    // scale xy, offset zw
 out vec3 v_normal;
 out vec2 v_uv;
 out vec4 v_color;
 out vec3 v_shadow;
 void main() {
-  vec4 world = u_model * vec4(a_position, 1.0);
-  v_normal = normalize(u_normalMatrix * a_normal);
-  v_uv = a_uv * u_uvTransform.xy + u_uvTransform.zw;
-  v_color = a_color;
+  vec4 world = mat4(a_model0, a_model1, a_model2, a_model3) * vec4(a_position, 1.0);
+  v_normal = normalize(mat3(a_normal0, a_normal1, a_normal2) * a_normal);
+  v_uv = a_uv * a_uvTransform.xy + a_uvTransform.zw;
+  v_color = a_color * a_tint;
   v_shadow = (u_shadowMatrix * vec4(world.xyz + v_normal * u_normalOffset, 1.0)).xyz;
   gl_Position = u_viewProj * world;
 }
 )";
 
 // Colours arrive as sRGB and are lit in linear space; pow distributes over the products, so the
-// material, vertex and texture colours are multiplied first and converted once.
+// material (per instance), vertex and texture colours are multiplied first and converted once.
 const char* const kMeshFragment = R"(#version 300 es
 precision highp float;
 precision highp sampler2DShadow;
@@ -36,7 +43,6 @@ in vec3 v_normal;
 in vec2 v_uv;
 in vec4 v_color;
 in vec3 v_shadow;
-uniform vec4 u_color;
 uniform sampler2D u_texture;
 uniform int u_useTexture;
 uniform sampler2DShadow u_shadowMap;
@@ -70,7 +76,7 @@ float SunVisible() {
 }
 
 void main() {
-  vec4 base = u_color * v_color;
+  vec4 base = v_color;
   if (u_useTexture != 0) base *= texture(u_texture, v_uv);
   vec3 albedo = pow(base.rgb, vec3(2.2));
   vec3 n = normalize(v_normal);
@@ -85,8 +91,12 @@ void main() {
 
 const char* const kShadowVertex = R"(#version 300 es
 layout(location = 0) in vec3 a_position;
-uniform mat4 u_lightModel;  // light view-projection times model
-void main() { gl_Position = u_lightModel * vec4(a_position, 1.0); }
+layout(location = 4) in vec4 a_model0;
+layout(location = 5) in vec4 a_model1;
+layout(location = 6) in vec4 a_model2;
+layout(location = 7) in vec4 a_model3;
+uniform mat4 u_lightViewProj;
+void main() { gl_Position = u_lightViewProj * (mat4(a_model0, a_model1, a_model2, a_model3) * vec4(a_position, 1.0)); }
 )";
 
 const char* const kShadowFragment = R"(#version 300 es
