@@ -262,10 +262,21 @@ void Renderer::Collect(Engine& engine, const Mat4& viewProjection, const Mat4& v
       receiverBounds_.Add(world.min);
       receiverBounds_.Add(world.max);
     }
+    const auto& subMeshes = mesh->SubMeshes();
+    bool anyTransparent = false;
+    for (size_t s = 0; s < subMeshes.size(); ++s) anyTransparent |= r->GetMaterial(static_cast<int>(s)).transparent;
     bool casts = false;
+    if (r->castShadows && !anyTransparent) {
+      // Depth has no colours: the whole mesh goes into the shadow map in one piece.
+      DrawItem d;
+      d.gpu = &gpu;
+      d.count = mesh->VertexCount();
+      d.model = model;
+      batches_->Casters().push_back(d);
+      casts = true;
+    }
     const bool visible = !BoxOutside(world, planes);
     const float depth = (view * Vec4(world.Center(), 1.0f)).z;
-    const auto& subMeshes = mesh->SubMeshes();
     for (size_t s = 0; s < subMeshes.size(); ++s) {
       const Material& m = r->GetMaterial(static_cast<int>(s));
       DrawItem d;
@@ -273,7 +284,7 @@ void Renderer::Collect(Engine& engine, const Mat4& viewProjection, const Mat4& v
       d.first = subMeshes[s].firstVertex;
       d.count = subMeshes[s].vertexCount;
       d.model = model;
-      if (r->castShadows && !m.transparent) {
+      if (anyTransparent && r->castShadows && !m.transparent) {
         batches_->Casters().push_back(d);
         casts = true;
       }
