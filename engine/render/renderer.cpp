@@ -64,10 +64,8 @@ bool BoxOutside(const Bounds& b, const Vec4 (&planes)[6]) {
 }
 
 void ScanMissing(const Node& node, std::vector<Ref<Component>>& out) {
-  for (const auto& c : node.Components()) {
-    const Component& component = *c;
-    if (typeid(component) == typeid(MissingAsset)) out.emplace_back(c.get());
-  }
+  for (const auto& c : node.Components())
+    if (dynamic_cast<const MissingAsset*>(c.get())) out.emplace_back(c.get());
   for (const auto& child : node.Children()) ScanMissing(*child, out);
 }
 
