@@ -27,6 +27,11 @@
 
 using namespace engine;
 
+// Under the asan preset: Mesa's driver keeps allocations for the life of the process and is
+// unloaded before the leak check, so its stacks cannot be told apart. The renderer's own memory
+// is leak-checked by the mesh and clip tests, which need no GPU.
+extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+
 namespace {
 
 constexpr int kWidth = 360, kHeight = 640;
