@@ -71,10 +71,7 @@ void AdControl::HideMessageAd() {
 
 void AdControl::Vibrate() {
   AndroidControl& control = Control();
-  if (control.HasHost())
-    control.CallHost("setVibrator");
-  else if (engine::Platform* platform = control.AttachedPlatform())
-    platform->Vibrate(kVibrateMilliseconds);
+  if (control.HasHost()) control.CallHost("setVibrator");
 }
 
 void AdControl::Exit() { Control().CallQuitFunc(); }

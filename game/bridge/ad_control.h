@@ -30,9 +30,6 @@ class AdModels {
 
 class AdControl : public ControlsBase<AdControl> {
  public:
-  /// Milliseconds of the platform's own vibration, used when no host handles "setVibrator".
-  static constexpr int kVibrateMilliseconds = 40;
-
   /// Sets the advert state up once: the flags, then the in-process advert layer.
   void Init();
 
@@ -49,8 +46,8 @@ class AdControl : public ControlsBase<AdControl> {
   void ShowBanner();
   void ShowSplash();
   void HideMessageAd();
-  /// The vibration feedback: the host's "setVibrator"; without a host the platform's own
-  /// vibration (the phone's, in a browser) for kVibrateMilliseconds.
+  /// The vibration feedback: the host's "setVibrator"; without a host nothing happens (the host
+  /// owns the vibration pattern).
   void Vibrate();
   /// Asks the host to quit; without a host nothing happens.
   void Exit();

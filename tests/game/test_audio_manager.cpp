@@ -114,8 +114,8 @@ TEST_F(Sound, SwitchesDecideSoundAndVibration) {
   };
   const Case cases[] = {
       {"sound on, vibration off", true, false, false, {"CarHit", "OnButtonClick", "-"}, 0, 0},
-      {"sound off, vibration on", false, true, false, {"-", "-", "-"}, 2, 0},
-      {"both on", true, true, false, {"CarHit", "OnButtonClick", "-"}, 2, 0},
+      {"sound off, vibration on", false, true, false, {"-", "-", "-"}, 0, 0},
+      {"both on", true, true, false, {"CarHit", "OnButtonClick", "-"}, 0, 0},
       {"both off", false, false, false, {"-", "-", "-"}, 0, 0},
       {"vibration through the host", false, true, true, {"-", "-", "-"}, 0, 2},
   };

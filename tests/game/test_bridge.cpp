@@ -327,13 +327,16 @@ TEST_F(Bridge, UnknownAnswersAreIgnored) {
   EXPECT_TRUE(ran.empty());
 }
 
-TEST_F(Bridge, VibrationWithoutAHostUsesThePlatform) {
+TEST_F(Bridge, VibrationGoesToTheHostOnly) {
   Start(false);
   Ad().Vibrate();
-  EXPECT_EQ(platform->Vibrations(), std::vector<int>{AdControl::kVibrateMilliseconds});
+  EXPECT_TRUE(platform->Vibrations().empty());
+  EXPECT_TRUE(platform->HostCalls().empty());
   Start(true);
   Ad().Vibrate();
   EXPECT_TRUE(platform->Vibrations().empty());
+  ASSERT_EQ(platform->HostCalls().size(), 1u);
+  EXPECT_EQ(platform->HostCalls()[0].method, "setVibrator");
 }
 
 TEST_F(Bridge, TheReceiverDetachesWithItsEngine) {
