@@ -48,7 +48,7 @@ class Recorder : public Component {
   Log* log_;
 };
 
-struct BoxSpec {
+struct BoxDef {
   Vec3 position{0.0f};
   bool trigger = false;
   bool rigid = false;
@@ -57,21 +57,21 @@ struct BoxSpec {
   Node* parent = nullptr;
 };
 
-Node* MakeBox(Scene& scene, Log& log, const std::string& name, const BoxSpec& spec) {
-  Node* n = scene.CreateNode(name, spec.parent);
-  n->GetTransform().SetLocalPosition(spec.position);
-  n->GetTransform().SetLocalEulerAngles(spec.euler);
+Node* MakeBox(Scene& scene, Log& log, const std::string& name, const BoxDef& def) {
+  Node* n = scene.CreateNode(name, def.parent);
+  n->GetTransform().SetLocalPosition(def.position);
+  n->GetTransform().SetLocalEulerAngles(def.euler);
   auto* box = n->AddComponent<BoxCollider>();
-  box->isTrigger = spec.trigger;
-  box->size = spec.size;
-  if (spec.rigid) n->AddComponent<Rigidbody>();
+  box->isTrigger = def.trigger;
+  box->size = def.size;
+  if (def.rigid) n->AddComponent<Rigidbody>();
   n->AddComponent<Recorder>(&log);
   return n;
 }
 
 class PhysicsTest : public ::testing::Test {
  protected:
-  Node* Box(const std::string& name, const BoxSpec& spec) { return MakeBox(scene, log, name, spec); }
+  Node* Box(const std::string& name, const BoxDef& def) { return MakeBox(scene, log, name, def); }
   /// Runs frames until the given number of fixed steps has passed (60 Hz frames: 5 steps in 6).
   void RunSteps(int steps) {
     const long target = physics.StepCount() + steps;
