@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_dir.h"
 #include "engine/assets/asset_database.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -29,19 +30,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "unpark-core-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~TempDir() { fs::remove_all(path_); }
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
-};
 
 // A headless game with a GameManager on a root node, the data directory in a temp folder.
 struct Game {
@@ -158,7 +146,7 @@ TEST(GameManager, LevelImageIndices) {
 }
 
 TEST(GameManager, ShopPrice) {
-  TempDir dir;
+  TempDir dir{"unpark-core"};
   LogLines log;
   Game game(dir.Path());
   struct Case {
@@ -176,7 +164,7 @@ TEST(GameManager, ShopPrice) {
 }
 
 TEST(GameManager, FirstStartWritesBothFilesAndTheNextStartReadsThem) {
-  TempDir dir;
+  TempDir dir{"unpark-core"};
   LogLines log;
   // An earlier installation's house record is replaced on a first start.
   {
@@ -213,7 +201,7 @@ TEST(GameManager, FirstStartWritesBothFilesAndTheNextStartReadsThem) {
 
 // Every property setter saves both files, also when the value does not change.
 TEST(GameManager, EverySetterSavesBothFilesEvenWithTheSameValue) {
-  TempDir dir;
+  TempDir dir{"unpark-core"};
   LogLines log;
   Game game(dir.Path());
   PlayData& d = game.manager->data;
@@ -257,7 +245,7 @@ TEST(GameManager, EverySetterSavesBothFilesEvenWithTheSameValue) {
 }
 
 TEST(GameManager, DamagedHouseFileStartsANewHouseRecordAndKeepsTheFileAside) {
-  TempDir dir;
+  TempDir dir{"unpark-core"};
   LogLines log;
   {
     Game game(dir.Path());
@@ -285,7 +273,7 @@ TEST(GameManager, WithoutADataDirectoryProgressStaysInMemory) {
 }
 
 TEST(GameManager, AwakeAsksForTheSplashAdvertThenTheBanner) {
-  TempDir dir;
+  TempDir dir{"unpark-core"};
   LogLines log;
   Game game(dir.Path(), /*hasHost=*/true);
   std::vector<std::string> methods;
@@ -294,7 +282,7 @@ TEST(GameManager, AwakeAsksForTheSplashAdvertThenTheBanner) {
 }
 
 TEST(GameManager, TheHouseCatalogueIsLoadedAtCreation) {
-  TempDir dir;
+  TempDir dir{"unpark-core"};
   LogLines log;
   Game game(dir.Path());
   EXPECT_EQ(game.engine.Assets().ErrorCount(), 0) << game.engine.Assets().LastError();
@@ -306,7 +294,7 @@ TEST(GameManager, TheHouseCatalogueIsLoadedAtCreation) {
 // The start routine waits one frame, then builds the level; a level image that does not exist
 // is reported and nothing is built.
 TEST(GameManager, StartRoutineBuildsTheLevelAfterOneFrame) {
-  TempDir dir;
+  TempDir dir{"unpark-core"};
   TempDir emptyAssets;
   LogLines log;
   Game game(dir.Path(), false, emptyAssets.Path());
@@ -324,7 +312,7 @@ TEST(GameManager, StartRoutineBuildsTheLevelAfterOneFrame) {
 }
 
 TEST(GameManager, ButtonSoundGoesOnlyToButtonsActiveAtTheCall) {
-  TempDir dir;
+  TempDir dir{"unpark-core"};
   LogLines log;
   Game game(dir.Path());
   engine::Scene& scene = game.engine.GetScene();
@@ -353,7 +341,7 @@ TEST(GameManager, ButtonSoundGoesOnlyToButtonsActiveAtTheCall) {
 }
 
 TEST(GameManager, CarColoursComeFromTheSceneFile) {
-  TempDir dir;
+  TempDir dir{"unpark-core"};
   LogLines log;
   engine::HeadlessConfig config;
   config.dataDirectory = dir.Path();

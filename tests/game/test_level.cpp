@@ -13,6 +13,7 @@
 #include <tuple>
 #include <vector>
 
+#include "tests/support/temp_dir.h"
 #include "engine/assets/asset_database.h"
 #include "engine/assets/image.h"
 #include "engine/core/engine.h"
@@ -42,23 +43,8 @@ using engine::Vec3;
 
 namespace {
 
-/// A fresh data directory for the game manager's save files, removed afterwards.
-struct TempDir {
-  TempDir() {
-    static int counter = 0;
-    path = std::filesystem::temp_directory_path() /
-           ("unpark_level_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-    std::filesystem::create_directories(path);
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-  }
-  std::filesystem::path path;
-};
-
 engine::HeadlessConfig WithData(engine::HeadlessConfig config, const TempDir& dir) {
-  config.dataDirectory = dir.path.string();
+  config.dataDirectory = dir.Path();
   return config;
 }
 
@@ -131,7 +117,7 @@ struct Lot {
   }
   Road* Segment(int i) const { return roads->roads[static_cast<size_t>(i)]; }
 
-  TempDir data;
+  TempDir data{"unpark-level"};
   engine::HeadlessPlatform platform;
   engine::Engine engine{platform, UNPARK_SOURCE_DIR "/tests/game/fixtures/assets"};
   GameManager* game = nullptr;

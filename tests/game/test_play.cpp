@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_dir.h"
 #include "engine/assets/asset_database.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -38,23 +39,8 @@ using engine::Vec3;
 
 namespace {
 
-/// A fresh data directory for the game manager's save files, removed afterwards.
-struct TempDir {
-  TempDir() {
-    static int counter = 0;
-    path = std::filesystem::temp_directory_path() /
-           ("unpark_play_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-    std::filesystem::create_directories(path);
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-  }
-  std::filesystem::path path;
-};
-
 engine::HeadlessConfig WithData(engine::HeadlessConfig config, const TempDir& dir) {
-  config.dataDirectory = dir.path.string();
+  config.dataDirectory = dir.Path();
   return config;
 }
 
@@ -86,7 +72,7 @@ struct Play {
     engine.RunFrames(frames);
   }
 
-  TempDir data;
+  TempDir data{"unpark-play"};
   engine::HeadlessPlatform platform;
   engine::Engine engine{platform, UNPARK_SOURCE_DIR "/tests/game/fixtures/assets"};
   GameManager* game = nullptr;

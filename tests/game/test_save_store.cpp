@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_dir.h"
 #include "engine/core/log.h"
 #include "game/core/record_codec.h"
 #include "game/core/save_records.h"
@@ -27,20 +28,6 @@ namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
 namespace {
-
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "unpark-save-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~TempDir() { fs::remove_all(path_); }
-  const std::string& Path() const { return path_; }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
 
 Bytes ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -348,7 +335,7 @@ TEST_F(Quiet, VersionsAreReadByFieldName) {
 }
 
 TEST_F(Quiet, WriteKeepsThePreviousGoodGenerationAsBackup) {
-  TempDir dir;
+  TempDir dir{"unpark-save"};
   const Bytes first = SaveRecords::Encode(Played(1));
   const Bytes second = SaveRecords::Encode(Played(2));
   const Bytes third = SaveRecords::Encode(Played(3));
@@ -489,7 +476,7 @@ TEST_F(Quiet, LoadingDamagedFiles) {
 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    TempDir dir;
+    TempDir dir{"unpark-save"};
     for (const auto& [name, bytes] : c.files) WriteFile(dir / name, bytes);
 
     SaveStore store(dir.Path());
@@ -557,7 +544,7 @@ TEST_F(Quiet, WithoutADirectoryFilesStayInMemory) {
 // A child process saves in a tight loop with changing values and is killed at a random moment;
 // the parent must then find both files whole, holding values the child wrote.
 TEST_F(Quiet, KillingTheGameWhileSavingNeverLeavesAnUnreadableSave) {
-  TempDir dir;
+  TempDir dir{"unpark-save"};
   // Every value v is written as a record whose fields all follow from v, so a mix of two
   // generations is caught as well as a torn file.
   auto recordOf = [](int v) {
