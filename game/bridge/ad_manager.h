@@ -25,12 +25,8 @@ class AdmManager : public Util::Singleton<AdmManager> {
 /// The second in-process network; nothing is ever ready.
 class FbManager : public Util::Singleton<FbManager> {
  public:
-  /// As AdmManager::AdmAdInfo.
-  struct AdmAdInfo {
-    int m_adVal = 0;
-    int m_adTp = 0;
-    int m_adPara = 0;
-  };
+  /// The same record as the first network's.
+  using AdmAdInfo = AdmManager::AdmAdInfo;
 
   bool isReadyRwAd() const { return false; }
   bool isReadyIntAd() const { return false; }

@@ -115,7 +115,13 @@ bool DriverOptions::Extract(std::vector<std::string>& argv, DriverOptions& out, 
       if (!TakeValue(argv, i, out.screenshot, error)) return false;
     } else if (argv[i] == "--frames") {
       if (!TakeValue(argv, i, v, error)) return false;
-      out.frames = std::atoi(v.c_str());
+      char* end = nullptr;
+      const long frames = std::strtol(v.c_str(), &end, 10);
+      if (v.empty() || *end != '\0' || frames < 0 || frames > 10000000) {
+        error = "bad value for --frames: '" + v + "'";
+        return false;
+      }
+      out.frames = static_cast<int>(frames);
     } else {
       ++i;
     }
@@ -246,9 +252,9 @@ void HeadlessDriver::BeforeFrame() {
             break;
           }
           const engine::Vec3 s = camera->WorldToScreenPoint(cars[static_cast<size_t>(c.count)]->GetTransform().Position());
-          flickFrom_ = engine::Vec2(s.x, s.y);
+          pressAt_ = engine::Vec2(s.x, s.y);
         }
-        const engine::Vec2 from = flickFrom_, to = flickFrom_ + c.direction * kFlickPixels;
+        const engine::Vec2 from = pressAt_, to = pressAt_ + c.direction * kFlickPixels;
         switch (step_++) {
           case 0: queue([from](engine::Input& in) { in.PointerDown(from); }); return;
           case 1: queue([to](engine::Input& in) { in.PointerMove(to); }); return;
@@ -266,11 +272,10 @@ void HeadlessDriver::BeforeFrame() {
             failed_ = true;
             break;
           }
-          flickFrom_ = engine::ui::RectTransform::RectOf(*button).size == engine::Vec2(0.0f)
-                           ? engine::Vec2(button->GetTransform().Position())
-                           : button->GetComponent<engine::ui::RectTransform>()->ScreenBounds().Center();
+          const auto* rect = button->GetComponent<engine::ui::RectTransform>();
+          pressAt_ = rect ? rect->ScreenBounds().Center() : engine::Vec2(button->GetTransform().Position());
         }
-        const engine::Vec2 at = flickFrom_;
+        const engine::Vec2 at = pressAt_;
         switch (step_++) {
           case 0: queue([at](engine::Input& in) { in.PointerDown(at); }); return;
           case 1: queue([at](engine::Input& in) { in.PointerUp(at); }); return;

@@ -69,7 +69,7 @@ class HeadlessDriver {
   bool started_ = false;
   bool finished_ = false;
   bool failed_ = false;
-  engine::Vec2 flickFrom_{0.0f};  // Flick / Tap: where the press goes
+  engine::Vec2 pressAt_{0.0f};  // Flick / Tap: where the press goes
   nlohmann::json hostCalls_ = nlohmann::json::array();
   nlohmann::json stats_ = nlohmann::json::array();
   nlohmann::json sounds_ = nlohmann::json::array();

@@ -168,6 +168,7 @@ TEST_F(Driver, BadInputIsReportedNotCrashedOn) {
       {"frames 2\nflick 9 up\n", "", 1, "no car 9"},
       {"frames 1\n", "--set nothing=1", 2, "no settable field 'nothing'"},
       {"frames 1\n", "--set level=abc", 2, "bad value for level"},
+      {"frames 1\n", "--frames x", 2, "bad value for --frames"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Run(c.script, c.extra), c.code) << c.script << c.extra;
