@@ -9,9 +9,9 @@
 
 #include "engine/app/app.h"
 #include "engine/assets/png_codec.h"
-#include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/platform/platform.h"
+#include "engine/runtime/engine.h"
 #include "engine/scene/template.h"
 #include "game/core/game_components.h"
 #include "game/core/game_manager.h"
@@ -66,7 +66,8 @@ int main(int argc, char** argv) {
   std::vector<char*> appArgv;
   for (std::string& a : args) appArgv.push_back(a.data());
   engine::App app(static_cast<int>(appArgv.size()), appArgv.data(), "Unpark");
-  for (const std::string& unknown : app.Options().rest) engine::LogWarning("unpark", "unknown option '" + unknown + "'");
+  for (const std::string& unknown : app.Options().rest)
+    engine::LogWarning("unpark", "unknown option '" + unknown + "'");
   RegisterGameComponents();
   engine::Engine& engine = app.GetEngine();
 

@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "engine/app/app.h"
-#include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/platform/platform.h"
 #include "engine/render/animation_clip_player.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/runtime/engine.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
 
@@ -93,7 +93,8 @@ int main(int argc, char** argv) {
 
   auto* show = scene.CreateNode("Show")->AddComponent<ClipShow>();
   for (int i = 0; i < 3; ++i)
-    show->players.push_back(AnimatedCar(scene, {0.0f, 0.0f, 4.5f - 4.5f * static_cast<float>(i)}, kColors[i], kClips[i]));
+    show->players.push_back(
+        AnimatedCar(scene, {0.0f, 0.0f, 4.5f - 4.5f * static_cast<float>(i)}, kColors[i], kClips[i]));
 
   // Update: the show's timer above; the players move the bodies each frame.
   // Draw: the renderer draws the scene as the clips leave it.

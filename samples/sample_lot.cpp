@@ -10,12 +10,12 @@
 #include <string>
 
 #include "engine/app/app.h"
-#include "engine/core/engine.h"
 #include "engine/platform/platform.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/renderer.h"
+#include "engine/runtime/engine.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
 
@@ -44,7 +44,8 @@ Node* BlockCar(Scene& scene, Vec3 at, float yaw, float length, Rgba color) {
   Node* car = scene.CreateNode("BlockCar");
   car->GetTransform().SetPosition(at);
   car->GetTransform().SetEulerAngles({0.0f, yaw, 0.0f});
-  MeshRenderer* body = Shape(scene, car, "Body", "roundedBox", {0.0f, 0.45f, 0.0f}, {1.7f, 0.6f, length - 0.25f}, color);
+  MeshRenderer* body =
+      Shape(scene, car, "Body", "roundedBox", {0.0f, 0.45f, 0.0f}, {1.7f, 0.6f, length - 0.25f}, color);
   body->bevel = 0.22f;
   MeshRenderer* cabin = Shape(scene, car, "Cabin", "roundedBox", {0.0f, 0.95f, -0.1f * length},
                               {1.35f, 0.45f, std::max(1.0f, length * 0.45f)}, {0.92f, 0.95f, 1.0f, 1.0f});
@@ -66,7 +67,8 @@ Node* ModelCar(Scene& scene, Vec3 at, float yaw, Rgba color) {
 void Tree(Scene& scene, Vec3 at, float height) {
   Node* tree = scene.CreateNode("Tree");
   tree->GetTransform().SetPosition(at);
-  Shape(scene, tree, "Trunk", "cylinder", {0.0f, height * 0.25f, 0.0f}, {0.3f, height * 0.5f, 0.3f}, {0.55f, 0.38f, 0.25f, 1.0f})
+  Shape(scene, tree, "Trunk", "cylinder", {0.0f, height * 0.25f, 0.0f}, {0.3f, height * 0.5f, 0.3f},
+        {0.55f, 0.38f, 0.25f, 1.0f})
       ->segments = 7;
   Shape(scene, tree, "Crown", "sphere", {0.0f, height * 0.7f, 0.0f}, Vec3(height * 0.6f), {0.36f, 0.74f, 0.35f, 1.0f})
       ->segments = 8;
@@ -74,7 +76,8 @@ void Tree(Scene& scene, Vec3 at, float height) {
 
 void BuildLot(Scene& scene) {
   const float hw = kLotWidth * 0.5f, hd = kLotDepth * 0.5f;
-  Shape(scene, nullptr, "Grass", "plane", {0.0f, -0.02f, 0.0f}, {60.0f, 0.0f, 80.0f}, {0.55f, 0.82f, 0.45f, 1.0f})->castShadows = false;
+  Shape(scene, nullptr, "Grass", "plane", {0.0f, -0.02f, 0.0f}, {60.0f, 0.0f, 80.0f}, {0.55f, 0.82f, 0.45f, 1.0f})
+      ->castShadows = false;
   MeshRenderer* asphalt = Shape(scene, nullptr, "Asphalt", "plane", {0.0f, 0.0f, 0.0f}, {kLotWidth, 0.0f, kLotDepth},
                                 {0.56f, 0.58f, 0.64f, 1.0f});
   asphalt->material.texture = "Samples/Pictures/Asphalt";

@@ -10,12 +10,12 @@
 #include <cmath>
 
 #include "engine/app/app.h"
-#include "engine/core/engine.h"
 #include "engine/platform/platform.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_burst.h"
+#include "engine/runtime/engine.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
 
@@ -23,11 +23,11 @@ using namespace engine;
 
 namespace {
 
-constexpr float kCycle = 2.0f;      // seconds from one bump to the next
-constexpr float kRollTime = 1.2f;   // seconds the car rolls before it meets the wall
-constexpr float kStartZ = -4.0f;    // where the car starts, world z
-constexpr float kWallZ = 3.0f;      // the wall's near face, world z
-constexpr float kCarHalf = 1.5f;    // half the car's length
+constexpr float kCycle = 2.0f;     // seconds from one bump to the next
+constexpr float kRollTime = 1.2f;  // seconds the car rolls before it meets the wall
+constexpr float kStartZ = -4.0f;   // where the car starts, world z
+constexpr float kWallZ = 3.0f;     // the wall's near face, world z
+constexpr float kCarHalf = 1.5f;   // half the car's length
 
 MeshRenderer* Shape(Scene& scene, Node* parent, const char* name, const char* primitive, Vec3 position, Vec3 size,
                     Rgba color) {

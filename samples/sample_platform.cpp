@@ -16,10 +16,10 @@
 #include <string>
 
 #include "engine/app/app.h"
-#include "engine/core/engine.h"
 #include "engine/platform/input.h"
 #include "engine/platform/platform.h"
 #include "engine/render/camera.h"
+#include "engine/runtime/engine.h"
 #include "engine/scene/component.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"

@@ -11,9 +11,9 @@
 #include <string>
 
 #include "engine/app/app.h"
-#include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/render/renderer.h"
+#include "engine/runtime/engine.h"
 #include "engine/scene/node.h"
 #include "engine/scene/template.h"
 #include "engine/ui/button.h"

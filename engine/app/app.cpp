@@ -8,11 +8,11 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
-#include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/platform/app_platform.h"
 #include "engine/platform/headless/headless_platform.h"
 #include "engine/render/renderer.h"
+#include "engine/runtime/engine.h"
 #include "engine/ui/canvas_renderer.h"
 #include "engine/ui/ui_components.h"
 

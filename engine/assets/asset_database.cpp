@@ -37,22 +37,36 @@ typename Map::mapped_type Cached(const Map& map, const std::string& key, bool& f
 
 }  // namespace
 
-AssetDatabase::AssetDatabase(std::string root, AssetLimits limits) : root_(std::move(root)), limits_(limits) {
-  while (root_.size() > 1 && root_.back() == '/') root_.pop_back();
+AssetDatabase::AssetDatabase(std::string root, AssetLimits limits) : limits_(limits) {
+  size_t from = 0;
+  while (from <= root.size()) {
+    size_t to = root.find(':', from);
+    if (to == std::string::npos) to = root.size();
+    std::string one = root.substr(from, to - from);
+    while (one.size() > 1 && one.back() == '/') one.pop_back();
+    if (!one.empty()) roots_.push_back(std::move(one));
+    from = to + 1;
+  }
+  if (roots_.empty()) roots_.push_back(".");
 }
 
-std::string AssetDatabase::FileFor(std::string_view path, const char* extension) const {
-  std::string file = root_;
-  if (!file.empty() && file.back() != '/') file += '/';
-  file += path;
-  file += extension;
-  return file;
+std::vector<std::string> AssetDatabase::Candidates(std::string_view path, AssetKind kind) const {
+  std::vector<std::string> files;
+  for (const std::string& root : roots_)
+    for (const char* ext : AssetExtensions(kind)) {
+      std::string file = root;
+      if (file.back() != '/') file += '/';
+      file += path;
+      file += ext;
+      files.push_back(std::move(file));
+    }
+  return files;
 }
 
 bool AssetDatabase::Exists(std::string_view path, AssetKind kind) const {
   if (!GamePathProblem(path).empty()) return false;
-  for (const char* ext : AssetExtensions(kind))
-    if (IsRegularFile(FileFor(path, ext))) return true;
+  for (const std::string& file : Candidates(path, kind))
+    if (IsRegularFile(file)) return true;
   return false;
 }
 
@@ -62,8 +76,7 @@ std::optional<std::string> AssetDatabase::Resolve(std::string_view path, AssetKi
     return std::nullopt;
   }
   std::string tried;
-  for (const char* ext : AssetExtensions(kind)) {
-    std::string file = FileFor(path, ext);
+  for (std::string& file : Candidates(path, kind)) {
     if (IsRegularFile(file)) return file;
     tried += tried.empty() ? file : ", " + file;
   }
@@ -93,8 +106,8 @@ std::optional<std::string> AssetDatabase::ReadFile(std::string_view path, AssetK
   const bool failed = std::ferror(f) != 0;
   std::fclose(f);
   if (tooLarge) {
-    ReportError(kTag, Describe(kind, path) + " too large (" + file + "): more than " + std::to_string(maxBytes) +
-                          " bytes");
+    ReportError(kTag,
+                Describe(kind, path) + " too large (" + file + "): more than " + std::to_string(maxBytes) + " bytes");
     return std::nullopt;
   }
   if (failed) {

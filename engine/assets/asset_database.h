@@ -27,10 +27,10 @@ namespace engine {
 
 /// Limits applied to every file the database reads.
 struct AssetLimits {
-  JsonLimits json;                             ///< size and nesting of JSON documents
-  ImageLimits image;                           ///< picture dimensions
-  size_t maxTextBytes = 4u * 1024u * 1024u;    ///< .txt files
-  size_t maxFileBytes = 32u * 1024u * 1024u;   ///< raw files (models, sounds) and PNG files
+  JsonLimits json;                            ///< size and nesting of JSON documents
+  ImageLimits image;                          ///< picture dimensions
+  size_t maxTextBytes = 4u * 1024u * 1024u;   ///< .txt files
+  size_t maxFileBytes = 32u * 1024u * 1024u;  ///< raw files (models, sounds) and PNG files
 };
 
 /// The raw bytes of a model or sound, with the file they came from (its extension tells the
@@ -43,10 +43,15 @@ struct AssetBytes {
 class AssetDatabase {
  public:
   /// root: the folder holding the game paths, "assets" relative to the working directory in the
-  /// game. The root itself is trusted; only game paths are checked.
+  /// game. Several folders joined by ':' are looked in first to last, so a test's fixture folder
+  /// can stand over the game's assets ("tests/game/fixtures/assets:assets"). The roots are
+  /// trusted; only game paths are checked.
   explicit AssetDatabase(std::string root, AssetLimits limits = {});
 
-  const std::string& Root() const { return root_; }
+  /// The first root folder.
+  const std::string& Root() const { return roots_.front(); }
+  /// Every root folder, in look-up order.
+  const std::vector<std::string>& Roots() const { return roots_; }
   const AssetLimits& Limits() const { return limits_; }
   void SetLimits(const AssetLimits& limits) { limits_ = limits; }
 
@@ -86,11 +91,11 @@ class AssetDatabase {
   void ClearErrors();
 
  private:
-  std::string FileFor(std::string_view path, const char* extension) const;
-  std::optional<std::string> ReadFile(std::string_view path, AssetKind kind, const std::string& file,
-                                      size_t maxBytes);
+  /// The files a game path may be, in look-up order: every root with every extension of kind.
+  std::vector<std::string> Candidates(std::string_view path, AssetKind kind) const;
+  std::optional<std::string> ReadFile(std::string_view path, AssetKind kind, const std::string& file, size_t maxBytes);
 
-  std::string root_;
+  std::vector<std::string> roots_;
   AssetLimits limits_;
   // Keyed by "<kind>:<path>"; a null value is a cached failure.
   std::map<std::string, std::shared_ptr<const nlohmann::json>, std::less<>> json_;

@@ -1,7 +1,7 @@
 #include "engine/physics/collider.h"
 
-#include "engine/core/engine.h"
 #include "engine/physics/physics_world.h"
+#include "engine/runtime/engine.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
 

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "engine/assets/asset_database.h"
-#include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/runtime/engine.h"
 #include "engine/scene/node.h"
 
 namespace engine {
@@ -68,7 +68,9 @@ bool AnimationClipPlayer::Play(const std::string& name) {
   targets_.clear();
   for (const AnimationTrack& track : clip->tracks) {
     Node* target = track.path.empty() ? &GetNode() : GetNode().Find(track.path);
-    if (!target) LogWarning("render", "clip '" + name + "' animates missing '" + track.path + "' below '" + GetNode().Name() + "'");
+    if (!target)
+      LogWarning("render",
+                 "clip '" + name + "' animates missing '" + track.path + "' below '" + GetNode().Name() + "'");
     targets_.emplace_back(target);
   }
   Apply(0.0f);
@@ -110,9 +112,15 @@ void AnimationClipPlayer::Apply(float t) {
     const Vec3 v = track.Sample(t);
     Transform& transform = target->GetTransform();
     switch (track.property) {
-      case AnimatedProperty::Position: transform.SetLocalPosition(v); break;
-      case AnimatedProperty::Rotation: transform.SetLocalEulerAngles(v); break;
-      case AnimatedProperty::Scale: transform.SetLocalScale(v); break;
+      case AnimatedProperty::Position:
+        transform.SetLocalPosition(v);
+        break;
+      case AnimatedProperty::Rotation:
+        transform.SetLocalEulerAngles(v);
+        break;
+      case AnimatedProperty::Scale:
+        transform.SetLocalScale(v);
+        break;
     }
   }
 }

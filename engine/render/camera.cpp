@@ -2,8 +2,8 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "engine/core/engine.h"
 #include "engine/platform/platform.h"
+#include "engine/runtime/engine.h"
 #include "engine/scene/node.h"
 
 namespace engine {

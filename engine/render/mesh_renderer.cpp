@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "engine/assets/asset_database.h"
-#include "engine/core/engine.h"
 #include "engine/render/mesh_library.h"
+#include "engine/runtime/engine.h"
 #include "engine/scene/node.h"
 
 namespace engine {

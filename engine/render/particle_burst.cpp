@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/platform/platform.h"
+#include "engine/runtime/engine.h"
 #include "engine/scene/node.h"
 
 namespace engine {
@@ -21,9 +21,8 @@ std::vector<ParticleBurst*>& EnabledList() {
 
 // Bright toy colours; confetti draws from them.
 constexpr Rgba kConfettiPalette[] = {
-    {0.98f, 0.30f, 0.36f, 1.0f}, {1.00f, 0.78f, 0.18f, 1.0f}, {0.25f, 0.78f, 0.42f, 1.0f},
-    {0.22f, 0.58f, 0.98f, 1.0f}, {0.72f, 0.42f, 0.96f, 1.0f}, {1.00f, 0.55f, 0.20f, 1.0f},
-    {0.30f, 0.86f, 0.90f, 1.0f}, {1.00f, 0.50f, 0.76f, 1.0f},
+    {0.98f, 0.30f, 0.36f, 1.0f}, {1.00f, 0.78f, 0.18f, 1.0f}, {0.25f, 0.78f, 0.42f, 1.0f}, {0.22f, 0.58f, 0.98f, 1.0f},
+    {0.72f, 0.42f, 0.96f, 1.0f}, {1.00f, 0.55f, 0.20f, 1.0f}, {0.30f, 0.86f, 0.90f, 1.0f}, {1.00f, 0.50f, 0.76f, 1.0f},
 };
 
 struct PresetMotion {
@@ -86,7 +85,8 @@ void ParticleBurst::Play() {
       p.angle = rng.Range(0.0f, kTau);
       p.spin = rng.Range(-1.5f, 1.5f);
       const float shade = rng.Range(0.9f, 1.08f);
-      p.color = {std::min(1.0f, color.r * shade), std::min(1.0f, color.g * shade), std::min(1.0f, color.b * shade), color.a};
+      p.color = {std::min(1.0f, color.r * shade), std::min(1.0f, color.g * shade), std::min(1.0f, color.b * shade),
+                 color.a};
     }
     particles_.push_back(p);
   }

@@ -6,9 +6,9 @@
 #include <cmath>
 #include <cstddef>
 
-#include "engine/core/engine.h"
 #include "engine/render/particle_burst.h"
 #include "engine/render/shader_sources.h"
+#include "engine/runtime/engine.h"
 #include "engine/scene/node.h"
 
 namespace engine {
@@ -46,7 +46,8 @@ bool ParticleRenderer::Create(std::string& error) {
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Instance, shape)));
   glVertexAttribDivisor(2, 1);
   glEnableVertexAttribArray(3);
-  glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<const void*>(offsetof(Instance, color)));
+  glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                        reinterpret_cast<const void*>(offsetof(Instance, color)));
   glVertexAttribDivisor(3, 1);
   glBindVertexArray(0);
   return true;

@@ -2,16 +2,17 @@
 // The forward renderer (OpenGL ES 3 natively, WebGL2 in the browser). Each frame the engine's
 // main camera draws: clear to its background colour, the sun's shadow map, opaque meshes
 // (sorted by texture and mesh, and drawn instanced where they share both), transparent meshes
-// back to front, particles, then the overlay passes (the UI) and the F3 statistics. Construct it with the platform's GL context current.
+// back to front, particles, then the overlay passes (the UI) and the F3 statistics. Construct it with the platform's GL
+// context current.
 
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/assets/image.h"
-#include "engine/core/engine.h"
 #include "engine/core/math.h"
 #include "engine/render/mesh.h"
+#include "engine/runtime/engine.h"
 #include "engine/scene/component.h"
 
 namespace engine {

@@ -9,8 +9,8 @@
 #include "engine/assets/asset_database.h"
 #include "engine/assets/json_convert.h"
 #include "engine/assets/missing_asset.h"
-#include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/runtime/engine.h"
 #include "engine/scene/component_registry.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
@@ -20,8 +20,8 @@ namespace {
 
 using nlohmann::json;
 
-constexpr const char* kNodeKeys[] = {"name", "tag", "layer", "active", "persistent", "transform", "components",
-                                     "children"};
+constexpr const char* kNodeKeys[] = {"name",       "tag",       "layer",      "active",
+                                     "persistent", "transform", "components", "children"};
 
 bool IsNodeKey(std::string_view key) {
   for (const char* k : kNodeKeys)
@@ -34,9 +34,7 @@ bool IsNodeKey(std::string_view key) {
 class TreeBuilder {
  public:
   TreeBuilder(Scene& scene, std::string source)
-      : scene_(scene),
-        source_(std::move(source)),
-        assets_(scene.HasEngine() ? &scene.GetEngine().Assets() : nullptr) {}
+      : scene_(scene), source_(std::move(source)), assets_(scene.HasEngine() ? &scene.GetEngine().Assets() : nullptr) {}
 
   Node* Build(const json& tree, Node* parent, std::string_view rootName) {
     if (!tree.is_object()) {
@@ -341,7 +339,8 @@ bool LoadSceneFile(Engine& engine, std::string_view path) {
     return false;
   }
   for (auto it = file->begin(); it != file->end(); ++it)
-    if (it.key() != "nodes") assets.ReportWarning("scene", std::string(path) + ": unknown key '" + it.key() + "' ignored");
+    if (it.key() != "nodes")
+      assets.ReportWarning("scene", std::string(path) + ": unknown key '" + it.key() + "' ignored");
 
   Scene& scene = engine.GetScene();
   scene.DestroyNonPersistentRoots();

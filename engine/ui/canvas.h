@@ -7,7 +7,7 @@
 // Canvas space: one unit is one reference pixel; the canvas node's transform maps it to screen
 // pixels (origin bottom-left), so world positions of UI nodes are screen pixels.
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/scene/component.h"
 #include "engine/ui/pointer_router.h"
 

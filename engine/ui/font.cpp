@@ -10,8 +10,8 @@
 
 #include "engine/assets/asset_database.h"
 #include "engine/assets/asset_path.h"
-#include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/runtime/engine.h"
 
 namespace engine::ui {
 
@@ -146,7 +146,13 @@ Font* Font::Load(Engine& engine, std::string_view path) {
     assets.ReportError("ui", "bad font path '" + std::string(path) + "': " + problem);
     return nullptr;
   }
-  const std::string file = assets.Root() + "/" + std::string(path) + ".ttf";
+  // The first root that holds the font, like every other asset.
+  std::string file = assets.Root() + "/" + std::string(path) + ".ttf";
+  for (const std::string& root : assets.Roots())
+    if (std::ifstream(root + "/" + std::string(path) + ".ttf")) {
+      file = root + "/" + std::string(path) + ".ttf";
+      break;
+    }
   // Fonts are immutable and shared by every engine of the process (tests make many).
   static std::map<std::string, std::unique_ptr<Font>, std::less<>> cache;
   if (auto it = cache.find(file); it != cache.end()) return it->second.get();

@@ -4,8 +4,8 @@
 
 #include "engine/assets/asset_database.h"
 #include "engine/assets/image.h"
-#include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/runtime/engine.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/rect_transform.h"
@@ -56,9 +56,12 @@ void Image::SetNativeSize() {
 
 std::string Image::TypeName() const {
   switch (type) {
-    case ImageType::Sliced: return "Sliced";
-    case ImageType::Filled: return "Filled";
-    default: return "Simple";
+    case ImageType::Sliced:
+      return "Sliced";
+    case ImageType::Filled:
+      return "Filled";
+    default:
+      return "Simple";
   }
 }
 
@@ -75,9 +78,12 @@ void Image::SetTypeName(std::string name) {
 
 std::string Image::FillMethodName() const {
   switch (fillMethod) {
-    case FillMethod::Vertical: return "Vertical";
-    case FillMethod::Radial360: return "Radial360";
-    default: return "Horizontal";
+    case FillMethod::Vertical:
+      return "Vertical";
+    case FillMethod::Radial360:
+      return "Radial360";
+    default:
+      return "Horizontal";
   }
 }
 

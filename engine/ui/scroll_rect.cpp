@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/runtime/engine.h"
 #include "engine/scene/node.h"
 #include "engine/ui/rect_transform.h"
 
@@ -64,9 +64,12 @@ RectTransform* ScrollRect::Viewport() const {
 
 std::string ScrollRect::MovementTypeName() const {
   switch (movementType) {
-    case MovementType::Unrestricted: return "Unrestricted";
-    case MovementType::Clamped: return "Clamped";
-    default: return "Elastic";
+    case MovementType::Unrestricted:
+      return "Unrestricted";
+    case MovementType::Clamped:
+      return "Clamped";
+    default:
+      return "Elastic";
   }
 }
 

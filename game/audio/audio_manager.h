@@ -10,6 +10,7 @@
 // Template fields: the fourteen clip paths ("Sound/CarOver", ...), defaulting to the clip of
 // each SoundType under "Sound/" named after it.
 
+#include <cassert>
 #include <functional>
 #include <memory>
 #include <string>
@@ -28,6 +29,11 @@ class AudioManager : public engine::Component {
  public:
   /// The one sound manager of the main scene, set in Awake.
   static AudioManager* Instance;
+  /// The AudioManager of the main scene, which always holds one: asserts it is there.
+  static AudioManager& Get() {
+    assert(Instance && "the main scene has no AudioManager");
+    return *Instance;
+  }
 
   /// The clip of each sound type, as game paths set on the scene object.
   std::string carOverClip = "Sound/CarOver";

@@ -1,9 +1,9 @@
 #include "game/bridge/android_helper.h"
 
-#include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/platform/platform.h"
+#include "engine/runtime/engine.h"
 #include "engine/scene/node.h"
 #include "game/bridge/android_control.h"
 

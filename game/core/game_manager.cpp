@@ -1,10 +1,10 @@
 #include "game/core/game_manager.h"
 
 #include "engine/assets/asset_database.h"
-#include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/platform/platform.h"
 #include "engine/routine/routine_manager.h"
+#include "engine/runtime/engine.h"
 #include "engine/scene/node.h"
 #include "engine/ui/button.h"
 #include "game/audio/audio_manager.h"

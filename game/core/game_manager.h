@@ -8,6 +8,7 @@
 // Before the first frame (Start) a routine waits one frame, builds the level (LoadLevel()) and
 // lets the UI root push the home page.
 
+#include <cassert>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -33,6 +34,11 @@ class GameManager : public engine::Component {
 
   /// The one game manager of the main scene, set in Awake.
   static GameManager* Instance;
+  /// The GameManager of the main scene, which always holds one: asserts it is there.
+  static GameManager& Get() {
+    assert(Instance && "the main scene has no GameManager");
+    return *Instance;
+  }
   /// The house catalogue, loaded from "Config/House" in Awake; read-only.
   static ::HouseManager HouseManager;
 

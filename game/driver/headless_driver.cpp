@@ -7,11 +7,11 @@
 #include <sstream>
 
 #include "engine/app/app.h"
-#include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/platform/platform.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
+#include "engine/runtime/engine.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/button.h"
@@ -41,9 +41,12 @@ nlohmann::json Json(engine::Vec2 v) { return {v.x, v.y}; }
 
 nlohmann::json Json(const engine::HostArg& a) {
   switch (a.kind) {
-    case engine::HostArg::Kind::Int: return a.i;
-    case engine::HostArg::Kind::Bool: return a.b;
-    default: return a.s;
+    case engine::HostArg::Kind::Int:
+      return a.i;
+    case engine::HostArg::Kind::Bool:
+      return a.b;
+    default:
+      return a.s;
   }
 }
 
@@ -65,9 +68,13 @@ bool ParseStored(const std::string& text, RecordValue& value) {
       if (text != "true" && text != "false" && text != "1" && text != "0") return false;
       value.b = text == "true" || text == "1";
       return true;
-    case RecordTag::Int32: return static_cast<bool>(in >> value.i) && in.eof();
-    case RecordTag::Float32: return static_cast<bool>(in >> value.f) && in.eof();
-    case RecordTag::String: value.s = text; return true;
+    case RecordTag::Int32:
+      return static_cast<bool>(in >> value.i) && in.eof();
+    case RecordTag::Float32:
+      return static_cast<bool>(in >> value.f) && in.eof();
+    case RecordTag::String:
+      value.s = text;
+      return true;
     case RecordTag::Array: {
       std::vector<RecordValue> items;
       std::string part;
@@ -80,7 +87,8 @@ bool ParseStored(const std::string& text, RecordValue& value) {
       value.items = std::move(items);
       return true;
     }
-    default: return false;
+    default:
+      return false;
   }
 }
 
@@ -188,7 +196,7 @@ void HeadlessDriver::Next() {
 
 bool HeadlessDriver::Settled() const {
   if (!LoadScene::Instance) return true;
-  for (const Car* car : LoadScene::Instance->cars)
+  for (const engine::Ref<Car>& car : LoadScene::Instance->cars)
     if (car && (car->canMove || (car->isInRoad && !car->isPass))) return false;
   return true;
 }
@@ -245,21 +253,29 @@ void HeadlessDriver::BeforeFrame() {
       case Kind::Flick: {
         if (step_ == 0) {
           engine::Camera* camera = engine_.MainCamera();
-          const auto& cars = LoadScene::Instance ? LoadScene::Instance->cars : std::vector<Car*>{};
+          const auto& cars = LoadScene::Instance ? LoadScene::Instance->cars : std::vector<engine::Ref<Car>>{};
           if (!camera || c.count >= static_cast<int>(cars.size()) || !cars[static_cast<size_t>(c.count)]) {
             engine::LogError(kTag, "script line " + std::to_string(c.line) + ": no car " + std::to_string(c.count));
             failed_ = true;
             break;
           }
-          const engine::Vec3 s = camera->WorldToScreenPoint(cars[static_cast<size_t>(c.count)]->GetTransform().Position());
+          const engine::Vec3 s =
+              camera->WorldToScreenPoint(cars[static_cast<size_t>(c.count)]->GetTransform().Position());
           pressAt_ = engine::Vec2(s.x, s.y);
         }
         const engine::Vec2 from = pressAt_, to = pressAt_ + c.direction * kFlickPixels;
         switch (step_++) {
-          case 0: queue([from](engine::Input& in) { in.PointerDown(from); }); return;
-          case 1: queue([to](engine::Input& in) { in.PointerMove(to); }); return;
-          case 2: queue([to](engine::Input& in) { in.PointerUp(to); }); return;
-          default: break;
+          case 0:
+            queue([from](engine::Input& in) { in.PointerDown(from); });
+            return;
+          case 1:
+            queue([to](engine::Input& in) { in.PointerMove(to); });
+            return;
+          case 2:
+            queue([to](engine::Input& in) { in.PointerUp(to); });
+            return;
+          default:
+            break;
         }
         break;
       }
@@ -267,8 +283,8 @@ void HeadlessDriver::BeforeFrame() {
         if (step_ == 0) {
           engine::Node* button = FindTopPanelButton(c.name);
           if (!button) {
-            engine::LogError(kTag, "script line " + std::to_string(c.line) + ": no active button '" + c.name +
-                                       "' in the top panel");
+            engine::LogError(
+                kTag, "script line " + std::to_string(c.line) + ": no active button '" + c.name + "' in the top panel");
             failed_ = true;
             break;
           }
@@ -277,9 +293,14 @@ void HeadlessDriver::BeforeFrame() {
         }
         const engine::Vec2 at = pressAt_;
         switch (step_++) {
-          case 0: queue([at](engine::Input& in) { in.PointerDown(at); }); return;
-          case 1: queue([at](engine::Input& in) { in.PointerUp(at); }); return;
-          default: break;
+          case 0:
+            queue([at](engine::Input& in) { in.PointerDown(at); });
+            return;
+          case 1:
+            queue([at](engine::Input& in) { in.PointerUp(at); });
+            return;
+          default:
+            break;
         }
         break;
       }
@@ -341,7 +362,7 @@ nlohmann::json HeadlessDriver::Report() const {
   const LoadScene* level = LoadScene::Instance;
   if (level) {
     for (size_t i = 0; i < level->cars.size(); ++i) {
-      const Car* car = level->cars[i];
+      const Car* car = level->cars[i].Get();
       if (!car) continue;
       r["cars"].push_back({{"index", i},
                            {"carState", static_cast<int>(car->carState)},
@@ -373,9 +394,8 @@ nlohmann::json HeadlessDriver::Report() const {
         if (const Woman* woman = child->GetComponent<Woman>(); woman && !child->IsDestroyPending()) {
           nlohmann::json path = nlohmann::json::array();
           for (const engine::Vec3& p : woman->posList) path.push_back(Json(p));
-          r["woman"] = {{"position", Json(child->GetTransform().Position())},
-                        {"posList", path},
-                        {"nowIndex", woman->nowIndex}};
+          r["woman"] = {
+              {"position", Json(child->GetTransform().Position())}, {"posList", path}, {"nowIndex", woman->nowIndex}};
           break;
         }
 

@@ -8,11 +8,13 @@
 // a cell of a car (all cells of one colour make one car). Cell (x, y), y = 0 the bottom row, lies
 // at world (x - xMax / 2, 0, y - yMax / 2).
 
+#include <cassert>
 #include <memory>
 #include <vector>
 
 #include "engine/assets/image.h"
 #include "engine/core/math.h"
+#include "engine/core/object.h"
 #include "engine/scene/component.h"
 #include "game/level/cell_color_map.h"
 
@@ -26,6 +28,11 @@ class LoadScene : public engine::Component {
  public:
   /// The one level builder of the main scene, set in Awake.
   static LoadScene* Instance;
+  /// The LoadScene of the main scene, which always holds one: asserts it is there.
+  static LoadScene& Get() {
+    assert(Instance && "the main scene has no LoadScene");
+    return *Instance;
+  }
 
   /// True while no car of the current level has touched another car or a prop.
   bool isSteady = false;
@@ -43,7 +50,7 @@ class LoadScene : public engine::Component {
   /// The red cells in scan order; the ordered walking path once the pedestrian is built.
   std::vector<engine::Vec2> womanList;
   /// The cars of the current level in car index order.
-  std::vector<Car*> cars;
+  std::vector<engine::Ref<Car>> cars;
   /// The lot's extent: the largest x and y among the non-black cells (cells).
   float xMax = 0.0f;
   float yMax = 0.0f;

@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/platform/platform.h"
 #include "engine/render/camera.h"
 #include "engine/routine/routine.h"
 #include "engine/routine/routine_manager.h"
+#include "engine/runtime/engine.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
 #include "engine/tween/tween_handle.h"
@@ -237,10 +237,10 @@ void HomePage::SkipSuccess() {
 
 bool HomePage::CanSwitchPage() const {
   if (RoadManager::Instance)
-    for (const Car* car : RoadManager::Instance->cars)
+    for (const engine::Ref<Car>& car : RoadManager::Instance->cars)
       if (car && !car->isPass) return false;
   if (!LoadScene::Instance) return false;
-  for (const Car* car : LoadScene::Instance->cars)
+  for (const engine::Ref<Car>& car : LoadScene::Instance->cars)
     if (car && !car->isPass) return true;
   return false;
 }

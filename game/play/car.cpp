@@ -4,9 +4,9 @@
 #include <cmath>
 #include <string>
 
-#include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/render/animation_clip_player.h"
+#include "engine/runtime/engine.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/template.h"
@@ -14,7 +14,7 @@
 #include "game/level/load_scene.h"
 #include "game/play/road_manager.h"
 
-Car* Car::nowSelectCar = nullptr;
+engine::Ref<Car> Car::nowSelectCar;
 
 CarState Car::StateFromYaw(float yawDegrees) {
   // Yaws read back from a rotation carry float noise (90 may come back as 89.99998, 0 as
@@ -27,13 +27,6 @@ CarState Car::StateFromYaw(float yawDegrees) {
 void Car::Awake() {
   animationSelf = GetNode().GetComponentInChildren<engine::AnimationClipPlayer>(true);
   carState = StateFromYaw(GetTransform().EulerAngles().y);
-}
-
-void Car::OnDestroy() {
-  if (nowSelectCar == this) nowSelectCar = nullptr;
-  // The lists keep cars for the whole level; a car that goes earlier must not be left dangling.
-  if (LoadScene::Instance) std::erase(LoadScene::Instance->cars, this);
-  if (RoadManager::Instance) std::erase(RoadManager::Instance->cars, this);
 }
 
 void Car::UpdateCar() {

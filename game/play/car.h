@@ -1,5 +1,10 @@
 #pragma once
-// A car of the lot: its record, and the loading of the body model of the chosen skin.
+// A car of the lot: its record and its life in play. One class, split by topic:
+//   car.cpp           the record: creation, the body model of the chosen skin
+//   car_moving.cpp    press, drag and release; the move step; the distance rays; the revive
+//   car_contacts.cpp  contacts with cars and props: the knock-back and the reactions
+//   car_road.cpp      the wait for the road and the road countdown
+//   car_tips.cpp      the hint search's second stage on a blocked car
 //
 // The car's node (made from the template "Car/<length>x2") is tagged "Car" and carries this
 // component, a box collider and a rigid body. Child 0 is the body holder: the skin model goes
@@ -14,6 +19,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/core/object.h"
 #include "engine/physics/physics_world.h"
 #include "engine/scene/component.h"
 #include "engine/tween/tween_handle.h"
@@ -65,7 +71,7 @@ class Car : public engine::Component {
   /// A move (slide or knock-back) is under way.
   bool canMove = false;
   /// The car pressed last; null when none (or it was destroyed).
-  static Car* nowSelectCar;
+  static engine::Ref<Car> nowSelectCar;
   /// Seconds of road travel left.
   float roadProgress = 0.0f;
   /// Driving along the road.
@@ -88,7 +94,6 @@ class Car : public engine::Component {
 
   /// Finds animationSelf and takes carState from the node's yaw (Z when yaw mod 180 is not 0).
   void Awake() override;
-  void OnDestroy() override;
 
   /// Puts the model of the chosen skin, "Car/<NowCar + 1>/<carLenth>x2", into the body holder
   /// (replacing the model there) and records the car's position as oldPos.
@@ -96,4 +101,53 @@ class Car : public engine::Component {
 
   /// The axis a yaw in degrees gives a car: Z when the yaw modulo 180 is not 0, else X.
   static CarState StateFromYaw(float yawDegrees);
+
+  // Moving (car_moving.cpp).
+  /// A press on the car's collider: remembered while the home page is on top and the car rests.
+  void OnMouseDown() override;
+  /// The first frame the pointer is more than a pixel from the press decides the slide's way.
+  void OnMouseDrag() override;
+  /// The release: the distance rays, and the drift sound when the release points a free way.
+  void OnMouseUp() override;
+  /// The move step, then the road countdown.
+  void Update() override;
+  /// Starts a move to target: setSpeed 0 moves at secondMove units per second; any other value
+  /// is the progress rate per second (knock-backs use 7.5).
+  void SetNewMove(engine::Vec3 target, float setSpeed);
+  /// Recasts the four distance rays and the free distances; a free side makes this car the
+  /// hint's tipCar.
+  void GetDistance();
+  void GetMoveDistanceUpOrRight();
+  void GetMoveDistanceDownOrLeft();
+  /// The first car among hits (report order) when it lies across this car and is still in the
+  /// lot; null otherwise.
+  Car* GetCarFromArray(const std::vector<engine::RaycastHit>& hits) const;
+  /// After a revive: the body upright at its place, reactions on, and back to oldPos unless the
+  /// car is on the road.
+  void ReSetCar();
+
+  // Contacts (car_contacts.cpp).
+  /// Every physics step while a car or prop touches this car's trigger: the knock-back, and
+  /// the reactions of both cars when this one was moving.
+  void OnTriggerStay(engine::Collider& other) override;
+  /// The car run into: it tilts away from direction (which points at the car that ran into it)
+  /// and shows an unhappy face.
+  void BeHit(engine::Vec3 direction);
+  /// The car that ran into something: crash sound, particles at that end, the shake.
+  void HitOther(engine::Vec3 direction);
+
+  // The road (car_road.cpp).
+  /// Started when the car enters the road: a car still waiting after 0.05 s honks.
+  void CheckIfInRoad();
+
+  // The hint's second stage (car_tips.cpp).
+  /// For each of the four rays, the blocker it found, asked whether it can make way.
+  void CheckTipCar();
+  /// Whether car (a blocker across this car's lane) can leave the lane; a success names it the
+  /// hint's tipMoveCar with its way.
+  void CheckOtherTipCar(Car* car);
+
+ private:
+  /// The road countdown of the per-frame call.
+  void UpdateRoadProgress();
 };

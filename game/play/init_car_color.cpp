@@ -1,9 +1,9 @@
 #include "game/play/init_car_color.h"
 
-#include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/platform/platform.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/runtime/engine.h"
 #include "engine/scene/node.h"
 #include "game/core/game_manager.h"
 

@@ -3,8 +3,10 @@
 // road in this level, and the ring's length measure.
 
 #include <array>
+#include <cassert>
 #include <vector>
 
+#include "engine/core/object.h"
 #include "engine/scene/component.h"
 
 class Car;
@@ -14,11 +16,16 @@ class RoadManager : public engine::Component {
  public:
   /// The one road manager of the main scene, set in Awake.
   static RoadManager* Instance;
+  /// The RoadManager of the main scene, which always holds one: asserts it is there.
+  static RoadManager& Get() {
+    assert(Instance && "the main scene has no RoadManager");
+    return *Instance;
+  }
 
   /// roads[i] is the segment whose roadIndex is i; null until registered.
   std::array<Road*, 9> roads{};
   /// Every car that entered the road in this level, in order of entry.
-  std::vector<Car*> cars;
+  std::vector<engine::Ref<Car>> cars;
   /// Length measure of the ring (world units), set by GetLength.
   float length = 0.0f;
   /// Road time scale: length / 25 once GetLength has run.

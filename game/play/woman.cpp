@@ -1,9 +1,9 @@
 #include "game/play/woman.h"
 
-#include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
+#include "engine/runtime/engine.h"
 #include "engine/scene/node.h"
 #include "engine/tween/tween_manager.h"
 

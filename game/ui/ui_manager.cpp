@@ -1,9 +1,9 @@
 #include "game/ui/ui_manager.h"
 
 #include "engine/assets/asset_database.h"
-#include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/platform/input.h"
+#include "engine/runtime/engine.h"
 #include "engine/scene/component_registry.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"

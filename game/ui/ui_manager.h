@@ -9,6 +9,7 @@
 // whose template cannot be made into a panel, is logged and ignored; so is each unusable entry
 // of a malformed catalogue (bad JSON, an unknown type name, a type listed twice: the first wins).
 
+#include <cassert>
 #include <functional>
 #include <map>
 #include <string>
@@ -33,6 +34,11 @@ class UIManager : public engine::Component {
 
   /// The one panel manager of the main scene, set in Awake.
   static UIManager* Instance;
+  /// The UIManager of the main scene, which always holds one: asserts it is there.
+  static UIManager& Get() {
+    assert(Instance && "the main scene has no UIManager");
+    return *Instance;
+  }
 
   /// Template paths (below "UI/") from the catalogue.
   std::map<UIPanelType, std::string> mPanelPathDictionary;

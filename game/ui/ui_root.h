@@ -3,6 +3,7 @@
 // panel stack at start-up, and gives its size to the pages that turn screen points into canvas
 // points.
 
+#include <cassert>
 #include "engine/core/math.h"
 #include "engine/scene/component.h"
 
@@ -10,6 +11,11 @@ class UIRoot : public engine::Component {
  public:
   /// The one UI root of the main scene, set in Awake.
   static UIRoot* Instance;
+  /// The UIRoot of the main scene, which always holds one: asserts it is there.
+  static UIRoot& Get() {
+    assert(Instance && "the main scene has no UIRoot");
+    return *Instance;
+  }
 
   void Awake() override;
   void OnDestroy() override;

@@ -4,9 +4,9 @@
 
 #include <cmath>
 
-#include "engine/core/engine.h"
 #include "engine/platform/headless/headless_platform.h"
 #include "engine/render/camera.h"
+#include "engine/runtime/engine.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
 
@@ -67,12 +67,12 @@ TEST_F(CameraFixture, ScreenPointToRayPassesBackThroughTheWorldPoint) {
     float fov;
   };
   const Case cameras[] = {
-      {{0.0f, 20.0f, 0.0f}, {90.0f, 0.0f, 0.0f}, 60.0f},   // the lot camera, straight down
-      {{3.0f, 12.0f, -14.0f}, {40.0f, 0.0f, 0.0f}, 45.0f}, // tilted
-      {{-5.0f, 4.0f, 2.0f}, {15.0f, 135.0f, 10.0f}, 70.0f}, // yawed and rolled
+      {{0.0f, 20.0f, 0.0f}, {90.0f, 0.0f, 0.0f}, 60.0f},     // the lot camera, straight down
+      {{3.0f, 12.0f, -14.0f}, {40.0f, 0.0f, 0.0f}, 45.0f},   // tilted
+      {{-5.0f, 4.0f, 2.0f}, {15.0f, 135.0f, 10.0f}, 70.0f},  // yawed and rolled
   };
-  const Vec3 points[] = {{0.0f, 0.0f, 0.0f}, {2.5f, 0.0f, -3.0f}, {-4.0f, 1.0f, 6.0f}, {1.0f, 0.5f, 1.0f},
-                         {-1.5f, -0.5f, -2.0f}};
+  const Vec3 points[] = {
+      {0.0f, 0.0f, 0.0f}, {2.5f, 0.0f, -3.0f}, {-4.0f, 1.0f, 6.0f}, {1.0f, 0.5f, 1.0f}, {-1.5f, -0.5f, -2.0f}};
   for (const Case& c : cameras) {
     Camera* camera = MakeCamera(c.position, c.euler, c.fov);
     int ahead = 0;

@@ -6,13 +6,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/core/engine.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/platform/headless/headless_platform.h"
 #include "engine/render/camera.h"
 #include "engine/routine/routine_manager.h"
+#include "engine/runtime/engine.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/template.h"
 #include "engine/tween/tween_manager.h"
@@ -74,8 +74,8 @@ TEST(EngineFrame, PhasesRunInTheirOrder) {
   scene.Destroy(probe);
   engine.Frame();
   // Frame 1 holds one 0.02 s step. Once destroyed, nothing but the end-of-frame OnDestroy reaches it.
-  EXPECT_EQ(log, (std::vector<std::string>{"1 physics", "1 pointer", "1 Update", "1 routine", "1 tween",
-                                           "1 LateUpdate", "2 destroy"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"1 physics", "1 pointer", "1 Update", "1 routine", "1 tween", "1 LateUpdate",
+                                           "2 destroy"}));
 }
 
 TEST(EngineFrame, FrameTimeIsClampedAndPhysicsStepsAreFixed) {
@@ -114,7 +114,9 @@ class Spawner : public Component {
       collider->isTrigger = true;
       box->AddComponent<Rigidbody>();
       box->AddComponent<Logger>()->log = log;
-      GetEngine().Tweens().Move(box, {rng.Range(-6.0f, 6.0f), 0.0f, rng.Range(-6.0f, 6.0f)}, rng.Range(0.5f, 2.0f))
+      GetEngine()
+          .Tweens()
+          .Move(box, {rng.Range(-6.0f, 6.0f), 0.0f, rng.Range(-6.0f, 6.0f)}, rng.Range(0.5f, 2.0f))
           .SetEase(static_cast<Ease>(rng.Range(0, kEaseCount)))
           .SetLoops(2, LoopType::Yoyo);
       return Wait::Seconds(rng.Range(0.05f, 0.3f));

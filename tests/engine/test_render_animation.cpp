@@ -12,12 +12,12 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/asset_database.h"
-#include "engine/core/engine.h"
 #include "engine/platform/headless/headless_platform.h"
 #include "engine/render/animation_clip.h"
 #include "engine/render/animation_clip_player.h"
 #include "engine/render/particle_burst.h"
 #include "engine/render/render_components.h"
+#include "engine/runtime/engine.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/template.h"
@@ -37,7 +37,8 @@ constexpr const char* kBounce = R"({
   ]})";
 
 struct AnimationFixture : ::testing::Test {
-  std::filesystem::path root = std::filesystem::temp_directory_path() / ("unpark_render_anim_" + std::to_string(getpid()));
+  std::filesystem::path root =
+      std::filesystem::temp_directory_path() / ("unpark_render_anim_" + std::to_string(getpid()));
   HeadlessPlatform platform;  // 1/60 s frames
   std::unique_ptr<Engine> engine;
 
@@ -45,7 +46,8 @@ struct AnimationFixture : ::testing::Test {
     Write("Animations/Bounce.json", kBounce);
     Write("Animations/Spin.json", R"({"loop": true, "tracks": [{"property": "rotation",
         "keys": [{"time": 0, "value": [0, 0, 0]}, {"time": 0.5, "value": [0, 180, 0]}]}]})");
-    Write("Animations/Broken.json", R"({"tracks": [{"property": "colour", "keys": [{"time": 0, "value": [1, 1, 1]}]}]})");
+    Write("Animations/Broken.json",
+          R"({"tracks": [{"property": "colour", "keys": [{"time": 0, "value": [1, 1, 1]}]}]})");
     engine = std::make_unique<Engine>(platform, root.string());
     RegisterRenderComponents();
   }

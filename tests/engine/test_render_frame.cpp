@@ -16,12 +16,12 @@
 #include "engine/assets/image.h"
 #include "engine/assets/missing_asset.h"
 #include "engine/assets/png_codec.h"
-#include "engine/core/engine.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_burst.h"
 #include "engine/render/renderer.h"
+#include "engine/runtime/engine.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
 
@@ -46,8 +46,11 @@ struct RenderFixture : ::testing::Test {
   Light* sun = nullptr;
 
   void SetUp() override {
-    std::vector<std::string> args = {"test_render_frame", "--headless", "--size",
-                                     std::to_string(kWidth) + "x" + std::to_string(kHeight), "--assets",
+    std::vector<std::string> args = {"test_render_frame",
+                                     "--headless",
+                                     "--size",
+                                     std::to_string(kWidth) + "x" + std::to_string(kHeight),
+                                     "--assets",
                                      UNPARK_SOURCE_DIR "/assets"};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());

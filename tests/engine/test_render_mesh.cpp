@@ -13,13 +13,13 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/asset_database.h"
-#include "engine/core/engine.h"
 #include "engine/platform/headless/headless_platform.h"
 #include "engine/render/gltf_mesh.h"
 #include "engine/render/mesh_library.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/primitives.h"
 #include "engine/render/render_components.h"
+#include "engine/runtime/engine.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/template.h"
@@ -39,7 +39,8 @@ std::vector<uint8_t> Glb(const json& doc, const std::vector<uint8_t>& bin) {
   auto u32 = [&out](uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
   };
-  const uint32_t total = 12 + 8 + static_cast<uint32_t>(text.size()) + (data.empty() ? 0 : 8 + static_cast<uint32_t>(data.size()));
+  const uint32_t total =
+      12 + 8 + static_cast<uint32_t>(text.size()) + (data.empty() ? 0 : 8 + static_cast<uint32_t>(data.size()));
   out.insert(out.end(), {'g', 'l', 'T', 'F'});
   u32(2);
   u32(total);
@@ -72,8 +73,8 @@ struct TwoPartModel {
   json doc;
   TwoPartModel() {
     Append<float>(bin, {0, 0, 0, 2, 0, 0, 2, 1, 0, 0, 1, 0});  // quad positions: 48 bytes at 0
-    Append<uint16_t>(bin, {0, 1, 2, 0, 2, 3});                   // indices: 12 bytes at 48
-    Append<float>(bin, {0, 0, 0, 1, 0, 0, 0, 1, 0});             // triangle: 36 bytes at 60
+    Append<uint16_t>(bin, {0, 1, 2, 0, 2, 3});                 // indices: 12 bytes at 48
+    Append<float>(bin, {0, 0, 0, 1, 0, 0, 0, 1, 0});           // triangle: 36 bytes at 60
     doc = json::parse(R"({
       "asset": {"version": "2.0"},
       "scene": 0,
@@ -101,14 +102,18 @@ struct TwoPartModel {
 
 /// A temporary asset root, removed at the end.
 struct TempAssets {
-  std::filesystem::path root = std::filesystem::temp_directory_path() / ("unpark_render_mesh_" + std::to_string(getpid()));
+  std::filesystem::path root =
+      std::filesystem::temp_directory_path() / ("unpark_render_mesh_" + std::to_string(getpid()));
   TempAssets() { std::filesystem::create_directories(root / "Models"); }
   ~TempAssets() { std::filesystem::remove_all(root); }
   void Write(const std::string& relative, const std::vector<uint8_t>& bytes) const {
     std::filesystem::create_directories((root / relative).parent_path());
-    std::ofstream(root / relative, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(root / relative, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }
-  void Write(const std::string& relative, const std::string& text) const { Write(relative, std::vector<uint8_t>(text.begin(), text.end())); }
+  void Write(const std::string& relative, const std::string& text) const {
+    Write(relative, std::vector<uint8_t>(text.begin(), text.end()));
+  }
 };
 
 void ExpectNear(Vec3 a, Vec3 b, float tolerance = 1e-5f) {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/engine.h"
 #include "engine/platform/headless/headless_platform.h"
+#include "engine/runtime/engine.h"
 #include "engine/scene/scene.h"
 
 using namespace engine;
@@ -59,8 +59,8 @@ TEST_F(SceneTest, HooksRunInOrderAndStartWaitsForTheNextUpdatePhase) {
   a->AddComponent<Probe>("a");
   EXPECT_EQ(journal, (std::vector<std::string>{"a.Awake@0", "a.OnEnable@0"}));
   engine.Frame();
-  EXPECT_EQ(journal, (std::vector<std::string>{"a.Awake@0", "a.OnEnable@0", "a.Start@0", "a.Update@0",
-                                               "a.LateUpdate@0"}));
+  EXPECT_EQ(journal,
+            (std::vector<std::string>{"a.Awake@0", "a.OnEnable@0", "a.Start@0", "a.Update@0", "a.LateUpdate@0"}));
 }
 
 TEST_F(SceneTest, ComponentAddedDuringUpdateStartsBeforeItsFirstUpdateNextFrame) {
@@ -73,9 +73,8 @@ TEST_F(SceneTest, ComponentAddedDuringUpdateStartsBeforeItsFirstUpdateNextFrame)
     scene.CreateNode("B")->AddComponent<Probe>("b");
   };
   engine.RunFrames(2);
-  EXPECT_EQ(Without(journal, "LateUpdate"),
-            (std::vector<std::string>{"a.Update@1", "b.Awake@1", "b.OnEnable@1", "b.Start@2", "a.Update@2",
-                                      "b.Update@2"}));
+  EXPECT_EQ(Without(journal, "LateUpdate"), (std::vector<std::string>{"a.Update@1", "b.Awake@1", "b.OnEnable@1",
+                                                                      "b.Start@2", "a.Update@2", "b.Update@2"}));
 }
 
 TEST_F(SceneTest, InactiveNodeWakesAtFirstActivation) {
@@ -100,8 +99,11 @@ TEST_F(SceneTest, ActivationTable) {
   struct Case {
     bool root, mid, leaf, expected;
   };
-  const Case cases[] = {{true, true, true, true}, {false, true, true, false}, {true, false, true, false},
-                        {true, true, false, false}, {false, false, false, false}};
+  const Case cases[] = {{true, true, true, true},
+                        {false, true, true, false},
+                        {true, false, true, false},
+                        {true, true, false, false},
+                        {false, false, false, false}};
   for (const Case& c : cases) {
     Node* root = scene.CreateNode("R");
     Node* mid = scene.CreateNode("M", root);

@@ -24,11 +24,11 @@
 
 #include "engine/app/app.h"
 #include "engine/audio/audio_system.h"
-#include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/platform/app_platform.h"
 #include "engine/platform/preferences.h"
 #include "engine/platform/sdl/sdl_platform.h"
+#include "engine/runtime/engine.h"
 
 using namespace engine;
 

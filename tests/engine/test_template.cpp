@@ -7,12 +7,12 @@
 
 #include "engine/assets/asset_database.h"
 #include "engine/assets/missing_asset.h"
-#include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/platform/headless/headless_platform.h"
 #include "engine/render/camera.h"
+#include "engine/runtime/engine.h"
 #include "engine/scene/component_registry.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/template.h"
@@ -166,15 +166,16 @@ TEST_F(TemplateTest, InactivePartsWakeAtTheirFirstActivation) {
 
   // A template whose root is inactive, and an active one under an inactive parent.
   journal.clear();
-  Node* off = Instantiate(engine, json::parse(R"({"active": false, "components": [{"type": "Probe", "label": "off"}]})"));
+  Node* off =
+      Instantiate(engine, json::parse(R"({"active": false, "components": [{"type": "Probe", "label": "off"}]})"));
   Node* shelf = scene.CreateNode("Shelf");
   shelf->SetActive(false);
   Instantiate(engine, json::parse(R"({"components": [{"type": "Probe", "label": "shelved"}]})"), shelf);
   EXPECT_TRUE(journal.empty());
   off->SetActive(true);
   shelf->SetActive(true);
-  EXPECT_EQ(journal, (std::vector<std::string>{"off.Awake@1", "off.OnEnable@1", "shelved.Awake@1",
-                                               "shelved.OnEnable@1"}));
+  EXPECT_EQ(journal,
+            (std::vector<std::string>{"off.Awake@1", "off.OnEnable@1", "shelved.Awake@1", "shelved.OnEnable@1"}));
 }
 
 TEST_F(TemplateTest, InstantiatedDuringAnUpdateStartsInTheNextFrame) {

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/engine.h"
 #include "engine/platform/headless/headless_platform.h"
+#include "engine/runtime/engine.h"
 #include "engine/scene/scene.h"
 #include "engine/tween/tween_manager.h"
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/assets/asset_database.h"
-#include "engine/core/engine.h"
 #include "engine/platform/headless/headless_platform.h"
+#include "engine/runtime/engine.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"

@@ -7,8 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/core/engine.h"
 #include "engine/platform/headless/headless_platform.h"
+#include "engine/runtime/engine.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/template.h"
 #include "engine/ui/canvas.h"
@@ -78,8 +78,8 @@ TEST_F(UiLayout, ScalerMatchesWidthHeightOrABlend) {
   for (const Case& c : cases) {
     Canvas* canvas = MakeCanvas(c.match);
     canvas->UpdateLayout(c.screen);
-    const std::string what = std::to_string(c.screen.x) + "x" + std::to_string(c.screen.y) + " match " +
-                             std::to_string(c.match);
+    const std::string what =
+        std::to_string(c.screen.x) + "x" + std::to_string(c.screen.y) + " match " + std::to_string(c.match);
     EXPECT_NEAR(canvas->ScaleFactor(), c.scale, 1e-5f) << what;
     EXPECT_NEAR(canvas->Size().x, c.canvas.x, 1e-2f) << what;
     EXPECT_NEAR(canvas->Size().y, c.canvas.y, 1e-2f) << what;
@@ -101,14 +101,26 @@ TEST_F(UiLayout, AnchorsAndPivotsPlaceBoxesOnTheScreen) {
       {"centred", {1080, 1920}, {}, {490, 910}, {590, 1010}},
       {"centred at half scale", {540, 960}, {}, {245, 455}, {295, 505}},
       {"top-left corner, inset", {540, 960}, {{0, 1}, {0, 1}, {0, 1}, {20, -30}, {100, 50}}, {10, 920}, {60, 945}},
-      {"bottom-right, pivot at the corner", {1080, 1920}, {{1, 0}, {1, 0}, {1, 0}, {-10, 10}, {200, 80}},
-       {870, 10}, {1070, 90}},
-      {"stretched with a margin", {540, 960}, {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-100, -200}}, {25, 50},
+      {"bottom-right, pivot at the corner",
+       {1080, 1920},
+       {{1, 0}, {1, 0}, {1, 0}, {-10, 10}, {200, 80}},
+       {870, 10},
+       {1070, 90}},
+      {"stretched with a margin",
+       {540, 960},
+       {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-100, -200}},
+       {25, 50},
        {515, 910}},
-      {"stretched across the bottom", {1080, 1920}, {{0.25f, 0}, {0.75f, 0}, {0.5f, 0}, {0, 40}, {0, 80}},
-       {270, 40}, {810, 120}},
-      {"offset pivot", {1080, 1920}, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.25f, 0.75f}, {100, 0}, {400, 200}},
-       {540, 810}, {940, 1010}},
+      {"stretched across the bottom",
+       {1080, 1920},
+       {{0.25f, 0}, {0.75f, 0}, {0.5f, 0}, {0, 40}, {0, 80}},
+       {270, 40},
+       {810, 120}},
+      {"offset pivot",
+       {1080, 1920},
+       {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.25f, 0.75f}, {100, 0}, {400, 200}},
+       {540, 810},
+       {940, 1010}},
   };
   for (const Case& c : cases) {
     Canvas* canvas = MakeCanvas(0.0f);

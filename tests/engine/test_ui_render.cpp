@@ -11,8 +11,8 @@
 #include "engine/app/app.h"
 #include "engine/assets/image.h"
 #include "engine/assets/png_codec.h"
-#include "engine/core/engine.h"
 #include "engine/render/renderer.h"
+#include "engine/runtime/engine.h"
 #include "engine/scene/node.h"
 #include "engine/scene/template.h"
 #include "engine/ui/canvas_renderer.h"
@@ -51,7 +51,8 @@ Count CountNear(const Image& shot, const ui::UiRect& box, Rgba colour) {
     for (int x = static_cast<int>(box.min.x) + 1; x < static_cast<int>(box.Max().x); ++x) {
       const Rgba p = shot.GetPixel(x, y);
       ++c.all;
-      if (std::abs(p.r - colour.r) < 0.1f && std::abs(p.g - colour.g) < 0.1f && std::abs(p.b - colour.b) < 0.1f) ++c.near;
+      if (std::abs(p.r - colour.r) < 0.1f && std::abs(p.g - colour.g) < 0.1f && std::abs(p.b - colour.b) < 0.1f)
+        ++c.near;
     }
   return c;
 }
@@ -59,8 +60,8 @@ Count CountNear(const Image& shot, const ui::UiRect& box, Rgba colour) {
 }  // namespace
 
 TEST(UiRender, TheSampleShowsItsChineseTexts) {
-  std::vector<std::string> args = {"test_ui_render", "--headless", "--size", "540x960", "--assets",
-                                   UNPARK_SOURCE_DIR "/assets"};
+  std::vector<std::string> args = {"test_ui_render", "--headless", "--size",
+                                   "540x960",        "--assets",   UNPARK_SOURCE_DIR "/assets"};
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   App app(static_cast<int>(argv.size()), argv.data(), "UI render test");

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/engine.h"
 #include "engine/physics/collider.h"
 #include "engine/platform/headless/headless_platform.h"
 #include "engine/render/camera.h"
+#include "engine/runtime/engine.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -240,7 +240,7 @@ TEST(UiCanvasGroup, AnInvisibleGroupStillBlocksThePointer) {
   BuildDrawList(*w.canvas->GetComponent<Canvas>(), list);
   EXPECT_TRUE(list.vertices.empty());  // nothing drawn
   w.Tap(kCentre);
-  EXPECT_EQ(clicks, 1);                // but it is still there for the pointer
+  EXPECT_EQ(clicks, 1);  // but it is still there for the pointer
   EXPECT_EQ(w.world->presses, 0);
 
   group->blocksRaycasts = false;
@@ -300,7 +300,7 @@ TEST(UiRectMask, ClipsWhatIsDrawnBelowItButNotItself) {
   ASSERT_EQ(list.vertices.size(), 16u);  // four quads, one batch
   EXPECT_EQ(list.commands.size(), 1u);
   auto clipOf = [&](int quad) { return list.vertices[static_cast<size_t>(quad) * 4].clip; };
-  EXPECT_LT(clipOf(0).x, -1e5f);                         // the mask's own image: not clipped
+  EXPECT_LT(clipOf(0).x, -1e5f);                                // the mask's own image: not clipped
   EXPECT_EQ(clipOf(1), Vec4(490.0f, 910.0f, 590.0f, 1010.0f));  // the mask's rect on the screen
   EXPECT_EQ(clipOf(2), Vec4(490.0f, 910.0f, 590.0f, 1010.0f));  // a mask's own image: only the outer one
   EXPECT_EQ(clipOf(3), Vec4(550.0f, 930.0f, 590.0f, 990.0f));   // both masks: their overlap

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/engine.h"
 #include "engine/platform/headless/headless_platform.h"
+#include "engine/runtime/engine.h"
 #include "engine/ui/font.h"
 #include "engine/ui/text_layout.h"
 #include "engine/ui/utf8.h"
@@ -66,7 +66,8 @@ TEST_F(UiText, TheFontHasAGlyphForEveryCharacterInUse) {
 TEST_F(UiText, TheCharacterListCoversEveryStringOfTheGame) {
   // The tool's own collection (assets' JSON strings and the sources' literals) against ui.chars.
   const std::string command = "cd '" UNPARK_SOURCE_DIR "' && python3 tools/make_font_subset.py --check";
-  EXPECT_EQ(std::system(command.c_str()), 0) << "a string uses a character the font lacks; run tools/make_font_subset.py";
+  EXPECT_EQ(std::system(command.c_str()), 0)
+      << "a string uses a character the font lacks; run tools/make_font_subset.py";
 }
 
 TEST(UiUtf8, DecodesAndCountsCharacters) {
@@ -77,11 +78,11 @@ TEST(UiUtf8, DecodesAndCountsCharacters) {
   const std::vector<Case> cases = {
       {"ab", U"ab"},
       {"关卡 1", U"关卡 1"},
-      {"\xF0\x9F\x9A\x97", U"\U0001F697"},                  // four bytes
-      {"\xE5\x85", U"\uFFFD\uFFFD"},                        // cut short: one mark a byte
-      {"a\xC0\xAF", U"a\uFFFD\uFFFD"},                      // an overlong '/'
-      {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},              // a surrogate
-      {"\x80x", U"\uFFFDx"},                                // a stray continuation byte
+      {"\xF0\x9F\x9A\x97", U"\U0001F697"},      // four bytes
+      {"\xE5\x85", U"\uFFFD\uFFFD"},            // cut short: one mark a byte
+      {"a\xC0\xAF", U"a\uFFFD\uFFFD"},          // an overlong '/'
+      {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},  // a surrogate
+      {"\x80x", U"\uFFFDx"},                    // a stray continuation byte
   };
   for (const Case& c : cases) {
     const std::vector<char32_t> decoded = DecodeUtf8(c.bytes);
@@ -106,7 +107,10 @@ TEST_F(UiText, LinesBreakAtSpacesAndAroundChineseCharacters) {
   const std::vector<Case> cases = {
       {"Chinese breaks between any two characters", "关卡关卡关卡", cjk * 4.5f, true, {0, 0, 0, 0, 1, 1}},
       {"English breaks at the last space that fits", "ab cd ef", Width(U"ab cd e"), true, {0, 0, 0, 0, 0, 0, 1, 1}},
-      {"a word longer than the line breaks anywhere", "abcdefgh", Width(U"abcde") + 0.5f, true,
+      {"a word longer than the line breaks anywhere",
+       "abcdefgh",
+       Width(U"abcde") + 0.5f,
+       true,
        {0, 0, 0, 0, 0, 1, 1, 1}},
       {"closing punctuation stays on its line", "关卡。", cjk * 2.5f, true, {0, 1, 1}},
       {"new lines always break", "ab\ncd", 1000.0f, true, {0, 0, 0, 1, 1}},
@@ -141,7 +145,7 @@ TEST_F(UiText, TheCaretSitsBetweenCharacters) {
   const TextLayout layout = LayoutText(*font, DecodeUtf8("a中\n"), settings, rect);
   EXPECT_EQ(layout.CaretPosition(0), layout.chars[0].pen);
   EXPECT_NEAR(layout.CaretPosition(2).x, Width(U"a中"), 1e-3f);  // before the new line
-  EXPECT_EQ(layout.CaretPosition(3), layout.lineStarts[1]);        // after it: the next line
+  EXPECT_EQ(layout.CaretPosition(3), layout.lineStarts[1]);      // after it: the next line
   EXPECT_LT(layout.CaretPosition(3).y, layout.CaretPosition(0).y);
   const TextLayout empty = LayoutText(*font, {}, settings, rect);
   EXPECT_EQ(empty.CaretPosition(0), Vec2(0.0f, 400.0f - font->Ascent(40.0f)));

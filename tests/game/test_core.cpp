@@ -11,11 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/temp_dir.h"
 #include "engine/assets/asset_database.h"
-#include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/platform/headless/headless_platform.h"
+#include "engine/runtime/engine.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/template.h"
@@ -26,6 +25,7 @@
 #include "game/core/date_text.h"
 #include "game/core/game_manager.h"
 #include "game/core/save_records.h"
+#include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
 

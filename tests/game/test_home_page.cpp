@@ -13,10 +13,10 @@
 #include "engine/assets/asset_database.h"
 #include "engine/assets/image.h"
 #include "engine/assets/png_codec.h"
-#include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/platform/headless/headless_platform.h"
 #include "engine/render/camera.h"
+#include "engine/runtime/engine.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/template.h"
@@ -302,11 +302,12 @@ TEST_F(HomePageTest, RestartRebuildsTheSameLevelWhateverTheAdvert) {
     Game g(assets, {2026, 1, 1, 12, 0, 0}, hasHost);
     g.Data().SetLevel(3);
     HomePage& home = g.Run();
-    const std::vector<Car*> before = LoadScene::Instance->cars;
+    const std::vector<engine::Ref<Car>> before = LoadScene::Instance->cars;
     home.reStartBtn->onClick.Invoke();
     // Rebuilt at once, without waiting for the advert; the old cars go at the frame's end.
     ASSERT_EQ(g.Cars(), 3u);
-    for (Car* car : LoadScene::Instance->cars) EXPECT_EQ(std::count(before.begin(), before.end(), car), 0);
+    for (const engine::Ref<Car>& car : LoadScene::Instance->cars)
+      EXPECT_EQ(std::count(before.begin(), before.end(), car), 0);
     EXPECT_EQ(g.Data().Level(), 3);
     if (hasHost) {
       const auto calls = g.HostCalls();
@@ -387,11 +388,11 @@ TEST_F(HomePageTest, PageSwitchesOnlyWhileTheLevelIsInPlay) {
     Game g(assets);
     g.Data().SetLevel(5);
     HomePage& home = g.Run();
-    std::vector<Car*>& cars = LoadScene::Instance->cars;
+    std::vector<engine::Ref<Car>>& cars = LoadScene::Instance->cars;
     RoadManager::Instance->cars.push_back(cars[0]);
     cars[0]->isPass = !c.carOnRoad;
     if (c.allPassed)
-      for (Car* car : cars) car->isPass = true;
+      for (const engine::Ref<Car>& car : cars) car->isPass = true;
     g.pushes.clear();
     home.signBtn->onClick.Invoke();
     home.shopBtn->onClick.Invoke();
@@ -411,7 +412,7 @@ TEST_F(HomePageTest, ExpressionFaces) {
   Assets assets;
   Game g(assets);
   HomePage& home = g.Run();
-  Car* car = LoadScene::Instance->cars[0];
+  Car* car = LoadScene::Instance->cars[0].Get();
   const int faces = home.imgTrans->ChildCount();
   ASSERT_GE(faces, 2);
   home.ShowExpressionImg(true, car, {});

@@ -13,15 +13,14 @@
 #include <tuple>
 #include <vector>
 
-#include "tests/support/temp_dir.h"
 #include "engine/assets/asset_database.h"
 #include "engine/assets/image.h"
-#include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/platform/headless/headless_platform.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_components.h"
+#include "engine/runtime/engine.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/template.h"
@@ -35,6 +34,7 @@
 #include "game/play/road.h"
 #include "game/play/road_manager.h"
 #include "game/play/woman.h"
+#include "tests/support/temp_dir.h"
 
 using engine::Node;
 using engine::Rgba;
@@ -137,10 +137,19 @@ TEST(LevelScan, ExtentsCentreAndScanOrder) {
   const std::vector<Case> cases = {
       {"the only cell at (2, 0) of a 3x3 image", 3, 3, {{2, 0, kBlue}}, 2.0f, 0.0f, {{2, 0}}},
       {"black columns and rows beyond the last cell do not count",
-       6, 5, {{1, 3, kBlue}, {3, 1, kWhite}}, 3.0f, 3.0f, {{3, 1}, {1, 3}}},
+       6,
+       5,
+       {{1, 3, kBlue}, {3, 1, kWhite}},
+       3.0f,
+       3.0f,
+       {{3, 1}, {1, 3}}},
       {"columns right to left, rows bottom to top",
-       3, 3, {{0, 2, kRed}, {2, 1, kBlue}, {0, 0, kRed}, {2, 0, kBlue}, {1, 1, kWhite}},
-       2.0f, 2.0f, {{2, 0}, {2, 1}, {1, 1}, {0, 0}, {0, 2}}},
+       3,
+       3,
+       {{0, 2, kRed}, {2, 1, kBlue}, {0, 0, kRed}, {2, 0, kBlue}, {1, 1, kWhite}},
+       2.0f,
+       2.0f,
+       {{2, 0}, {2, 1}, {1, 1}, {0, 0}, {0, 2}}},
       {"an empty image", 4, 4, {}, 0.0f, 0.0f, {}},
   };
   for (const Case& c : cases) {
@@ -161,10 +170,10 @@ TEST(LevelScan, ColoursSortIntoCarsRailingsAndPath) {
   Lot lot;
   const Rgba halfRed{1.0f, 0.0f, 0.0f, 128.0f / 255.0f};
   // A car ending at column 3 and one reaching column 9: the scan meets column 9 first.
-  std::vector<Cell> cells = {{2, 0, kGreen}, {3, 0, kGreen}, {2, 1, kGreen}, {3, 1, kGreen},
-                             {8, 4, kBlue},  {9, 4, kBlue},  {8, 5, kBlue},  {9, 5, kBlue},
+  std::vector<Cell> cells = {{2, 0, kGreen},  {3, 0, kGreen},  {2, 1, kGreen},  {3, 1, kGreen},
+                             {8, 4, kBlue},   {9, 4, kBlue},   {8, 5, kBlue},   {9, 5, kBlue},
                              {5, 7, halfRed}, {5, 8, halfRed}, {4, 7, halfRed}, {4, 8, halfRed},
-                             {0, 9, kWhite}, {6, 2, kWhite}, {1, 5, kRed},    {1, 6, kRed}};
+                             {0, 9, kWhite},  {6, 2, kWhite},  {1, 5, kRed},    {1, 6, kRed}};
   lot.Build(Picture(10, 10, cells));
   LoadScene& b = *lot.builder;
   ASSERT_EQ(b.carColors.size(), 3u) << "red at half alpha is a car colour, not the path";
@@ -192,10 +201,34 @@ TEST(LevelCars, PlacementAxisAndLength) {
   // In a 9 x 9 lot (centre (4, 4)).
   const std::vector<Case> cases = {
       {"2 x 2 square", {{5, 3}, {6, 3}, {5, 4}, {6, 4}}, CarState::Z, 2, {1.5f, 0.5f, -0.5f}, 90.0f, "Car2x20"},
-      {"3 wide, 2 tall", {{0, 7}, {1, 7}, {2, 7}, {0, 8}, {1, 8}, {2, 8}}, CarState::X, 3, {-3.0f, 0.5f, 3.5f}, 0.0f, "Car3x20"},
-      {"2 wide, 3 tall", {{4, 0}, {5, 0}, {4, 1}, {5, 1}, {4, 2}, {5, 2}}, CarState::Z, 3, {0.5f, 0.5f, -3.0f}, 90.0f, "Car3x20"},
-      {"4 wide, 2 tall", {{1, 1}, {2, 1}, {3, 1}, {4, 1}, {1, 2}, {2, 2}, {3, 2}, {4, 2}}, CarState::X, 4, {-1.5f, 0.5f, -2.5f}, 0.0f, "Car4x20"},
-      {"5 cells give length 2", {{1, 4}, {2, 4}, {1, 5}, {2, 5}, {1, 6}}, CarState::Z, 2, {1.4f - 4.0f, 0.5f, 4.8f - 4.0f}, 90.0f, "Car2x20"},
+      {"3 wide, 2 tall",
+       {{0, 7}, {1, 7}, {2, 7}, {0, 8}, {1, 8}, {2, 8}},
+       CarState::X,
+       3,
+       {-3.0f, 0.5f, 3.5f},
+       0.0f,
+       "Car3x20"},
+      {"2 wide, 3 tall",
+       {{4, 0}, {5, 0}, {4, 1}, {5, 1}, {4, 2}, {5, 2}},
+       CarState::Z,
+       3,
+       {0.5f, 0.5f, -3.0f},
+       90.0f,
+       "Car3x20"},
+      {"4 wide, 2 tall",
+       {{1, 1}, {2, 1}, {3, 1}, {4, 1}, {1, 2}, {2, 2}, {3, 2}, {4, 2}},
+       CarState::X,
+       4,
+       {-1.5f, 0.5f, -2.5f},
+       0.0f,
+       "Car4x20"},
+      {"5 cells give length 2",
+       {{1, 4}, {2, 4}, {1, 5}, {2, 5}, {1, 6}},
+       CarState::Z,
+       2,
+       {1.4f - 4.0f, 0.5f, 4.8f - 4.0f},
+       90.0f,
+       "Car2x20"},
   };
   for (const Case& c : cases) {
     Lot lot;
@@ -203,7 +236,7 @@ TEST(LevelCars, PlacementAxisAndLength) {
     for (Vec2 v : c.cells) cells.push_back({static_cast<int>(v.x), static_cast<int>(v.y), kYellow});
     lot.Build(Picture(9, 9, cells));
     ASSERT_EQ(lot.builder->cars.size(), 1u) << c.what;
-    Car* car = lot.builder->cars[0];
+    Car* car = lot.builder->cars[0].Get();
     Node& node = car->GetNode();
     EXPECT_EQ(car->carState, c.state) << c.what;
     EXPECT_EQ(car->carLenth, c.length) << c.what;
@@ -226,8 +259,15 @@ TEST(LevelCars, RebuildReplacesTheCarsAndTheirOrder) {
   lot.roads->cars.push_back(lot.builder->cars[0]);  // as if it had entered the road
 
   lot.builder->ClaenLevel();
-  lot.builder->LoadLevel(Picture(6, 6, {{4, 0, kGreen}, {5, 0, kGreen}, {4, 1, kGreen}, {5, 1, kGreen},
-                                        {0, 4, kBlue}, {1, 4, kBlue}, {0, 5, kBlue}, {1, 5, kBlue}}));
+  lot.builder->LoadLevel(Picture(6, 6,
+                                 {{4, 0, kGreen},
+                                  {5, 0, kGreen},
+                                  {4, 1, kGreen},
+                                  {5, 1, kGreen},
+                                  {0, 4, kBlue},
+                                  {1, 4, kBlue},
+                                  {0, 5, kBlue},
+                                  {1, 5, kBlue}}));
   lot.engine.Frame();
   ASSERT_EQ(lot.builder->cars.size(), 2u);
   EXPECT_EQ(lot.Container("Car")->ChildCount(), 2);
@@ -247,14 +287,10 @@ TEST(LevelRoad, RingLayoutFor6x8Lot) {
     Vec3 heading;
   };
   const Expect ring[9] = {
-      {"RoadCorner", {-1.5f, 0, 5.5f}, 180, {}, {0, -180, 0}},
-      {"Road", {1.5f, 0, 5.5f}, 270, {3, 1, 3}, {0, -180, 0}},
-      {"RoadCorner", {4.5f, 0, 5.5f}, 0, {}, {0, -90, 0}},
-      {"Road", {4.5f, 0, 0}, 0, {3, 1, 8}, {0, -90, 0}},
-      {"RoadCorner", {4.5f, 0, -5.5f}, 90, {}, {0, 0, 0}},
-      {"Road", {0, 0, -5.5f}, 90, {3, 1, 6}, {0, 0, 0}},
-      {"RoadCorner", {-4.5f, 0, -5.5f}, 180, {}, {0, 90, 0}},
-      {"Road", {-4.5f, 0, 0}, 0, {3, 1, 8}, {0, 90, 0}},
+      {"RoadCorner", {-1.5f, 0, 5.5f}, 180, {}, {0, -180, 0}}, {"Road", {1.5f, 0, 5.5f}, 270, {3, 1, 3}, {0, -180, 0}},
+      {"RoadCorner", {4.5f, 0, 5.5f}, 0, {}, {0, -90, 0}},     {"Road", {4.5f, 0, 0}, 0, {3, 1, 8}, {0, -90, 0}},
+      {"RoadCorner", {4.5f, 0, -5.5f}, 90, {}, {0, 0, 0}},     {"Road", {0, 0, -5.5f}, 90, {3, 1, 6}, {0, 0, 0}},
+      {"RoadCorner", {-4.5f, 0, -5.5f}, 180, {}, {0, 90, 0}},  {"Road", {-4.5f, 0, 0}, 0, {3, 1, 8}, {0, 90, 0}},
       {"Road", {-4.5f, 0, 5.5f}, 0, {3, 1, 3}, {0, 90, 0}},
   };
   Node* container = lot.Container("Road");
@@ -335,7 +371,8 @@ TEST(LevelRoad, LargerLotReregistersEverySegment) {
 TEST(LevelRailing, BorderRailingsAndScenery) {
   Lot lot;
   // xMax 5, yMax 7 (the corner (5, 7) fixes the extent).
-  lot.Build(Picture(6, 8, {{0, 0, kWhite}, {3, 0, kWhite}, {2, 2, kWhite}, {5, 4, kWhite}, {3, 7, kWhite}, {5, 7, kWhite}}));
+  lot.Build(
+      Picture(6, 8, {{0, 0, kWhite}, {3, 0, kWhite}, {2, 2, kWhite}, {5, 4, kWhite}, {3, 7, kWhite}, {5, 7, kWhite}}));
   struct Expect {
     Vec3 position;
     bool railing;
@@ -343,8 +380,8 @@ TEST(LevelRailing, BorderRailingsAndScenery) {
   };
   // In scan order: column 5 (rows 4, 7), column 3 (rows 0, 7), column 2, column 0.
   const Expect pieces[] = {
-      {{2.5f, 0, 0.5f}, true, 90},  {{2.5f, 0, 3.5f}, true, 90},   {{0.5f, 0, -3.5f}, true, 0},
-      {{0.5f, 0, 3.5f}, true, 0},   {{-0.5f, 0, -1.5f}, false, 0}, {{-2.5f, 0, -3.5f}, true, 90},
+      {{2.5f, 0, 0.5f}, true, 90}, {{2.5f, 0, 3.5f}, true, 90},   {{0.5f, 0, -3.5f}, true, 0},
+      {{0.5f, 0, 3.5f}, true, 0},  {{-0.5f, 0, -1.5f}, false, 0}, {{-2.5f, 0, -3.5f}, true, 90},
   };
   Node* container = lot.Container("Railing");
   ASSERT_EQ(container->ChildCount(), 6);
@@ -373,8 +410,8 @@ TEST(LevelRailing, SceneryDrawsAllSevenPieces) {
   std::set<std::string> kinds;
   Node* container = lot.Container("Railing");
   for (int i = 0; i < container->ChildCount(); ++i) kinds.insert(container->GetChild(i)->Name());
-  EXPECT_EQ(kinds, (std::set<std::string>{"Railing", "Scenery0", "Scenery1", "Scenery2", "Scenery3",
-                                          "Scenery4", "Scenery5", "Scenery6"}));
+  EXPECT_EQ(kinds, (std::set<std::string>{"Railing", "Scenery0", "Scenery1", "Scenery2", "Scenery3", "Scenery4",
+                                          "Scenery5", "Scenery6"}));
 }
 
 TEST(LevelTheme, PiecesOfTheChosenTheme) {
@@ -445,8 +482,9 @@ TEST(LevelWoman, CheckPos) {
 TEST(LevelClear, EmptiesEveryContainerAndTheNextBuildStandsAlone) {
   Lot lot;
   std::vector<Cell> cells = Corners(6, 8);
-  cells.insert(cells.end(), {{2, 2, kWhite}, {3, 3, kBlue}, {4, 3, kBlue}, {3, 4, kBlue}, {4, 4, kBlue},
-                             {1, 5, kRed}, {1, 6, kRed}});
+  cells.insert(
+      cells.end(),
+      {{2, 2, kWhite}, {3, 3, kBlue}, {4, 3, kBlue}, {3, 4, kBlue}, {4, 4, kBlue}, {1, 5, kRed}, {1, 6, kRed}});
   lot.Build(Picture(6, 8, cells));
   for (const char* name : {"Car", "Railing", "Theme", "Road", "Woman"})
     EXPECT_GT(lot.Container(name)->ChildCount(), 0) << name;
@@ -474,7 +512,8 @@ TEST(LevelLoad, ReportsTheLevelToTheHostAndReadsPngRowsBottomUp) {
   // Through the PNG codec: a car in the top-right corner must stay there.
   std::string error;
   const engine::Image image = engine::DecodePng(
-      engine::EncodePng(Picture(6, 8, {{4, 6, kBlue}, {5, 6, kBlue}, {4, 7, kBlue}, {5, 7, kBlue}, {0, 0, kWhite}})), error);
+      engine::EncodePng(Picture(6, 8, {{4, 6, kBlue}, {5, 6, kBlue}, {4, 7, kBlue}, {5, 7, kBlue}, {0, 0, kWhite}})),
+      error);
   ASSERT_TRUE(image.IsValid()) << error;
   lot.Build(image);
   AndroidControl::Instance()->Detach(lot.platform);
@@ -506,8 +545,7 @@ TEST(LotCameraFraming, RingCornersInsideTheScreenForEveryLotAndAspect) {
     engine::HeadlessConfig config;
     config.screenSize = screen;
     Lot lot(config);
-    Node* cameraNode = engine::Instantiate(
-        lot.engine, nlohmann::json::parse(R"({"name": "Main Camera", "components": [
+    Node* cameraNode = engine::Instantiate(lot.engine, nlohmann::json::parse(R"({"name": "Main Camera", "components": [
           {"type": "Camera", "fieldOfView": 40},
           {"type": "LotCamera", "margin": 1, "topInset": 0.2, "bottomInset": 0.05}]})"));
     auto* camera = cameraNode->GetComponent<engine::Camera>();
@@ -515,7 +553,8 @@ TEST(LotCameraFraming, RingCornersInsideTheScreenForEveryLotAndAspect) {
     for (const Vec2 size : lots) {
       const int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
       const std::string what = std::to_string(w) + "x" + std::to_string(h) + " lot on " +
-                               std::to_string(static_cast<int>(screen.x)) + "x" + std::to_string(static_cast<int>(screen.y));
+                               std::to_string(static_cast<int>(screen.x)) + "x" +
+                               std::to_string(static_cast<int>(screen.y));
       lot.builder->ClaenLevel();
       lot.Build(Picture(w, h, Corners(w, h)));
       ExpectNear(cameraNode->GetTransform().Forward(), Vec3(0, -1, 0), "looking down: " + what);

@@ -11,15 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/temp_dir.h"
 #include "engine/assets/asset_database.h"
-#include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/physics/collider.h"
 #include "engine/platform/headless/headless_platform.h"
 #include "engine/render/animation_clip_player.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_components.h"
+#include "engine/runtime/engine.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/template.h"
@@ -32,6 +31,7 @@
 #include "game/play/road.h"
 #include "game/play/road_manager.h"
 #include "game/play/woman.h"
+#include "tests/support/temp_dir.h"
 
 using engine::Node;
 using engine::Rgba;
@@ -84,8 +84,8 @@ TEST(CarRecord, AxisFromYawAtCreation) {
     float yaw;
     CarState state;
   };
-  const Case cases[] = {{0, CarState::X},  {90, CarState::Z},  {180, CarState::X}, {270, CarState::Z},
-                        {-90, CarState::Z}, {360, CarState::X}, {45, CarState::Z}, {-180, CarState::X}};
+  const Case cases[] = {{0, CarState::X},   {90, CarState::Z},  {180, CarState::X}, {270, CarState::Z},
+                        {-90, CarState::Z}, {360, CarState::X}, {45, CarState::Z},  {-180, CarState::X}};
   Play play;
   for (const Case c : cases) {
     Node* node = play.Make("Car/2x2", c.yaw);
@@ -250,7 +250,8 @@ TEST(Pedestrian, WalksToTheEndAndBack) {
     EXPECT_EQ(woman->nowIndex, samples[s].nowIndex) << what;
     ExpectNear(woman->GetTransform().Position(), path[static_cast<size_t>(samples[s].standsOn)], what, 1e-3f);
     EXPECT_NEAR(Yaw(woman->GetNode()), samples[s].yaw, 0.01f) << what;
-    ExpectNear(woman->GetNode().GetChild(0)->GetTransform().LocalPosition(), Vec3(0, 0, 1), "body ahead: " + what, 0.05f);
+    ExpectNear(woman->GetNode().GetChild(0)->GetTransform().LocalPosition(), Vec3(0, 0, 1), "body ahead: " + what,
+               0.05f);
     play.RunSeconds(1.0f);
   }
 }

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "engine/assets/asset_database.h"
-#include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/platform/headless/headless_platform.h"
+#include "engine/runtime/engine.h"
 #include "engine/scene/component_registry.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
