@@ -8,13 +8,10 @@
 #include <vector>
 
 #include "engine/app/app.h"
-#include "engine/assets/png_codec.h"
 #include "engine/core/log.h"
 #include "engine/platform/platform.h"
 #include "engine/runtime/engine.h"
-#include "engine/scene/template.h"
-#include "game/core/game_components.h"
-#include "game/core/game_manager.h"
+#include "game/core/main_scene.h"
 #include "game/driver/headless_driver.h"
 
 namespace {
@@ -22,7 +19,9 @@ namespace {
 constexpr const char* kUsage =
     "usage: unpark [--headless] [--data-dir DIR] [--size WxH] [--seed N] [--now \"YYYY-MM-DD HH:MM\"]\n"
     "              [--level-image PNG] [--set FIELD=VALUE ...] [--script FILE] [--report FILE]\n"
-    "              [--screenshot FILE] [--frames N] [--assets DIR]\n";
+    "              [--screenshot FILE] [--frames N] [--draw] [--assets DIR]\n"
+    "With --script or --report the game plays logic only and draws just the frame a --screenshot\n"
+    "takes; --draw draws every frame (docs/headless.md).\n";
 
 bool ReadFile(const std::string& path, std::string& out) {
   std::ifstream in(path, std::ios::binary);
@@ -68,33 +67,20 @@ int main(int argc, char** argv) {
   engine::App app(static_cast<int>(appArgv.size()), appArgv.data(), "Unpark");
   for (const std::string& unknown : app.Options().rest)
     engine::LogWarning("unpark", "unknown option '" + unknown + "'");
-  RegisterGameComponents();
   engine::Engine& engine = app.GetEngine();
 
-  if (!ApplySaveFields(engine.GetPlatform().DataDirectory(), driverOptions.sets, error)) {
-    std::fprintf(stderr, "unpark: %s\n", error.c_str());
-    return 2;
-  }
-  if (!driverOptions.levelImage.empty()) {
-    std::string bytes;
-    engine::Image image;
-    if (ReadFile(driverOptions.levelImage, bytes))
-      image = engine::DecodePng({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, error);
-    else
-      error = "cannot read it";
-    if (!image.IsValid()) {
-      std::fprintf(stderr, "unpark: --level-image '%s': %s\n", driverOptions.levelImage.c_str(), error.c_str());
-      return 2;
-    }
-    GameManager::fixedLevelImage = std::make_shared<engine::Image>(std::move(image));
-  }
-
+  MainSceneSetup setup;
+  setup.sets = driverOptions.sets;
+  setup.levelImagePath = driverOptions.levelImage;
   std::unique_ptr<HeadlessDriver> driver;
   if (driverOptions.Active()) {
     driver = std::make_unique<HeadlessDriver>(app, driverOptions, std::move(script));
     driver->InstallHooks();
   }
-  if (!engine::LoadSceneFile(engine, "Scenes/Main")) return 1;
+  if (const MainSceneStart start = StartMainScene(engine, setup, error); start != MainSceneStart::Started) {
+    std::fprintf(stderr, "unpark: %s\n", error.c_str());
+    return start == MainSceneStart::BadSetup ? 2 : 1;
+  }
   const int code = app.Run([&driver] {
     if (driver) driver->BeforeFrame();
   });

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "engine/app/media_components.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
@@ -14,7 +15,6 @@
 #include "engine/render/renderer.h"
 #include "engine/runtime/engine.h"
 #include "engine/ui/canvas_renderer.h"
-#include "engine/ui/ui_components.h"
 
 namespace engine {
 
@@ -112,8 +112,7 @@ AppOptions AppOptions::Parse(int argc, char** argv) {
 }
 
 App::App(int argc, char** argv, std::string title) : options_(AppOptions::Parse(argc, argv)) {
-  RegisterAudioComponents();
-  ui::RegisterUiComponents();
+  RegisterMediaComponents();
   platform_ = CreateAppPlatform(options_, title);
   platformOk_ = platform_ != nullptr;
   if (!platformOk_) {

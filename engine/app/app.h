@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/clock.h"
+#include "engine/platform/platform_options.h"
 
 namespace engine {
 
@@ -25,15 +25,12 @@ namespace ui {
 class CanvasRenderer;
 }
 
-struct AppOptions {
-  bool headless = false;     ///< no window: SDL's offscreen driver, fixed 1/60 s frames
-  std::string screenshot;    ///< PNG written after the last frame
-  int frames = 0;            ///< stop after N frames (0: run until quit)
-  std::string dataDir;       ///< the data directory; empty: the platform's default
-  std::string assetRoot;     ///< empty: "assets" beside the program's source tree or working dir
-  uint64_t seed = 0;         ///< 0: seeded from the clock
-  std::optional<LocalTime> now;  ///< --now "YYYY-MM-DD HH:MM": the local clock starts there
-  int width = 540, height = 960;  ///< window size in pixels (portrait)
+/// The command line: the platform's part (--headless, --data-dir, --seed, --now, --size) and
+/// the app's own.
+struct AppOptions : PlatformOptions {
+  std::string screenshot;         ///< PNG written after the last frame
+  int frames = 0;                 ///< stop after N frames (0: run until quit)
+  std::string assetRoot;          ///< empty: "assets" beside the program's source tree or working dir
   std::vector<std::string> rest;  ///< arguments the app did not recognise
   /// Parses argv; malformed values are logged and left at their defaults.
   static AppOptions Parse(int argc, char** argv);
@@ -59,7 +56,7 @@ class App {
   void Finish();
 
   AppOptions options_;
-  bool platformOk_ = false;        // false: no window or context; Run does nothing
+  bool platformOk_ = false;  // false: no window or context; Run does nothing
   std::function<void()> perFrame_;
   int framesRun_ = 0;
   bool finished_ = false;

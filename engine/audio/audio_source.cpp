@@ -4,7 +4,6 @@
 
 #include "engine/core/log.h"
 #include "engine/runtime/engine.h"
-#include "engine/scene/component_registry.h"
 
 namespace engine {
 
@@ -105,14 +104,5 @@ AudioSystem* AudioSource::System() const {
 }
 
 double AudioSource::Now() const { return GetEngine().GetTime().time; }
-
-void RegisterAudioComponents() {
-  Components()
-      .Register<AudioSource>("AudioSource")
-      .Property("clip", &AudioSource::ClipPath, &AudioSource::SetClipPath)
-      .Property("loop", &AudioSource::Loop, &AudioSource::SetLoop)
-      .Property("volume", &AudioSource::Volume, &AudioSource::SetVolume)
-      .Field("playOnAwake", &AudioSource::playOnAwake);
-}
 
 }  // namespace engine

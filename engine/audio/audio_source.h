@@ -64,7 +64,4 @@ class AudioSource : public Component {
   std::vector<Voice> oneShots_;
 };
 
-/// Registers AudioSource with the component registry; calling it again is harmless.
-void RegisterAudioComponents();
-
 }  // namespace engine

@@ -10,11 +10,11 @@
 
 namespace engine {
 
-struct AppOptions;
+struct PlatformOptions;
 
 /// Opens the window (or the canvas) with an OpenGL ES 3 / WebGL2 context current, or an offscreen
 /// context when options.headless. Returns null (logged) when no context can be made.
-std::unique_ptr<Platform> CreateAppPlatform(const AppOptions& options, const std::string& title);
+std::unique_ptr<Platform> CreateAppPlatform(const PlatformOptions& options, const std::string& title);
 
 /// Calls frame() once per display frame until it returns false or the platform quits. Natively this
 /// returns when the loop ends. In the browser it hands the loop to the page and never returns (the

@@ -23,7 +23,6 @@
 #include "engine/render/mesh_library.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_renderer.h"
-#include "engine/render/render_components.h"
 #include "engine/render/shader_sources.h"
 #include "engine/render/shadow_map.h"
 #include "engine/render/stats_overlay.h"
@@ -80,7 +79,6 @@ Renderer::Renderer(Engine& engine)
       particles_(std::make_unique<ParticleRenderer>()),
       stats_(std::make_unique<StatsOverlay>()),
       batches_(std::make_unique<DrawBatches>()) {
-  RegisterRenderComponents();
   std::string error;
   ready_ = meshProgram_->Build("mesh", shaders::kMeshVertex, shaders::kMeshFragment, error) &&
            shadowProgram_->Build("shadow", shaders::kShadowVertex, shaders::kShadowFragment, error) &&
@@ -137,6 +135,11 @@ void Renderer::Render(Engine& engine) {
   if (!redrawing_ && engine.GetInput().GetKeyDown(Key::F3)) overlayOn_ = !overlayOn_;
   const Vec2 screen = engine.GetPlatform().ScreenSize();
   const int width = std::max(1, static_cast<int>(screen.x)), height = std::max(1, static_cast<int>(screen.y));
+  if (!drawing_ && !redrawing_) {
+    for (OverlayPass* pass : overlays_) pass->LayoutOverlay(engine, Vec2(static_cast<float>(width), static_cast<float>(height)));
+    frameMs_ = std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - start).count();
+    return;
+  }
   Camera* camera = engine.MainCamera();
 
   // Overlay passes may leave any state behind (the UI clips with scissors and stencils).

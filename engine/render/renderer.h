@@ -36,6 +36,12 @@ class OverlayPass {
   virtual ~OverlayPass() = default;
   /// Draws; returns the draw calls it made (counted in the statistics).
   virtual int DrawOverlay(Engine& engine, Vec2 screenSize) = 0;
+  /// On a frame that is not drawn: does what DrawOverlay would do that the game can see (the
+  /// UI's layout), without touching GL, so play goes the same with and without drawing.
+  virtual void LayoutOverlay(Engine& engine, Vec2 screenSize) {
+    (void)engine;
+    (void)screenSize;
+  }
 };
 
 class Renderer : public FrameRenderer {
@@ -45,8 +51,14 @@ class Renderer : public FrameRenderer {
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
-  /// Draws the frame of engine's main camera into the back buffer.
+  /// Draws the frame of engine's main camera into the back buffer (with drawing off, only lays
+  /// the overlays out).
   void Render(Engine& engine) override;
+  /// Off, frames are not drawn: each frame only does what the game can see of drawing (the UI
+  /// layout, the F3 switch), and Capture / SaveScreenshot still draw the frame they read. The
+  /// headless driver turns it off: with a software GL a drawn frame costs tens of milliseconds.
+  void SetDrawing(bool on) { drawing_ = on; }
+  bool Drawing() const { return drawing_; }
   /// Reads the back buffer and writes a PNG; false (logged) on failure.
   bool SaveScreenshot(const std::string& path);
   /// Draws the current scene again and reads it back, bottom row first (what SaveScreenshot
@@ -94,6 +106,7 @@ class Renderer : public FrameRenderer {
   bool ready_ = false;
   bool overlayOn_ = false;
   bool redrawing_ = false;
+  bool drawing_ = true;
   int drawCalls_ = 0;
   float frameMs_ = 0.0f;
   float shadowDistance_ = 60.0f;

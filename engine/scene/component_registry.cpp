@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/assets/missing_asset.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
@@ -80,6 +81,9 @@ ComponentRegistry& Components() {
 }
 
 void RegisterEngineComponents() {
+  static bool registered = false;
+  if (registered) return;
+  registered = true;
   ComponentRegistry& r = Components();
   r.Register<Camera>("Camera")
       .Field("fieldOfView", &Camera::fieldOfView)
@@ -92,6 +96,11 @@ void RegisterEngineComponents() {
       .Field("isTrigger", &BoxCollider::isTrigger);
   r.Register<Rigidbody>("Rigidbody").Field("isKinematic", &Rigidbody::isKinematic);
   r.Register<MissingAsset>("MissingAsset").Field("path", &MissingAsset::path);
+  r.Register<AudioSource>("AudioSource")
+      .Property("clip", &AudioSource::ClipPath, &AudioSource::SetClipPath)
+      .Property("loop", &AudioSource::Loop, &AudioSource::SetLoop)
+      .Property("volume", &AudioSource::Volume, &AudioSource::SetVolume)
+      .Field("playOnAwake", &AudioSource::playOnAwake);
 }
 
 }  // namespace engine

@@ -137,8 +137,8 @@ class ComponentRegistry {
 /// The process-wide registry.
 ComponentRegistry& Components();
 
-/// Registers the engine's own components (Camera, BoxCollider, Rigidbody, MissingAsset).
-/// Called by the Engine constructor; calling it again is harmless.
+/// Registers the engine's own components (Camera, BoxCollider, Rigidbody, MissingAsset,
+/// AudioSource), once per process. Called by the Engine constructor; later calls do nothing.
 void RegisterEngineComponents();
 
 }  // namespace engine

@@ -161,16 +161,25 @@ void CanvasRenderer::DropDeadTextures() {
   }
 }
 
-int CanvasRenderer::DrawOverlay(Engine& engine, Vec2 screenSize) {
-  if (!initialised_) ready_ = Init();
-  if (!ready_) return 0;
-
+std::vector<Canvas*> CanvasRenderer::Canvases(Engine& engine) const {
   std::vector<Canvas*> canvases;
   for (Node* root : engine.GetScene().Roots())
     if (Canvas* canvas = root->GetComponent<Canvas>(); canvas && canvas->IsActiveAndEnabled())
       canvases.push_back(canvas);
   std::stable_sort(canvases.begin(), canvases.end(),
                    [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  return canvases;
+}
+
+void CanvasRenderer::LayoutOverlay(Engine& engine, Vec2 screenSize) {
+  for (Canvas* canvas : Canvases(engine)) canvas->UpdateLayout(screenSize);
+}
+
+int CanvasRenderer::DrawOverlay(Engine& engine, Vec2 screenSize) {
+  if (!initialised_) ready_ = Init();
+  if (!ready_) return 0;
+
+  const std::vector<Canvas*> canvases = Canvases(engine);
   list_.Clear();
   for (Canvas* canvas : canvases) {
     canvas->UpdateLayout(screenSize);

@@ -12,6 +12,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "engine/render/renderer.h"
 #include "engine/ui/draw_list.h"
@@ -22,6 +23,8 @@ class GlProgram;
 
 namespace engine::ui {
 
+class Canvas;
+
 class CanvasRenderer : public OverlayPass {
  public:
   CanvasRenderer();
@@ -30,6 +33,8 @@ class CanvasRenderer : public OverlayPass {
   CanvasRenderer& operator=(const CanvasRenderer&) = delete;
 
   int DrawOverlay(Engine& engine, Vec2 screenSize) override;
+  /// Lays the canvases out as DrawOverlay does, and draws nothing.
+  void LayoutOverlay(Engine& engine, Vec2 screenSize) override;
   /// The draw list of the last frame (all canvases), for tests and statistics.
   const UiDrawList& LastDrawList() const { return list_; }
 
@@ -46,6 +51,8 @@ class CanvasRenderer : public OverlayPass {
   bool Init();
   unsigned TextureFor(const UiTexture& texture);
   void DropDeadTextures();
+  /// The enabled canvases on scene roots, in drawing order.
+  std::vector<Canvas*> Canvases(Engine& engine) const;
 
   bool initialised_ = false;
   bool ready_ = false;

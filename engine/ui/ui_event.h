@@ -15,7 +15,20 @@ class UiEvent {
 
   /// Adds a listener, called after those added before it.
   void AddListener(Listener listener) {
-    if (listener) listeners_.push_back(std::move(listener));
+    if (listener) listeners_.push_back({nullptr, std::move(listener)});
+  }
+  /// Adds a listener under key unless one with that key is there already, so a shared
+  /// behaviour (a click sound) added by several callers runs once per event. True when added.
+  bool AddListenerOnce(const void* key, Listener listener) {
+    if (!key || !listener || HasListener(key)) return false;
+    listeners_.push_back({key, std::move(listener)});
+    return true;
+  }
+  /// Whether a listener was added under key.
+  bool HasListener(const void* key) const {
+    for (const Entry& entry : listeners_)
+      if (entry.key == key) return true;
+    return false;
   }
   /// Removes every listener added in code.
   void RemoveAllListeners() { listeners_.clear(); }
@@ -24,12 +37,16 @@ class UiEvent {
 
   /// Calls every listener; the list is copied first, so listeners may change it.
   void Invoke(Args... args) const {
-    const std::vector<Listener> now = listeners_;
-    for (const Listener& listener : now) listener(args...);
+    const std::vector<Entry> now = listeners_;
+    for (const Entry& entry : now) entry.listener(args...);
   }
 
  private:
-  std::vector<Listener> listeners_;
+  struct Entry {
+    const void* key = nullptr;  // null: a plain listener
+    Listener listener;
+  };
+  std::vector<Entry> listeners_;
 };
 
 }  // namespace engine::ui

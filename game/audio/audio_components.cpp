@@ -1,11 +1,9 @@
 #include "game/audio/audio_components.h"
 
-#include "engine/audio/audio_source.h"
 #include "engine/scene/component_registry.h"
 #include "game/audio/audio_manager.h"
 
 void RegisterAudioComponents() {
-  engine::RegisterAudioComponents();
   engine::Components()
       .Register<AudioManager>("AudioManager")
       .Field("carOverClip", &AudioManager::carOverClip)

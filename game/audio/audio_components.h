@@ -1,5 +1,4 @@
 #pragma once
 
-/// Registers the sound manager (AudioManager) and the engine's AudioSource it plays through.
-/// Harmless twice.
+/// Registers the sound manager (AudioManager). Harmless twice.
 void RegisterAudioComponents();

@@ -12,22 +12,23 @@ AudioManager* AudioManager::Instance = nullptr;
 
 namespace {
 
-// The player's record, or null (logged once) while no game manager runs.
-const PlayData* Record() {
-  if (GameManager::Instance) return &GameManager::Instance->data;
-  static bool told = false;
-  if (!told) engine::LogWarning("audio", "no game manager: sound requests are skipped");
-  told = true;
-  return nullptr;
-}
+const PlayData& Record() { return GameManager::Get().data; }
 
 }  // namespace
 
 void AudioManager::Awake() {
   Instance = this;
   audioSources.clear();
-  for (engine::AudioSource* source : GetNode().GetComponentsInChildren<engine::AudioSource>(false))
+  for (engine::AudioSource* source : GetNode().GetComponentsInChildren<engine::AudioSource>(false)) {
+    // A pool source set to loop in the scene would repeat the first effect it plays for ever;
+    // only PlaySourceLoop turns looping on.
+    if (source->Loop()) {
+      engine::LogWarning("audio",
+                         "audio source on '" + source->GetNode().Name() + "' was set to loop; it plays effects");
+      source->SetLoop(false);
+    }
     audioSources.emplace_back(source);
+  }
   if (audioSources.empty()) engine::LogWarning("audio", "the sound manager has no audio source: nothing will sound");
 }
 
@@ -64,16 +65,17 @@ const std::shared_ptr<const engine::AudioClip>& AudioManager::ClipOf(SoundType s
 
 void AudioManager::PlaySourceEffect(SoundType soundType) {
   if (onEffectRequest) onEffectRequest(soundType);
-  const PlayData* record = Record();
-  if (!record) return;
-  if (record->IsShock()) AdControl::Instance()->Vibrate();
-  if (record->IsSound()) PlaySource(ClipOf(soundType));
+  const PlayData& record = Record();
+  if (record.IsShock()) AdControl::Instance()->Vibrate();
+  if (record.IsSound()) PlaySource(ClipOf(soundType));
 }
 
 void AudioManager::PlaySource(const std::shared_ptr<const engine::AudioClip>& clip) {
   for (const engine::Ref<engine::AudioSource>& ref : audioSources) {
     engine::AudioSource* source = ref.Get();
     if (!source || source->IsPlaying()) continue;
+    // An effect plays once, even on the loop player after its loop has been stopped.
+    source->SetLoop(false);
     source->SetClip(clip);
     source->Play();
     return;
@@ -81,8 +83,7 @@ void AudioManager::PlaySource(const std::shared_ptr<const engine::AudioClip>& cl
 }
 
 void AudioManager::PlaySourceLoop(SoundType soundType) {
-  const PlayData* record = Record();
-  if (!record || !record->IsSound()) return;
+  if (!Record().IsSound()) return;
   engine::AudioSource* source = audioSources.empty() ? nullptr : audioSources.front().Get();
   if (!source) {
     engine::LogWarning("audio", "no audio source for the loop sound");

@@ -55,7 +55,8 @@ class AudioManager : public engine::Component {
   /// clip could not be loaded (reported by the asset database) or no sound backend is set.
   std::vector<std::shared_ptr<const engine::AudioClip>> allClip;
   /// The pool: every active audio source on this node and below, in hierarchy order, taken at
-  /// creation. Source 0 doubles as the loop player.
+  /// creation, none looping. Source 0 doubles as the loop player; only PlaySourceLoop makes a
+  /// source loop.
   std::vector<engine::Ref<engine::AudioSource>> audioSources;
 
   /// Called with every effect request, before the switches are looked at (the headless driver

@@ -16,74 +16,55 @@ void AdControl::Init() {
 
 void AdControl::ShowRwAd(const std::string& id, Callback complete, Callback close, Callback fail) {
   AndroidControl& control = Control();
-  control.AdCompleteCallback = std::move(complete);
-  control.AdCloseCallback = std::move(close);
-  control.AdErrorCallback = std::move(fail);
-  if (control.HasHost())
-    control.CallHost("showRwAd", AdIdArgs(id));
-  else
-    control.RunCompletePath();
+  control.RegisterRewarded(std::move(complete), std::move(close), std::move(fail));
+  control.CallHost("showRwAd", AdIdArgs(id));
+  if (!control.HasHost()) control.RunCompletePath();
 }
 
 void AdControl::ShowIntAd(const std::string& id, Callback succ, Callback fail) {
   (void)fail;
   AndroidControl& control = Control();
-  control.AdCompleteCallback = std::move(succ);
-  if (control.HasHost())
-    control.CallHost("showIntAd", AdIdArgs(id));
-  else
-    control.RunCompletePath();
+  control.RegisterInterstitial(std::move(succ));
+  control.CallHost("showIntAd", AdIdArgs(id));
+  if (!control.HasHost()) control.RunCompletePath();
   engine::LogInfo("bridge", "qweqwe1");
 }
 
 void AdControl::ShowInterstitial(const std::string& id, Callback complete, Callback close, Callback fail) {
   AndroidControl& control = Control();
-  control.AdCompleteCallback = std::move(complete);
+  control.RegisterInterstitial(std::move(complete));
   control.AdCloseCallback = std::move(close);
   control.AdErrorCallback = std::move(fail);
-  if (control.HasHost())
-    control.CallHost("showInterstitial", AdIdArgs(id));
-  else
-    control.RunCompletePath();
+  control.CallHost("showInterstitial", AdIdArgs(id));
+  if (!control.HasHost()) control.RunCompletePath();
 }
 
 void AdControl::ShowSplashAd(const std::string& id, Callback succ, Callback fail) {
   (void)fail;
   AndroidControl& control = Control();
-  control.AdCompleteCallback = std::move(succ);
-  if (control.HasHost())
-    control.CallHost("showSplashAd", AdIdArgs(id));
-  else
-    control.RunCompletePath();
+  control.RegisterInterstitial(std::move(succ));
+  control.CallHost("showSplashAd", AdIdArgs(id));
+  if (!control.HasHost()) control.RunCompletePath();
 }
 
-void AdControl::ShowBanner() {
-  if (Control().HasHost()) Control().CallHost("showBanner");
-}
+void AdControl::ShowBanner() { Control().CallHost("showBanner"); }
 
-void AdControl::ShowSplash() {
-  if (Control().HasHost()) Control().CallHost("showSplash");
-}
+void AdControl::ShowSplash() { Control().CallHost("showSplash"); }
 
-void AdControl::HideMessageAd() {
-  if (Control().HasHost()) Control().CallHost("hideMessageAd");
-}
+void AdControl::HideMessageAd() { Control().CallHost("hideMessageAd"); }
 
-void AdControl::Vibrate() {
-  AndroidControl& control = Control();
-  if (control.HasHost()) control.CallHost("setVibrator");
-}
+void AdControl::Vibrate() { Control().CallHost("setVibrator"); }
 
 void AdControl::Exit() { Control().CallQuitFunc(); }
 
 void AdControl::SendUMengMsg(const std::string& msg) {
   if (onStatistic) onStatistic(msg, "");
-  if (Control().HasHost()) Control().CallHost("umengOnEvent", {HostArg::Of(msg)});
+  Control().CallHost("umengOnEvent", {HostArg::Of(msg)});
 }
 
 void AdControl::SendUMengMsg(const std::string& msg, const std::string& num) {
   if (onStatistic) onStatistic(msg, num);
-  if (Control().HasHost()) Control().CallHost("umengOnEvent", {HostArg::Of(msg), HostArg::Of(num)});
+  Control().CallHost("umengOnEvent", {HostArg::Of(msg), HostArg::Of(num)});
 }
 
 void AdControl::SendEvent(const std::string& id) { SendUMengMsg(id); }
@@ -94,10 +75,8 @@ void AdControl::GetServerMessage(const std::string& poisitonName, Callback succ,
   AndroidControl& control = Control();
   control.AdSetServerMessageback = std::move(succ);
   control.AdSetServerMessagebackError = std::move(fail);
-  if (control.HasHost()) {
-    control.CallHost("GetExtraParams", {HostArg::Of(poisitonName)});
-    return;
-  }
+  control.CallHost("GetExtraParams", {HostArg::Of(poisitonName)});
+  if (control.HasHost()) return;
   if (const Callback now = control.AdSetServerMessageback) now();
   control.AdSetServerMessageback = nullptr;
 }
@@ -105,7 +84,7 @@ void AdControl::GetServerMessage(const std::string& poisitonName, Callback succ,
 void AdControl::GetIndulgenceTime(IndulgenceTimeCallback callback) {
   AndroidControl& control = Control();
   control.OnIndulgenceTimeCallback = std::move(callback);
-  if (control.HasHost()) control.CallHost("GetIndulgenceTime");
+  control.CallHost("GetIndulgenceTime");
 }
 
 void AdControl::SetPayOfMonthCallBack(IndulgenceTimeCallback maxPayEveryTime, IndulgenceTimeCallback balanceOfMonth) {
@@ -117,9 +96,9 @@ void AdControl::SetPayOfMonthCallBack(IndulgenceTimeCallback maxPayEveryTime, In
 void AdControl::ShowMessageAdWithDP(const std::string& id, Callback callback, int x, int y) {
   AndroidControl& control = Control();
   control.AdMessageCallBack = std::move(callback);
-  if (control.HasHost()) control.CallHost("showMessageAdWithDP", {HostArg::Of(id), HostArg::Of(x), HostArg::Of(y)});
+  control.CallHost("showMessageAdWithDP", {HostArg::Of(id), HostArg::Of(x), HostArg::Of(y)});
 }
 
 void AdControl::SetMessageAdSize(int width, int higth) {
-  if (Control().HasHost()) Control().CallHost("setMessageAdSize", {HostArg::Of(width), HostArg::Of(higth)});
+  Control().CallHost("setMessageAdSize", {HostArg::Of(width), HostArg::Of(higth)});
 }

@@ -1,9 +1,10 @@
 #pragma once
 // The facade every page calls for adverts, statistics, vibration and quitting
 // (AdControl::Instance()->ShowRwAd(...)). Each operation stores its notifications in the slots
-// of AndroidControl first, on every platform, then, when a host is present, calls the host
-// method and returns without waiting; without a host it does nothing or reports success at once
-// (a rewarded advert then grants its reward before the call returns).
+// of AndroidControl first, on every platform, then calls the host method and returns without
+// waiting; without a host the call is not sent (the driver's report still lists it) and the
+// operation does nothing more or reports success at once (a rewarded advert then grants its
+// reward before the call returns).
 //
 // Rewards belong in `complete` only: a host answers "AdCompleteCallback" for an advert watched
 // to the end, "AdCloseCallback" when it was closed and "AdErrorCallback" when it failed.
@@ -37,9 +38,11 @@ class AdControl : public ControlsBase<AdControl> {
   /// their slots; without a host the completion path runs at once.
   void ShowRwAd(const std::string& id, Callback complete, Callback close, Callback fail);
   /// An interstitial ("restart_game", "level_win"): succ replaces the completion slot (an empty
-  /// succ empties it); fail is not used. Logs "qweqwe1" afterwards on every platform.
+  /// succ empties it), except while a rewarded advert is pending, whose completion it leaves in
+  /// place and waits behind; fail is not used. Logs "qweqwe1" afterwards on every platform.
   void ShowIntAd(const std::string& id, Callback succ, Callback fail);
-  /// An interstitial through the host's second form; slots as ShowRwAd.
+  /// An interstitial through the host's second form: close and fail as ShowRwAd, the
+  /// completion as ShowIntAd's.
   void ShowInterstitial(const std::string& id, Callback complete, Callback close, Callback fail);
   /// A splash advert; slots as ShowIntAd, without its log line.
   void ShowSplashAd(const std::string& id, Callback succ, Callback fail);

@@ -10,64 +10,79 @@ std::vector<HostArg> AdIdArgs(const std::string& id) {
 }
 
 void AndroidControl::CallHost(const std::string& method, const std::vector<HostArg>& args) {
-  if (onCall) onCall(method, args, HasHost());
-  if (!HasHost()) {
-    engine::LogInfo("bridge", "no host: " + method + " not sent");
+  const bool sent = HasHost();
+  if (onCall) onCall(method, args, sent);
+  if (sent) platform_->CallHost(method, args);
+}
+
+void AndroidControl::RegisterRewarded(Callback complete, Callback close, Callback fail) {
+  AdCompleteCallback = std::move(complete);
+  AdCloseCallback = std::move(close);
+  AdErrorCallback = std::move(fail);
+  rewardPending_ = HasHost();
+}
+
+void AndroidControl::RegisterInterstitial(Callback succ) {
+  if (rewardPending_) {
+    IntAdCompleteCallback = std::move(succ);
     return;
   }
-  platform_->CallHost(method, args);
+  AdCompleteCallback = std::move(succ);
+  IntAdCompleteCallback = nullptr;
 }
 
 void AndroidControl::RunCompletePath() {
   engine::LogInfo("bridge", "AndroidControl call succ");
-  if (!AdCompleteCallback) return;
+  rewardPending_ = false;
+  Callback& slot = AdCompleteCallback ? AdCompleteCallback : IntAdCompleteCallback;
+  if (!slot) return;
   // Run a copy: the notification may overwrite the slot while it runs. The slot is emptied only
   // afterwards, so a notification that requests another advert loses that request's completion.
-  const Callback complete = AdCompleteCallback;
+  const Callback complete = slot;
   complete();
-  AdCompleteCallback = nullptr;
+  slot = nullptr;
 }
 
 void AndroidControl::SetExcString(const std::string& positionName) {
-  if (HasHost()) CallHost("GetExtraParams", {HostArg::Of(positionName)});
+  CallHost("GetExtraParams", {HostArg::Of(positionName)});
 }
 
 void AndroidControl::CallAndroidLevelStatisticsFunc(const std::string& id, const std::string& lv) {
-  if (HasHost()) CallHost("levelStatistics", {HostArg::Of(id), HostArg::Of(lv)});
+  CallHost("levelStatistics", {HostArg::Of(id), HostArg::Of(lv)});
 }
 
 void AndroidControl::CallAndroidEventStatisticsFunc(const std::string& id, const std::string& value) {
-  if (HasHost()) CallHost("eventStatistics", {HostArg::Of(id), HostArg::Of(value)});
+  CallHost("eventStatistics", {HostArg::Of(id), HostArg::Of(value)});
 }
 
 void AndroidControl::CallAndroidStartMissionFunc(const std::string& funcName, const std::string& para) {
-  if (HasHost()) CallHost(funcName, {HostArg::Of(para)});
+  CallHost(funcName, {HostArg::Of(para)});
 }
 
 void AndroidControl::CallAndroidEndMissionFunc(const std::string& funcName, const std::string& para, bool isWin,
                                                const std::string& failPara) {
-  if (HasHost()) CallHost(funcName, {HostArg::Of(para), HostArg::Of(isWin), HostArg::Of(failPara)});
+  CallHost(funcName, {HostArg::Of(para), HostArg::Of(isWin), HostArg::Of(failPara)});
 }
 
 void AndroidControl::CallAndroidUseToolsFunc(const std::string& funcName, const std::string& para) {
-  if (HasHost()) CallHost(funcName, {HostArg::Of(para)});
+  CallHost(funcName, {HostArg::Of(para)});
 }
 
 void AndroidControl::CallAndroidSkipMarketFunc(const std::string& funcName) {
-  if (HasHost()) CallHost(funcName);
+  CallHost(funcName);
 }
 
 void AndroidControl::CallAndroidFunc(const std::string& funcName, const std::string& para, Callback ready) {
   AdReadyCallback = std::move(ready);
   AdErrorCallback = nullptr;
-  if (HasHost()) CallHost(funcName, AdIdArgs(para));
+  CallHost(funcName, AdIdArgs(para));
 }
 
 void AndroidControl::IsHasRewardVideo(bool& isAD) {
   (void)isAD;
-  if (HasHost()) CallHost("hasRewardVideo");
+  CallHost("hasRewardVideo");
 }
 
 void AndroidControl::CallQuitFunc() {
-  if (HasHost()) CallHost("quit");
+  CallHost("quit");
 }

@@ -32,6 +32,9 @@ class AndroidControl : public ControlsBase<AndroidControl> {
   IndulgenceTimeCallback OnPayBalanceOfMonthCallBack;
   /// Advert watched to the end, or interstitial shown.
   Callback AdCompleteCallback;
+  /// An interstitial's completion waiting behind a rewarded advert still pending (see
+  /// RegisterInterstitial); the completion path runs it once AdCompleteCallback is empty.
+  Callback IntAdCompleteCallback;
   /// Advert skipped; no operation registers it.
   Callback AdSkipCallback;
   /// Advert closed by the player.
@@ -56,11 +59,25 @@ class AndroidControl : public ControlsBase<AndroidControl> {
   bool HasHost() const { return platform_ && platform_->HasHost(); }
   /// Sees every host call the game makes, sent or not (the headless driver's report).
   std::function<void(const std::string& method, const std::vector<engine::HostArg>& args, bool sent)> onCall;
-  /// Calls a host method by name and returns without waiting; ignored (logged) without a host.
+  /// Calls a host method by name and returns without waiting. Without a host nothing is sent,
+  /// but onCall still sees the call (marked not sent).
   void CallHost(const std::string& method, const std::vector<engine::HostArg>& args = {});
 
-  /// The completion path: logs "AndroidControl call succ", runs AdCompleteCallback when it holds
-  /// a notification, then empties the slot (after the notification returns).
+  /// A rewarded advert's notifications into their slots. With a host the reward is then pending
+  /// until the host answers (complete, close, fail or skip).
+  void RegisterRewarded(Callback complete, Callback close, Callback fail);
+  /// An interstitial's completion. It replaces the completion slot like any request, except
+  /// while a reward is pending: then it waits in IntAdCompleteCallback, so that the reward the
+  /// player is watching for is still granted when the host answers.
+  void RegisterInterstitial(Callback succ);
+  /// Whether a rewarded advert went to the host and is not answered yet.
+  bool RewardPending() const { return rewardPending_; }
+  /// The host answered close, fail or skip: the advert on screen has ended.
+  void EndPendingReward() { rewardPending_ = false; }
+
+  /// The completion path: logs "AndroidControl call succ", ends a pending reward, then runs
+  /// AdCompleteCallback (or, when that is empty, a waiting IntAdCompleteCallback) and empties
+  /// that slot after the notification returns.
   void RunCompletePath();
 
   /// Asks the host for the server's extra parameters of a position (no answer is registered).
@@ -85,6 +102,7 @@ class AndroidControl : public ControlsBase<AndroidControl> {
 
  private:
   engine::Platform* platform_ = nullptr;
+  bool rewardPending_ = false;
 };
 
 /// The argument list of an advert request: an empty id is passed as no argument at all.

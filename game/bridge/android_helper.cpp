@@ -83,15 +83,20 @@ bool AndroidHelper::Receive(const std::string& method, const std::string& argume
 
 void AndroidHelper::AdCompleteCallback() { Control().RunCompletePath(); }
 
-void AndroidHelper::AdCloseCallback() { RunAndEmpty(Control().AdCloseCallback); }
+void AndroidHelper::AdCloseCallback() {
+  Control().EndPendingReward();
+  RunAndEmpty(Control().AdCloseCallback);
+}
 
 void AndroidHelper::AdErrorCallback() {
   engine::LogInfo("bridge", "AndroidControl call Fail");
+  Control().EndPendingReward();
   RunAndEmpty(Control().AdErrorCallback);
 }
 
 void AndroidHelper::AdSkipCallback() {
   engine::LogInfo("bridge", "AndroidControl call Fail");
+  Control().EndPendingReward();
   RunAndEmpty(Control().AdSkipCallback);
 }
 

@@ -10,6 +10,13 @@
 /// The calendar day of a start, "month/day": the first of December gives "12/1".
 std::string CalendarDayText(const engine::LocalTime& time);
 
+/// The full date of a start, "year/month/day": the first of December 2026 gives "2026/12/1".
+std::string CalendarDateText(const engine::LocalTime& time);
+
+/// Reads a full date back (time of day 0:00); nullopt for empty or malformed text or numbers out
+/// of range.
+std::optional<engine::LocalTime> ParseCalendarDate(std::string_view text);
+
 /// A house pay-out stamp, "day/hour/minute": 3 minutes past 9 a.m. on the 5th gives "5/9/3".
 std::string PayoutTimeText(const engine::LocalTime& time);
 

@@ -1,5 +1,6 @@
 #pragma once
 
-/// Registers every component the game's templates and scenes use: the engine's own (render, UI,
-/// sound, physics) and the game's, folder by folder. Safe to call more than once.
+/// Registers the game's own components, folder by folder, once per process (later calls do
+/// nothing). The engine's come with the Engine, the media library's with the App front
+/// (engine::RegisterMediaComponents).
 void RegisterGameComponents();

@@ -7,10 +7,10 @@
 #include "engine/runtime/engine.h"
 #include "engine/scene/node.h"
 #include "engine/ui/button.h"
-#include "game/audio/audio_manager.h"
 #include "game/bridge/ad_control.h"
 #include "game/core/save_records.h"
 #include "game/level/load_scene.h"
+#include "game/ui/button_binding.h"
 #include "game/ui/ui_root.h"
 
 GameManager* GameManager::Instance = nullptr;
@@ -25,6 +25,7 @@ void GameManager::Awake() {
   Instance = this;
   HouseManager = ::HouseManager::Load(GetEngine().Assets(), "Config/House");
   LoadData();
+  PayPendingWin();
   mainCamera = GetEngine().MainCamera();
   // Multi-touch needs no switch here: every platform of ours tracks one pointer only (the first
   // touch), so a second finger never reaches the game.
@@ -38,10 +39,7 @@ void GameManager::Start() {
   if (!mainCamera) engine::LogWarning(kTag, "the main scene has no enabled camera");
   engine::StartRoutine(*this, engine::Routine().WaitFrame().Then([this] {
     LoadLevel();
-    if (UIRoot::Instance)
-      UIRoot::Instance->OnInit();
-    else
-      engine::LogWarning(kTag, "no UIRoot in the scene: the home page is not shown");
+    UIRoot::Get().OnInit();
   }));
 }
 
@@ -67,11 +65,7 @@ void GameManager::LoadLevel() {
                                "', which cannot be loaded: nothing is built");
     return;
   }
-  if (!LoadScene::Instance) {
-    engine::LogError(kTag, "no LoadScene in the scene: level " + std::to_string(level) + " is not built");
-    return;
-  }
-  LoadScene::Instance->LoadLevel(image);
+  LoadScene::Get().LoadLevel(image);
 }
 
 SaveStore& GameManager::Store() {
@@ -83,6 +77,16 @@ void GameManager::SaveData() {
   if (!SaveRecords::Write(Store(), data, houseData))
     engine::LogError(kTag, "progress could not be saved; the files keep the last good save");
   GetEngine().GetPlatform().SyncDataDirectory();
+}
+
+void GameManager::SetPendingWin() {
+  const LoadScene& level = LoadScene::Get();
+  data.SetPendingWin(data.Level(), static_cast<std::int32_t>(level.cars.size()), level.isSteady);
+}
+
+void GameManager::PayPendingWin() {
+  if (data.PendingWinLevel() <= 0) return;
+  data.PayPendingWin(GetEngine().GetPlatform().Rng().Range(PlayData::kLevelCoinMin, PlayData::kLevelCoinMax + 1));
 }
 
 void GameManager::LoadData() {
@@ -102,13 +106,7 @@ std::int32_t GameManager::GetShopMoney() const {
 }
 
 void GameManager::ButtonAddSound(engine::Node& thisT) {
-  if (!clickSound_) {
-    clickSound_ = [] {
-      if (AudioManager::Instance) AudioManager::Instance->PlaySourceEffect(SoundType::OnButtonClick);
-    };
-  }
-  for (engine::ui::Button* button : thisT.GetComponentsInChildren<engine::ui::Button>(false))
-    button->onClick.AddListener(clickSound_);
+  for (engine::ui::Button* button : thisT.GetComponentsInChildren<engine::ui::Button>(false)) AddClickSound(*button);
 }
 
 void GameManager::ButtonAddSound(engine::Node* thisT) {

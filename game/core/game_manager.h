@@ -70,10 +70,20 @@ class GameManager : public engine::Component {
   /// The coin price of the next car skin in the shop: 500, plus 50 per owned skin 1..11
   /// (500 .. 1050).
   std::int32_t GetShopMoney() const;
-  /// Gives every button on thisT and its descendants that is active now one shared listener
-  /// that plays SoundType::OnButtonClick.
+  /// Gives every button on thisT and its descendants that is active now the click sound
+  /// (SoundType::OnButtonClick), once: a button that has it already is left as it is, so a page
+  /// that calls this at every entry still sounds once per press.
   void ButtonAddSound(engine::Node& thisT);
   void ButtonAddSound(engine::Node* thisT);
+
+  /// The win sequence's one call, made before it raises the key count and the level: stores the
+  /// payout of the level just won (its number, its car count, whether no car touched) as owed
+  /// until the won page makes it. A start that finds it still owed pays it (PayPendingWin).
+  void SetPendingWin();
+  /// Pays a payout the won page never made (the game was left between the win and the page):
+  /// the level's coins (14..25), the daily tasks and the skin-progress bar, once. Run in Awake,
+  /// before the home page's daily check, so the win counts for the day it happened.
+  void PayPendingWin();
 
   /// The image number of a level: level % 105, plus 1 from level 105 on (1 -> 1, 104 -> 104,
   /// 105 -> 1, 106 -> 2, 209 -> 105, 210 -> 1). Levels below 1 count as 1.
@@ -83,5 +93,4 @@ class GameManager : public engine::Component {
 
  private:
   std::unique_ptr<SaveStore> store_;
-  std::function<void()> clickSound_;
 };

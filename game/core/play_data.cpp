@@ -59,6 +59,11 @@ void PlayData::SetDaysList(const std::vector<std::string>& value) {
   Save();
 }
 
+void PlayData::SetLastDay(const std::string& value) {
+  lastDay = value;
+  Save();
+}
+
 void PlayData::SetSkinProgress(float value) {
   skinProgress = value;
   Save();

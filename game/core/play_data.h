@@ -60,6 +60,13 @@ class PlayData {
   std::vector<std::string>& DaysList() { return daysList; }
   const std::vector<std::string>& DaysList() const { return daysList; }
   void SetDaysList(const std::vector<std::string>& value);
+  /// At most this many days are kept in DaysList, the newest: the calendar counts only up to
+  /// kDayCount of them, and a player who never takes day seven must not grow the record for ever.
+  static constexpr int kDaysListMax = 31;
+  /// The full date of the last daily reset, "year/month/day" ("2026/3/7"); empty in records
+  /// written before it was kept. DaysList's keys carry no year, so this is what tells a new day.
+  const std::string& LastDay() const { return lastDay; }
+  void SetLastDay(const std::string& value);
   /// Fill of the skin-progress bar, 0..1.
   float SkinProgress() const { return skinProgress; }
   void SetSkinProgress(float value);
@@ -81,6 +88,32 @@ class PlayData {
   /// The theme redemption code has been used.
   bool IfCodeHouse() const { return ifCodeHouse; }
   void SetIfCodeHouse(bool value);
+
+  // The payout of a won level (play_data_payout.cpp). The win sequence stores it as owed before
+  // it raises the key count and the level; the won page makes it and forgets it in one save, and
+  // a start that finds it still owed (the game was left in between) makes it then.
+  /// The coins a won level pays, drawn uniformly from this range (inclusive).
+  static constexpr std::int32_t kLevelCoinMin = 14;
+  static constexpr std::int32_t kLevelCoinMax = 25;
+  /// The level whose payout is owed, 0 when none; its car count and whether no car touched.
+  std::int32_t PendingWinLevel() const { return pendingWinLevel; }
+  std::int32_t PendingWinCars() const { return pendingWinCars; }
+  bool PendingWinSteady() const { return pendingWinSteady; }
+  /// Records the payout of level wonLevel (its cars, and steady when no car touched) as owed; saves.
+  void SetPendingWin(std::int32_t wonLevel, std::int32_t cars, bool steady);
+  /// Forgets the owed payout without saving: the payout that replaces it saves right after.
+  void ClearPendingWin();
+  /// Advances the daily tasks by one won level of `cars` cars (no save): task 0 by 1, task 1 by
+  /// cars, task 2 by 1 when steady.
+  void AdvanceTasks(std::int32_t cars, bool steady);
+  /// Takes task i's reward when it reached its target and was not taken: isGet set, progress
+  /// held at the target, the coins added (no save). Returns the coins paid (0 when none).
+  std::int32_t TakeTaskReward(int i);
+  /// The skin-progress bar after a won level: a quarter more, at most full.
+  static float NextSkinProgress(float progress);
+  /// Makes the owed payout at start-up: levelCoin coins, the tasks and their rewards, the bar;
+  /// forgets it, then saves once. Returns the coins paid, 0 when nothing was owed.
+  std::int32_t PayPendingWin(std::int32_t levelCoin);
 
   bool operator==(const PlayData&) const = default;
 
@@ -110,4 +143,8 @@ class PlayData {
   std::int32_t key = 0;
   bool ifCodeCar = false;
   bool ifCodeHouse = false;
+  std::int32_t pendingWinLevel = 0;
+  std::int32_t pendingWinCars = 0;
+  bool pendingWinSteady = false;
+  std::string lastDay;
 };

@@ -172,7 +172,11 @@ RecordValue SaveRecords::ToValue(const PlayData& data) {
       .Add("isShock", RecordValue::Bool(data.isShock))
       .Add("key", RecordValue::Int32(data.key))
       .Add("ifCodeCar", RecordValue::Bool(data.ifCodeCar))
-      .Add("ifCodeHouse", RecordValue::Bool(data.ifCodeHouse));
+      .Add("ifCodeHouse", RecordValue::Bool(data.ifCodeHouse))
+      .Add("pendingWinLevel", RecordValue::Int32(data.pendingWinLevel))
+      .Add("pendingWinCars", RecordValue::Int32(data.pendingWinCars))
+      .Add("pendingWinSteady", RecordValue::Bool(data.pendingWinSteady))
+      .Add("lastDay", RecordValue::String(Clip(data.lastDay)));
   return record;
 }
 
@@ -231,17 +235,24 @@ bool SaveRecords::FromValue(const RecordValue& value, PlayData& data, std::strin
   r.Int("key", data.key);
   r.Bool("ifCodeCar", data.ifCodeCar);
   r.Bool("ifCodeHouse", data.ifCodeHouse);
+  r.Int("pendingWinLevel", data.pendingWinLevel);
+  r.Int("pendingWinCars", data.pendingWinCars);
+  r.Bool("pendingWinSteady", data.pendingWinSteady);
+  r.String("lastDay", data.lastDay);
   if (!r.Ok()) {
     data = PlayData();
     return false;
   }
   NoteUnknown(r.Unknown({"level", "coin", "nowCar", "nowTheme", "cars", "house", "days", "skinProgress", "daysList",
-                         "tasks", "houseExperience", "isSound", "isShock", "key", "ifCodeCar", "ifCodeHouse"}),
+                         "tasks", "houseExperience", "isSound", "isShock", "key", "ifCodeCar", "ifCodeHouse",
+                         "pendingWinLevel", "pendingWinCars", "pendingWinSteady", "lastDay"}),
               "PlayData");
 
   Repair(data.level, 1, INT32_MAX, 1, "level");
   Repair(data.nowCar, 0, PlayData::kCarCount - 1, 0, "nowCar");
   Repair(data.nowTheme, 0, PlayData::kThemeCount - 1, 0, "nowTheme");
+  Repair(data.pendingWinLevel, 0, INT32_MAX, 0, "pendingWinLevel");
+  Repair(data.pendingWinCars, 0, INT32_MAX, 0, "pendingWinCars");
   if (!data.cars[0] || !data.house[0]) engine::LogWarning("save", "stored record lost skin 0 or theme 0; owned again");
   data.cars[0] = true;
   data.house[0] = true;

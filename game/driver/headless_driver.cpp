@@ -29,6 +29,7 @@
 #include "game/play/woman.h"
 #include "game/ui/base_panel.h"
 #include "game/ui/ui_manager.h"
+#include "game/ui/ui_panel_type.h"
 
 namespace {
 
@@ -111,6 +112,9 @@ bool DriverOptions::Extract(std::vector<std::string>& argv, DriverOptions& out, 
       if (!TakeValue(argv, i, out.scriptPath, error)) return false;
     } else if (a == "--report") {
       if (!TakeValue(argv, i, out.reportPath, error)) return false;
+    } else if (a == "--draw") {
+      out.draw = true;
+      argv.erase(argv.begin() + static_cast<long>(i));
     } else {
       ++i;
     }
@@ -177,6 +181,7 @@ HeadlessDriver::HeadlessDriver(engine::App& app, DriverOptions options, DriverSc
 }
 
 void HeadlessDriver::InstallHooks() {
+  if (auto* renderer = dynamic_cast<engine::Renderer*>(engine_.Renderer())) renderer->SetDrawing(options_.draw);
   AndroidControl::Instance()->onCall = [this](const std::string& method, const std::vector<engine::HostArg>& args,
                                               bool sent) {
     nlohmann::json call = {{"method", method}, {"args", nlohmann::json::array()}, {"sent", sent}};
@@ -204,9 +209,11 @@ bool HeadlessDriver::Settled() const {
 void HeadlessDriver::BeforeFrame() {
   using Kind = DriverCommand::Kind;
   if (finished_) return;
-  // The sound manager exists once the main scene has loaded; listen from then on.
+  // The managers exist once the main scene has loaded; listen from then on.
   if (AudioManager::Instance && !AudioManager::Instance->onEffectRequest)
     AudioManager::Instance->onEffectRequest = [this](SoundType s) { sounds_.push_back(SoundTypeName(s)); };
+  if (UIManager::Instance && !UIManager::Instance->onPushRequested)
+    UIManager::Instance->onPushRequested = [this](UIPanelType t) { pushes_.push_back(std::string(UIPanelTypeName(t))); };
 
   const double now = engine_.GetTime().time;
   auto queue = [this](std::function<void(engine::Input&)> event) { engine_.QueueInput(std::move(event)); };
@@ -357,6 +364,7 @@ nlohmann::json HeadlessDriver::Report() const {
   r["panels"] = nlohmann::json::array();
   if (UIManager::Instance)
     for (const BasePanel* panel : UIManager::Instance->mPanelStack) r["panels"].push_back(panel->ClassName());
+  r["pushes"] = pushes_;
 
   r["cars"] = nlohmann::json::array();
   const LoadScene* level = LoadScene::Instance;

@@ -24,6 +24,9 @@ struct DriverOptions {
   std::string reportPath;         ///< --report FILE
   std::string screenshot;         ///< --screenshot FILE, written when the script ends
   int frames = 0;                 ///< --frames N: with no script, run N frames
+  /// --draw: draw every frame as a window would. Without it the driver plays logic only and
+  /// draws just the frame a --screenshot takes; what the game sees is the same either way.
+  bool draw = false;
   /// Whether the driver runs the program (a script or a report was asked for).
   bool Active() const { return !scriptPath.empty() || !reportPath.empty(); }
   /// Takes the driver's options out of argv (in place); false, with a reason, on a bad one.
@@ -40,7 +43,8 @@ class HeadlessDriver {
  public:
   HeadlessDriver(engine::App& app, DriverOptions options, DriverScript script);
 
-  /// Watches the bridge, the panels and the sounds; call before the main scene loads.
+  /// Watches the bridge, the panels and the sounds, and turns drawing off unless --draw; call
+  /// before the main scene loads.
   void InstallHooks();
   /// Called before every frame: queues this frame's input, or finishes the run.
   void BeforeFrame();
@@ -73,4 +77,5 @@ class HeadlessDriver {
   nlohmann::json hostCalls_ = nlohmann::json::array();
   nlohmann::json stats_ = nlohmann::json::array();
   nlohmann::json sounds_ = nlohmann::json::array();
+  nlohmann::json pushes_ = nlohmann::json::array();
 };

@@ -14,6 +14,8 @@
 #include "engine/scene/template.h"
 #include "game/bridge/ad_control.h"
 #include "game/core/game_manager.h"
+#include "game/hint/tip_manager.h"
+#include "game/play/barrier.h"
 #include "game/play/car.h"
 #include "game/play/road.h"
 #include "game/play/road_manager.h"
@@ -64,10 +66,9 @@ void LoadScene::LoadLevel(std::shared_ptr<const engine::Image> textureLevel) {
     return;
   }
   AdControl::Instance()->ShowBanner();
-  const int level = GameManager::Instance ? GameManager::Instance->data.Level() : 1;
+  const int level = GameManager::Get().data.Level();
   AdControl::Instance()->SendUMengMsg("Level_in", std::to_string(level));
-  // Clearing TipManager's isTip belongs here once the hint search is part of the game; until
-  // then there is no hint state to clear.
+  TipManager::Get().SetIsTip(false);
 
   texture = std::move(textureLevel);
   isSteady = true;
@@ -121,6 +122,11 @@ Vec2 LoadScene::GetCenter() {
   return {xMax * 0.5f, yMax * 0.5f};
 }
 
+bool LoadScene::IsLevelWon() const {
+  if (cars.empty()) return false;
+  return std::all_of(cars.begin(), cars.end(), [](const engine::Ref<Car>& car) { return car && car->isPass; });
+}
+
 bool LoadScene::CheckPos(std::vector<Vec2>& newList, Vec2 pos) {
   if (std::find(newList.begin(), newList.end(), pos) != newList.end()) return false;
   if (std::find(womanList.begin(), womanList.end(), pos) == womanList.end()) return false;
@@ -130,7 +136,7 @@ bool LoadScene::CheckPos(std::vector<Vec2>& newList, Vec2 pos) {
 
 void LoadScene::LoadCar() {
   cars.clear();
-  if (RoadManager::Instance) RoadManager::Instance->cars.clear();
+  RoadManager::Get().cars.clear();
   engine::Node* parent = Container("Car");
   if (!parent || carColors.empty()) return;
 
@@ -172,7 +178,7 @@ void LoadScene::LoadCar() {
 void LoadScene::LoadTheme() {
   engine::Node* parent = Container("Theme");
   if (!parent) return;
-  const int theme = GameManager::Instance ? GameManager::Instance->data.NowHouse() : 0;
+  const int theme = GameManager::Get().data.NowHouse();
   const std::string t = std::to_string(theme + 1);
   const std::string base = "Scene/" + t + "/map_" + t + "/";
   const float X = (xMax + 1.0f) * 0.5f;
@@ -227,6 +233,7 @@ void LoadScene::LoadRoad() {
     road->eulerAngles = s.heading;
     road->isOver = i == 8;
     road->Init();
+    if (road->isOver) Barrier::StandAtExit(GetEngine(), *node);
   }
 
   // The marking strips repeat their picture once per two cells of the lot's width.
@@ -244,10 +251,7 @@ void LoadScene::LoadRoad() {
   floor->GetTransform().SetLocalScale(Vec3(depth, 1.0f, width));
   if (yMax > 8.0f) strip(Vec3(0.0f, -90.0f, 0.0f), Vec3(0.0f, 0.001f, Y - 2.0f));
 
-  if (RoadManager::Instance)
-    RoadManager::Instance->GetLength();
-  else
-    engine::LogWarning("level", "no RoadManager: the road's length is not measured");
+  RoadManager::Get().GetLength();
 }
 
 void LoadScene::LoadRailing() {

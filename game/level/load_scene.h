@@ -78,6 +78,11 @@ class LoadScene : public engine::Component {
   void LoadRailing();
   void LoadWoman();
 
+  /// Whether the current level is won: it has cars and every one has been counted out. True from
+  /// the last car's count until the next level is built, while the won page is on its way; the
+  /// restart and skip buttons must do nothing then, or the level would be won twice or skipped.
+  bool IsLevelWon() const;
+
   /// (xMax / 2, yMax / 2) as of the last LoadLevel.
   engine::Vec2 Center() const { return center; }
 

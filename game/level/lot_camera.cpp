@@ -28,15 +28,13 @@ void LotCamera::Awake() {
 }
 
 void LotCamera::LateUpdate() {
-  if (!camera_ || !LoadScene::Instance) return;
-  const Vec2 lot(LoadScene::Instance->xMax, LoadScene::Instance->yMax);
+  if (!camera_) return;
+  const Vec2 lot(LoadScene::Get().xMax, LoadScene::Get().yMax);
   if (lot == framedLot_ && camera_->ScreenSize() == framedScreen_ && camera_->fieldOfView == framedFov_) return;
   Frame(lot.x, lot.y);
 }
 
-void LotCamera::FrameLot() {
-  if (LoadScene::Instance) Frame(LoadScene::Instance->xMax, LoadScene::Instance->yMax);
-}
+void LotCamera::FrameLot() { Frame(LoadScene::Get().xMax, LoadScene::Get().yMax); }
 
 void LotCamera::Frame(float xMax, float yMax) {
   if (!camera_) return;

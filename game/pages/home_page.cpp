@@ -1,6 +1,7 @@
 #include "game/pages/home_page.h"
 
 #include <cmath>
+#include <optional>
 
 #include "engine/core/log.h"
 #include "engine/platform/platform.h"
@@ -16,42 +17,23 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "engine/ui/world_to_canvas.h"
 #include "game/bridge/ad_control.h"
+#include "game/core/date_text.h"
 #include "game/core/game_manager.h"
+#include "game/hint/tip_manager.h"
+#include "game/hint/ui_tip.h"
 #include "game/level/load_scene.h"
 #include "game/play/car.h"
 #include "game/play/road_manager.h"
+#include "game/ui/button_binding.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_root.h"
 #include "game/ui/widget_lookup.h"
 
-// The hint search and the house view come with their own subsystems; until they are part of the
-// build the page keeps its pointer and buttons and leaves those steps out.
-#if __has_include("game/hint/tip_manager.h") && __has_include("game/hint/ui_tip.h")
-#include "game/hint/tip_manager.h"
-#include "game/hint/ui_tip.h"
-#define UNPARK_HAS_TIP_MANAGER 1
-#endif
-#if __has_include("game/house/house_scene.h")
-#include "game/house/house_scene.h"
-#define UNPARK_HAS_HOUSE_SCENE 1
-#endif
-
 namespace {
 
-PlayData* Record() { return GameManager::Instance ? &GameManager::Instance->data : nullptr; }
-
-void SetHintsOn(bool on) {
-#ifdef UNPARK_HAS_TIP_MANAGER
-  if (TipManager::Instance) TipManager::Instance->SetIsTip(on);
-#else
-  (void)on;
-#endif
-}
-
-void Wire(engine::ui::Button* button, std::function<void()> handler) {
-  if (button) button->onClick.AddListener(std::move(handler));
-}
+PlayData& Record() { return GameManager::Get().data; }
 
 }  // namespace
 
@@ -60,23 +42,17 @@ std::string HomePage::DayKey(int month, int day) { return std::to_string(month) 
 void HomePage::Awake() {
   BasePanel::Awake();
   const engine::Node& root = GetNode();
-  reStartBtn = FindWidget<engine::ui::Button>(root, "reStartBtn");
-  signBtn = FindWidget<engine::ui::Button>(root, "signBtn");
-  shopBtn = FindWidget<engine::ui::Button>(root, "shopBtn");
-  houseBtn = FindWidget<engine::ui::Button>(root, "houseBtn");
-  adTipBtn = FindWidget<engine::ui::Button>(root, "adTipBtn");
-  skipBtn = FindWidget<engine::ui::Button>(root, "skipBtn");
+  reStartBtn = BindButton(root, "reStartBtn", [this] { ReStartLevel(); });
+  adTipBtn = BindButton(root, "adTipBtn", [this] { ADTipBtn(); });
+  skipBtn = BindButton(root, "skipBtn", [this] { ADSkipBtn(); });
+  signBtn = BindButton(root, "signBtn", [this] { SwitchToSignPage(); });
+  shopBtn = BindButton(root, "shopBtn", [this] { SwitchToShopPage(); });
+  houseBtn = BindButton(root, "houseBtn", [this] { SwitchToHousePage(); });
   imgTrans = FindLayoutNode(root, "imgTrans");
   titleLevelNum = FindWidget<engine::ui::Text>(root, "titleLevelNum");
   tip = FindLayoutNode(root, "tip");
-
-  Wire(reStartBtn, [this] { ReStartLevel(); });
-  Wire(adTipBtn, [this] { ADTipBtn(); });
-  Wire(skipBtn, [this] { ADSkipBtn(); });
-  Wire(signBtn, [this] { SwitchToSignPage(); });
-  Wire(shopBtn, [this] { SwitchToShopPage(); });
-  Wire(houseBtn, [this] { SwitchToHousePage(); });
-  if (GameManager::Instance) GameManager::Instance->ButtonAddSound(&GetNode());
+  // Any other button of the layout sounds too; the six above keep their one sound.
+  GameManager::Get().ButtonAddSound(GetNode());
 }
 
 void HomePage::Start() {
@@ -86,30 +62,39 @@ void HomePage::Start() {
 }
 
 void HomePage::CheckData() {
-  PlayData* data = Record();
-  if (!data) {
-    engine::LogWarning("ui", "HomePage: no game manager, the daily check is skipped");
+  PlayData& data = Record();
+  const engine::LocalTime now = GetEngine().GetPlatform().Now();
+  const std::string today = CalendarDateText(now);
+  const std::string key = DayKey(now.month, now.day);
+  std::vector<std::string>& days = data.DaysList();
+  if (const std::optional<engine::LocalTime> last = ParseCalendarDate(data.LastDay())) {
+    // Only a later date is a new day: setting the clock back and forth must not reset the tasks
+    // again and again.
+    if (now.DayNumber() <= last->DayNumber()) return;
+  } else if (!days.empty() && days.back() == key) {
+    // A record from before full dates were kept. Its newest key is trusted as today, since
+    // resetting the tasks twice in one day would pay their rewards twice; an older key matching
+    // today's can only be from an earlier year.
+    data.SetLastDay(today);
     return;
   }
-  const engine::LocalTime now = GetEngine().GetPlatform().Now();
-  const std::string key = DayKey(now.month, now.day);
-  std::vector<std::string> days = data->DaysList();
-  for (const std::string& known : days)
-    if (known == key) return;
 
-  for (Task& task : data->tasks) {
+  for (Task& task : data.tasks) {
     task.progress = 0;
     task.isGet = false;
   }
-  GameManager::Instance->SaveData();
   days.push_back(key);
-  data->SetDaysList(days);
+  if (days.size() > static_cast<size_t>(PlayData::kDaysListMax))
+    days.erase(days.begin(), days.end() - PlayData::kDaysListMax);
+  // One write for the reset, the new day and its date: a start cut short in between can neither
+  // reset the tasks twice nor lose the day.
+  data.SetLastDay(today);
 
-  const auto claimed = data->Days();
+  const auto claimed = data.Days();
   const size_t played = days.size();
   for (size_t i = 0; i < played && i < claimed.size(); ++i) {
     if (!claimed[i]) {
-      if (UIManager::Instance) UIManager::Instance->PushPanel(UIPanelType::SIGN_PAGE);
+      UIManager::Get().PushPanel(UIPanelType::SIGN_PAGE);
       break;
     }
   }
@@ -148,8 +133,7 @@ void HomePage::OnExit() {
 }
 
 void HomePage::UpdateUI() {
-  const PlayData* data = Record();
-  if (titleLevelNum && data) titleLevelNum->SetText("关卡 " + std::to_string(data->Level()));
+  if (titleLevelNum) titleLevelNum->SetText("关卡 " + std::to_string(Record().Level()));
 }
 
 engine::Node* HomePage::ShopMarker() const {
@@ -158,36 +142,36 @@ engine::Node* HomePage::ShopMarker() const {
 }
 
 void HomePage::CheckShopBtn() {
-  const PlayData* data = Record();
   engine::Node* marker = ShopMarker();
-  if (!data || !marker) return;
-  marker->SetActive(data->Coin() >= GameManager::Instance->GetShopMoney());
+  if (!marker) return;
+  marker->SetActive(Record().Coin() >= GameManager::Get().GetShopMoney());
 }
 
 bool HomePage::IsHaveAllProp() const {
-  const PlayData* data = Record();
-  if (!data) return false;
-  for (const bool owned : data->Cars())
+  const PlayData& data = Record();
+  for (const bool owned : data.Cars())
     if (!owned) return false;
-  for (const bool owned : data->House())
+  for (const bool owned : data.House())
     if (!owned) return false;
   return true;
 }
 
 void HomePage::HideTip() {
   if (tip) tip->SetActive(false);
-  SetHintsOn(false);
+  TipManager::Get().SetIsTip(false);
 }
 
 void HomePage::UpdateHouseBtn() {
-  const PlayData* data = Record();
-  if (houseBtn && data) houseBtn->GetNode().SetActive(data->Level() > 4);
+  if (houseBtn) houseBtn->GetNode().SetActive(Record().Level() > 4);
 }
 
 void HomePage::ReStartLevel() {
-  if (LoadScene::Instance) LoadScene::Instance->ClaenLevel();
+  // Between the last car out and the won page the level is paid for by a routine the clearing
+  // would destroy.
+  if (LoadScene::Get().IsLevelWon()) return;
+  LoadScene::Get().ClaenLevel();
   AdControl::Instance()->ShowIntAd("restart_game", nullptr, nullptr);
-  if (GameManager::Instance) GameManager::Instance->LoadLevel();
+  GameManager::Get().LoadLevel();
 }
 
 void HomePage::ADTipBtn() {
@@ -198,20 +182,21 @@ void HomePage::ADTipBtn() {
         if (HomePage* page = self.Get()) page->HintSuccess();
       },
       nullptr, nullptr);
-  if (const PlayData* data = Record()) AdControl::Instance()->SendUMengMsg("point", std::to_string(data->Level()));
+  AdControl::Instance()->SendUMengMsg("point", std::to_string(Record().Level()));
 }
 
 void HomePage::HintSuccess() {
-  if (tip) tip->SetActive(true);
-#ifdef UNPARK_HAS_TIP_MANAGER
-  if (TipManager::Instance) {
-    TipManager::Instance->uiTip = tip ? tip->GetComponent<UITip>() : nullptr;
-    TipManager::Instance->SetIsTip(true);
+  TipManager& tips = TipManager::Get();
+  if (tip) {
+    tip->SetActive(true);
+    tips.uiTip = tip->GetComponent<UITip>();
   }
-#endif
+  tips.SetIsTip(true);
 }
 
 void HomePage::ADSkipBtn() {
+  // A won level goes on to the next one by itself; skipping now would pass over a level unpaid.
+  if (LoadScene::Get().IsLevelWon()) return;
   const engine::Ref<HomePage> self(this);
   AdControl::Instance()->ShowRwAd(
       "skip_video",
@@ -219,52 +204,46 @@ void HomePage::ADSkipBtn() {
         if (HomePage* page = self.Get()) page->SkipSuccess();
       },
       nullptr, nullptr);
-  if (const PlayData* data = Record()) AdControl::Instance()->SendUMengMsg("skip", std::to_string(data->Level()));
+  AdControl::Instance()->SendUMengMsg("skip", std::to_string(Record().Level()));
 }
 
 void HomePage::SkipSuccess() {
-  PlayData* data = Record();
-  if (!data) return;
-  if (LoadScene::Instance) LoadScene::Instance->ClaenLevel();
-  data->SetLevel(data->Level() + 1);
-  SetHintsOn(false);
+  // The advert may end after the last car has left.
+  if (LoadScene::Get().IsLevelWon()) return;
+  LoadScene::Get().ClaenLevel();
+  PlayData& data = Record();
+  data.SetLevel(data.Level() + 1);
+  TipManager::Get().SetIsTip(false);
   UpdateHouseBtn();
   UpdateUI();
-  engine::StartRoutine(*this, engine::Routine().WaitFrame().Then([] {
-    if (GameManager::Instance) GameManager::Instance->LoadLevel();
-  }));
+  engine::StartRoutine(*this, engine::Routine().WaitFrame().Then([] { GameManager::Get().LoadLevel(); }));
 }
 
 bool HomePage::CanSwitchPage() const {
-  if (RoadManager::Instance)
-    for (const engine::Ref<Car>& car : RoadManager::Instance->cars)
-      if (car && !car->isPass) return false;
-  if (!LoadScene::Instance) return false;
-  for (const engine::Ref<Car>& car : LoadScene::Instance->cars)
+  for (const engine::Ref<Car>& car : RoadManager::Get().cars)
+    if (car && !car->isPass) return false;
+  for (const engine::Ref<Car>& car : LoadScene::Get().cars)
     if (car && !car->isPass) return true;
   return false;
 }
 
 void HomePage::SwitchToSignPage() {
-  if (CanSwitchPage() && UIManager::Instance) UIManager::Instance->PushPanel(UIPanelType::SIGN_PAGE);
+  if (CanSwitchPage()) UIManager::Get().PushPanel(UIPanelType::SIGN_PAGE);
 }
 
 void HomePage::SwitchToShopPage() {
-  if (CanSwitchPage() && UIManager::Instance) UIManager::Instance->PushPanel(UIPanelType::SHOP_PAGE);
+  if (CanSwitchPage()) UIManager::Get().PushPanel(UIPanelType::SHOP_PAGE);
 }
 
 void HomePage::SwitchToHousePage() {
-  if (!CanSwitchPage() || !UIManager::Instance) return;
-  UIManager::Instance->PushPanel(UIPanelType::HOUSE_PAGE, false);
-#ifdef UNPARK_HAS_HOUSE_SCENE
-  if (HouseScene::Instance) HouseScene::Instance->UpdateHouse();
-#endif
-  // Without a house view in the scene the lot camera stays on.
+  if (!CanSwitchPage()) return;
+  UIManager::Get().PushPanel(UIPanelType::HOUSE_PAGE, false);
+  // The main scene holds no house view yet: the lot camera stays on.
   engine::Node* houseView = cameraAndLight.Get();
   if (!houseView) return;
   houseView->SetActive(true);
-  if (GameManager::Instance && GameManager::Instance->mainCamera)
-    GameManager::Instance->mainCamera->GetNode().SetActive(false);
+  // A scene without an enabled camera at its start has none to switch off.
+  if (engine::Camera* lotCamera = GameManager::Get().mainCamera) lotCamera->GetNode().SetActive(false);
   if (engine::Node* parent = houseView->Parent()) parent->GetTransform().SetLocalScale(engine::Vec3(1.0f));
 }
 
@@ -283,16 +262,10 @@ void HomePage::ShowExpressionImg(bool win, Car* car, engine::Vec3 direction) {
   engine::Engine& engine = GetEngine();
   const engine::Camera* camera = engine.MainCamera();
   engine::ui::RectTransform* rect = face->Rect();
-  if (camera && rect && UIRoot::Instance) {
-    const engine::Vec3 screen = camera->WorldToScreenPoint(car->GetTransform().Position());
-    const engine::Vec2 pixels = engine.GetPlatform().ScreenSize();
-    const int w = static_cast<int>(pixels.x);
-    const int h = static_cast<int>(pixels.y);
-    const engine::Vec2 canvas = UIRoot::Instance->Size();
-    if (w > 0 && h > 0)
-      rect->SetAnchoredPosition({(screen.x - static_cast<float>(w / 2)) * canvas.x / static_cast<float>(w),
-                                 (screen.y - static_cast<float>(h / 2)) * canvas.y / static_cast<float>(h)});
-  }
+  // With no camera on (the house view) there is no place to take: the face keeps its last one.
+  if (camera && rect)
+    if (const auto at = engine::ui::WorldToCanvas(*camera, car->GetTransform().Position(), UIRoot::Get().Size()))
+      rect->SetAnchoredPosition(*at);
 
   const int n = win ? engine.GetPlatform().Rng().Range(1, 6) : engine.GetPlatform().Rng().Range(1, 9);
   face->SetSprite(std::string("Img/") + (win ? "Good/" : "Bad/") + std::to_string(n));

@@ -41,7 +41,7 @@ class HomePage : public BasePanel {
   engine::Node* imgTrans = nullptr;
   /// The level title.
   engine::ui::Text* titleLevelNum = nullptr;
-  /// The hint pointer's node (it carries the pointer once the hint subsystem is built).
+  /// The hint pointer's node, carrying its UITip.
   engine::Node* tip = nullptr;
   /// The house scene's camera and light: the child "SheXiangJi" of the node "HouseScene", found
   /// before the first frame; null while the scene has no house view.

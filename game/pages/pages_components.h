@@ -1,4 +1,4 @@
 #pragma once
 
-/// Registers the game's pages (HomePage) with the engine's registry. Harmless twice.
+/// Registers the game's pages (HomePage, WinPage, LosePage) with the engine's registry. Harmless twice.
 void RegisterPagesComponents();

@@ -43,7 +43,7 @@ void Car::UpdateCar() {
     GetNode().GetScene().Destroy(model);
     break;
   }
-  const int skin = GameManager::Instance ? GameManager::Instance->data.NowCar() : 0;
+  const int skin = GameManager::Get().data.NowCar();
   const std::string path = "Car/" + std::to_string(skin + 1) + "/" + std::to_string(carLenth) + "x2";
   engine::Node* model = engine::Instantiate(GetEngine(), path, holder);
   model->GetTransform().SetLocalPosition(engine::Vec3(0.0f));

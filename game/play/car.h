@@ -21,6 +21,7 @@
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/physics/physics_world.h"
+#include "engine/routine/routine.h"
 #include "engine/scene/component.h"
 #include "engine/tween/tween_handle.h"
 
@@ -137,8 +138,9 @@ class Car : public engine::Component {
   void HitOther(engine::Vec3 direction);
 
   // The road (car_road.cpp).
-  /// Started when the car enters the road: a car still waiting after 0.05 s honks.
-  void CheckIfInRoad();
+  /// The waiting check, started on the road segment the car entered: a car still waiting after
+  /// 0.05 s honks, shows an unhappy face and shakes.
+  engine::Routine CheckIfInRoad();
 
   // The hint's second stage (car_tips.cpp).
   /// For each of the four rays, the blocker it found, asked whether it can make way.

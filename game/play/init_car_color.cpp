@@ -10,9 +10,8 @@
 void InitCarColor::Awake() {
   meshRenderer = GetNode().GetComponent<engine::MeshRenderer>();
   if (!meshRenderer) meshRenderer = GetNode().GetComponentInChildren<engine::MeshRenderer>(true);
-  GameManager* manager = GameManager::Instance;
-  if (!manager) return;
-  const int skin = manager->data.NowCar();
+  GameManager& manager = GameManager::Get();
+  const int skin = manager.data.NowCar();
   if (skin < 0 || skin >= static_cast<int>(carSkinNum.size())) {
     engine::LogWarning("car", "skin " + std::to_string(skin) + " has no entry in carSkinNum");
     return;
@@ -22,7 +21,7 @@ void InitCarColor::Awake() {
     engine::LogWarning("car", "skin model '" + GetNode().Name() + "' has no renderer to colour");
     return;
   }
-  const auto& colors = manager->carColors;
+  const auto& colors = manager.carColors;
   if (colors.empty()) {
     engine::LogWarning("car", "GameManager has no carColors for the recolourable skin " + std::to_string(skin));
     return;

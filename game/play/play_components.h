@@ -1,5 +1,5 @@
 #pragma once
 
-/// Registers the car play components ("Car", "InitCarColor", "Road", "RoadManager", "Woman")
-/// with the engine's component registry. Calling it again is harmless.
+/// Registers the car play components ("Car", "CarTrigger", "InitCarColor", "Road", "RoadManager", "Woman",
+/// "Prop", "Barrier") with the engine's component registry. Calling it again is harmless.
 void RegisterPlayComponents();

@@ -3,6 +3,11 @@
 #include <string>
 
 #include "engine/core/log.h"
+#include "engine/physics/collider.h"
+#include "engine/routine/routine_manager.h"
+#include "engine/scene/node.h"
+#include "game/hint/tip_manager.h"
+#include "game/play/car.h"
 #include "game/play/road_manager.h"
 
 void Road::Init() {
@@ -15,6 +20,16 @@ void Road::Init() {
     return;
   }
   RoadManager::Instance->roads[roadIndex] = this;
+}
+
+void Road::OnTriggerEnter(engine::Collider& other) {
+  Car* car = other.GetNode().GetComponent<Car>();
+  if (!car) return;
+  car->canMove = false;
+  car->isInRoad = true;
+  RoadManager::Get().AddCar(car, roadIndex);
+  engine::StartRoutine(*this, car->CheckIfInRoad());
+  TipManager::Get().isTipOver = false;
 }
 
 void Road::OnDestroy() {

@@ -1,14 +1,24 @@
 #pragma once
 // The pedestrian: walks back and forth along its path, one cell per second, and waits while a
 // car stands on its next cell. Child 0 is the body, which steps ahead before the node follows.
+// A car that runs into her loses the level: the car is thrown and the lost page opens. The
+// node carries a trigger collider and an animation player whose default clip is her reaction.
+//   woman.cpp      the walk and the look-ahead
+//   woman_hit.cpp  the hit that loses the level, and her part of the revive
 
 #include <cstdint>
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/core/object.h"
 #include "engine/core/ray.h"
 #include "engine/scene/component.h"
 #include "engine/tween/tween_handle.h"
+
+namespace engine {
+class Collider;
+}
+class Car;
 
 class Woman : public engine::Component {
  public:
@@ -32,6 +42,8 @@ class Woman : public engine::Component {
   engine::Ray ray;
   /// Seconds counted towards the next step.
   float moveTime = 0.0f;
+  /// A car has run into her and the level is lost; further hits are ignored until the revive.
+  bool isLost = false;
 
   /// Starts walking: the first step.
   void OnInit();
@@ -39,4 +51,24 @@ class Woman : public engine::Component {
   void Move();
   /// Counts unblocked time, steps after each second of it, and looks ahead for a car.
   void Update() override;
+  /// A car's collider entering her: the car is thrown, the fail sounds play and the lost page is
+  /// pushed. Ignored once the level is lost.
+  void OnTriggerEnter(engine::Collider& other) override;
+
+  /// Her part of the revive, after every car's ReSetCar: hits count again, and when a car now
+  /// covers her cell or the cell she walks to, she is put on the nearest point of her path that
+  /// no car covers. A throw still under way is ended with the car's body put back upright.
+  void ReSetWoman();
+  /// ReSetWoman for every pedestrian of the level; the lost page's revive calls it right after
+  /// ReSetCar on every car.
+  static void ReSetAllWomen();
+
+ private:
+  /// Whether a car stands on point i of posList (the look-ahead's downward ray).
+  bool IsCovered(int i) const;
+
+  /// The car thrown by the last hit and the two tweens of its body.
+  engine::Ref<Car> thrownCar;
+  engine::TweenHandle throwMove;
+  engine::TweenHandle throwTurn;
 };

@@ -1,12 +1,10 @@
 #include "game/ui/ui_components.h"
 
 #include "engine/scene/component_registry.h"
-#include "engine/ui/ui_components.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_root.h"
 
 void RegisterUiComponents() {
-  engine::ui::RegisterUiComponents();
   engine::Components()
       .Register<UIManager>("UIManager")
       .Field("signCoin", &UIManager::signCoin)

@@ -10,11 +10,6 @@
 #include "engine/scene/template.h"
 #include "game/bridge/ad_control.h"
 
-#if __has_include("game/house/house_page.h")
-#include "game/house/house_page.h"
-#define UNPARK_HAS_HOUSE_PAGE 1
-#endif
-
 UIManager* UIManager::Instance = nullptr;
 
 namespace {
@@ -174,9 +169,5 @@ void UIManager::RefreshDataOnSwitchScene() {
 }
 
 void UIManager::ShowDown(int num) {
-#ifdef UNPARK_HAS_HOUSE_PAGE
-  if (auto* page = dynamic_cast<HousePage*>(GetPanel(UIPanelType::HOUSE_PAGE))) page->UpdateDown(num);
-#else
-  engine::LogWarning("ui", "ShowDown(" + std::to_string(num) + "): this build has no house page");
-#endif
+  engine::LogWarning("ui", "ShowDown(" + std::to_string(num) + "): there is no house page to show it");
 }

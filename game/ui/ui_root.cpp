@@ -1,6 +1,5 @@
 #include "game/ui/ui_root.h"
 
-#include "engine/core/log.h"
 #include "engine/scene/node.h"
 #include "engine/ui/rect_transform.h"
 #include "game/ui/ui_manager.h"
@@ -13,12 +12,6 @@ void UIRoot::OnDestroy() {
   if (Instance == this) Instance = nullptr;
 }
 
-void UIRoot::OnInit() {
-  if (!UIManager::Instance) {
-    engine::LogWarning("ui", "no panel manager: the home page cannot be shown");
-    return;
-  }
-  UIManager::Instance->PushPanel(UIPanelType::HOME_PAGE);
-}
+void UIRoot::OnInit() { UIManager::Get().PushPanel(UIPanelType::HOME_PAGE); }
 
 engine::Vec2 UIRoot::Size() const { return engine::ui::RectTransform::RectOf(GetNode()).size; }

@@ -307,7 +307,6 @@ TEST(SilentAudio, LoadClipDecodesOnceAndReportsBadFiles) {
 class AudioSourceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    RegisterAudioComponents();
     platform.SetFrameTime(0.0625f);
     engine.SetAudio(&audio);
     node = engine.GetScene().CreateNode("Speaker");

@@ -2,12 +2,15 @@
 // two views of one placement (the anchored position and the node's Transform).
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/platform/headless/headless_platform.h"
+#include "engine/render/camera.h"
 #include "engine/runtime/engine.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/template.h"
@@ -15,6 +18,7 @@
 #include "engine/ui/canvas_scaler.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_components.h"
+#include "engine/ui/world_to_canvas.h"
 
 using namespace engine;
 using namespace engine::ui;
@@ -194,4 +198,55 @@ TEST_F(UiLayout, TemplatesBuildLayoutsFromDeclaredFields) {
   ExpectRect(bar->ScreenBounds(), {20, 1800}, {1060, 1900}, "bar from a template");
   const nlohmann::json written = Serialize(*root);
   EXPECT_EQ(written["children"][0]["components"][0]["anchoredPosition"], nlohmann::json::parse("[0, -20]"));
+}
+
+// A world point through a top-down camera to canvas units: measured from the screen's centre
+// pixel (whole pixels) and scaled per axis; the screen's orientation carries over.
+TEST(WorldToCanvasPoint, FromTheScreenCentrePixelScaledToTheCanvas) {
+  struct Case {
+    Vec2 screen;
+    Vec3 world;
+    Vec2 expected;  // NaN: only the signs are checked
+    Vec2 sign;
+  };
+  const float kAny = std::numeric_limits<float>::quiet_NaN();
+  const Case cases[] = {
+      {{1080, 1920}, {0, 0, 0}, {0, 0}, {0, 0}},
+      // An odd size: the centre pixel is 540, the point projects to 540.5.
+      {{1081, 1921}, {0, 0, 0}, {0.5f * 1080.0f / 1081.0f, 0.5f * 1920.0f / 1921.0f}, {0, 0}},
+      {{540, 960}, {0, 0, 0}, {0, 0}, {0, 0}},
+      {{1080, 1920}, {3, 0, 5}, {kAny, kAny}, {1, 1}},
+      {{1080, 1920}, {-3, 0, -5}, {kAny, kAny}, {-1, -1}},
+  };
+  for (const Case& c : cases) {
+    HeadlessConfig config;
+    config.screenSize = c.screen;
+    HeadlessPlatform platform(config);
+    Engine engine(platform, "assets");
+    Node* node = engine.GetScene().CreateNode("Camera");
+    node->GetTransform().SetPosition({0.0f, 20.0f, 0.0f});
+    node->GetTransform().SetEulerAngles({90.0f, 0.0f, 0.0f});
+    const Camera& camera = *node->AddComponent<Camera>();
+    const auto at = WorldToCanvas(camera, c.world, {1080.0f, 1920.0f});
+    const std::string what =
+        std::to_string(static_cast<int>(c.screen.x)) + " wide, world x " + std::to_string(c.world.x);
+    ASSERT_TRUE(at) << what;
+    if (std::isnan(c.expected.x)) {
+      EXPECT_EQ(at->x > 0.0f, c.sign.x > 0.0f) << what;
+      EXPECT_EQ(at->y > 0.0f, c.sign.y > 0.0f) << what;
+      // At 1080 x 1920 a canvas unit is a pixel.
+      const Vec3 s = camera.WorldToScreenPoint(c.world);
+      EXPECT_NEAR(at->x, (s.x - 540.0f), 1e-3f) << what;
+    } else {
+      EXPECT_NEAR(at->x, c.expected.x, 1e-3f) << what;
+      EXPECT_NEAR(at->y, c.expected.y, 1e-3f) << what;
+    }
+  }
+
+  HeadlessConfig none;
+  none.screenSize = {0.0f, 0.0f};
+  HeadlessPlatform platform(none);
+  Engine engine(platform, "assets");
+  const Camera& camera = *engine.GetScene().CreateNode("Camera")->AddComponent<Camera>();
+  EXPECT_FALSE(WorldToCanvas(camera, {0, 0, 0}, {1080.0f, 1920.0f})) << "a screen of no size places nothing";
 }

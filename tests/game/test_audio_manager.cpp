@@ -2,7 +2,6 @@
 // of the player's record, the clip table, and the shipped clips.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,69 +9,31 @@
 #include "engine/assets/asset_database.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/silent_audio_system.h"
-#include "engine/core/log.h"
-#include "engine/platform/headless/headless_platform.h"
-#include "engine/runtime/engine.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
-#include "game/audio/audio_components.h"
 #include "game/audio/audio_manager.h"
-#include "game/bridge/android_control.h"
-#include "game/bridge/android_helper.h"
-#include "game/core/game_manager.h"
-
-namespace fs = std::filesystem;
+#include "tests/support/main_scene.h"
 
 namespace {
 
+// The main scene's sound manager, its six pool sources (one on its node, five below it), and a
+// clip of `seconds` per sound type.
 class Sound : public ::testing::Test {
  protected:
-  // The manager with `sources` active sources below it (one more, inactive, is not in the
-  // pool), the records in a fresh data directory, and a clip of `seconds` per sound type.
-  void Start(bool hasHost = false, int sources = 3, float seconds = 1.0f) {
-    eng.reset();
-    AndroidControl::Depose();
-    RegisterAudioComponents();
-    dataDir = fs::temp_directory_path() / ("unpark_sound_" + std::to_string(::getpid()));
-    fs::remove_all(dataDir);
-    fs::create_directories(dataDir);
-    engine::HeadlessConfig config;
-    config.dataDirectory = dataDir.string();
-    config.hasHost = hasHost;
-    platform = std::make_unique<engine::HeadlessPlatform>(config);
-    eng = std::make_unique<engine::Engine>(*platform, "assets");
-    eng->SetAudio(&audio);
-    engine::SetLogQuiet(true);
-    engine::Scene& scene = eng->GetScene();
-    scene.CreateNode("AndroidHelper")->AddComponent<AndroidHelper>();
-    game = scene.CreateNode("GameManager")->AddComponent<GameManager>();
-
-    engine::Node* holder = scene.CreateNode("AudioManager");
-    holder->SetActive(false);
-    holder->AddComponent<engine::AudioSource>();
-    for (int i = 1; i < sources; ++i)
-      scene.CreateNode("Source" + std::to_string(i), holder)->AddComponent<engine::AudioSource>();
-    engine::Node* off = scene.CreateNode("Off", holder);
-    off->SetActive(false);
-    off->AddComponent<engine::AudioSource>();
-    manager = holder->AddComponent<AudioManager>();
-    holder->SetActive(true);
-    eng->Frame();  // Start: the clip table
-
+  void Start(bool hasHost = false, float seconds = 1.0f) {
+    game.reset();
+    MainSceneOptions options;
+    options.hasHost = hasHost;
+    game = std::make_unique<MainScene>(options);
+    manager = &game->Sound();
     for (int i = 0; i < kSoundTypeCount; ++i)
       manager->allClip[static_cast<size_t>(i)] =
           engine::AudioClip::Silence(seconds, 22050, std::string(SoundTypeName(static_cast<SoundType>(i))));
   }
-  void TearDown() override {
-    eng.reset();
-    engine::SetLogQuiet(false);
-    AndroidControl::Depose();
-    fs::remove_all(dataDir);
-  }
+  void TearDown() override { game.reset(); }
 
-  PlayData& Data() { return game->data; }
+  PlayData& Data() { return game->Data(); }
   engine::AudioSource& Source(int i) { return *manager->audioSources[static_cast<size_t>(i)]; }
-  const engine::AudioClip* Clip(SoundType t) { return manager->allClip[static_cast<size_t>(t)].get(); }
   // The clip each pool source plays now, by sound type name ("-" when it plays nothing).
   std::vector<std::string> Playing() {
     std::vector<std::string> out;
@@ -82,13 +43,9 @@ class Sound : public ::testing::Test {
     }
     return out;
   }
-  void Wait(float seconds) { eng->RunFrames(static_cast<int>(seconds * 60.0f) + 1); }
+  void Wait(float seconds) { game->RunFrames(static_cast<int>(seconds * 60.0f) + 1); }
 
-  fs::path dataDir;
-  engine::SilentAudioSystem audio;
-  std::unique_ptr<engine::HeadlessPlatform> platform;
-  std::unique_ptr<engine::Engine> eng;
-  GameManager* game = nullptr;
+  std::unique_ptr<MainScene> game;
   AudioManager* manager = nullptr;
 };
 
@@ -98,10 +55,41 @@ using Names = std::vector<std::string>;
 
 TEST_F(Sound, ThePoolIsTheActiveSourcesInHierarchyOrder) {
   Start();
-  ASSERT_EQ(manager->audioSources.size(), 3u);
+  ASSERT_EQ(manager->audioSources.size(), 6u);
   EXPECT_EQ(&Source(0).GetNode(), &manager->GetNode());
-  EXPECT_EQ(Source(2).GetNode().Name(), "Source2");
+  EXPECT_EQ(Source(2).GetNode().Name(), "Effect2");
   EXPECT_EQ(AudioManager::Instance, manager);
+
+  // Taken again at creation, an inactive source stays out and a new one joins in order.
+  engine::Scene& scene = game->Engine().GetScene();
+  engine::Node* off = scene.CreateNode("Off", &manager->GetNode());
+  off->SetActive(false);
+  off->AddComponent<engine::AudioSource>();
+  scene.CreateNode("Extra", &manager->GetNode())->AddComponent<engine::AudioSource>();
+  manager->Awake();
+  ASSERT_EQ(manager->audioSources.size(), 7u);
+  EXPECT_EQ(Source(6).GetNode().Name(), "Extra");
+}
+
+TEST_F(Sound, NoPoolSourceLoopsAnEffect) {
+  // The shipped scene's sources: an effect ends, on source 0 too.
+  Start(false, 0.5f);
+  for (size_t i = 0; i < manager->audioSources.size(); ++i) EXPECT_FALSE(Source(static_cast<int>(i)).Loop()) << i;
+  manager->PlaySourceEffect(SoundType::CarHit);
+  EXPECT_EQ(Playing(), (Names{"CarHit", "-", "-", "-", "-", "-"}));
+  Wait(1.0f);
+  EXPECT_EQ(Playing(), (Names{"-", "-", "-", "-", "-", "-"})) << "the first effect does not play for ever";
+
+  // A source a scene set to loop is made an effect source at creation.
+  Source(3).SetLoop(true);
+  manager->Awake();
+  EXPECT_FALSE(Source(3).Loop());
+  // An effect given to a source that loops (set by hand, not by PlaySourceLoop) plays once.
+  Source(0).SetLoop(true);
+  manager->PlaySource(manager->allClip[static_cast<size_t>(SoundType::Win)]);
+  EXPECT_FALSE(Source(0).Loop());
+  Wait(1.0f);
+  EXPECT_EQ(Playing(), (Names{"-", "-", "-", "-", "-", "-"}));
 }
 
 TEST_F(Sound, SwitchesDecideSoundAndVibration) {
@@ -113,11 +101,11 @@ TEST_F(Sound, SwitchesDecideSoundAndVibration) {
     size_t hostVibrations;
   };
   const Case cases[] = {
-      {"sound on, vibration off", true, false, false, {"CarHit", "OnButtonClick", "-"}, 0, 0},
-      {"sound off, vibration on", false, true, false, {"-", "-", "-"}, 0, 0},
-      {"both on", true, true, false, {"CarHit", "OnButtonClick", "-"}, 0, 0},
-      {"both off", false, false, false, {"-", "-", "-"}, 0, 0},
-      {"vibration through the host", false, true, true, {"-", "-", "-"}, 0, 2},
+      {"sound on, vibration off", true, false, false, {"CarHit", "OnButtonClick", "-", "-", "-", "-"}, 0, 0},
+      {"sound off, vibration on", false, true, false, {"-", "-", "-", "-", "-", "-"}, 0, 0},
+      {"both on", true, true, false, {"CarHit", "OnButtonClick", "-", "-", "-", "-"}, 0, 0},
+      {"both off", false, false, false, {"-", "-", "-", "-", "-", "-"}, 0, 0},
+      {"vibration through the host", false, true, true, {"-", "-", "-", "-", "-", "-"}, 0, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -130,41 +118,41 @@ TEST_F(Sound, SwitchesDecideSoundAndVibration) {
     manager->PlaySourceEffect(SoundType::OnButtonClick);
     EXPECT_EQ(Playing(), c.playing);
     EXPECT_EQ(asked, (std::vector<SoundType>{SoundType::CarHit, SoundType::OnButtonClick}));
-    EXPECT_EQ(platform->Vibrations().size(), c.vibrations);
+    EXPECT_EQ(game->Platform().Vibrations().size(), c.vibrations);
     size_t hostVibrations = 0;
-    for (const auto& call : platform->HostCalls()) hostVibrations += call.method == "setVibrator";
+    for (const auto& call : game->Platform().HostCalls()) hostVibrations += call.method == "setVibrator";
     EXPECT_EQ(hostVibrations, c.hostVibrations);
   }
 }
 
 TEST_F(Sound, WithEverySourceBusyANewEffectIsDropped) {
-  Start(false, 2, 1.0f);
-  manager->PlaySourceEffect(SoundType::CarDrift);
-  manager->PlaySourceEffect(SoundType::CarHit);
-  manager->PlaySourceEffect(SoundType::Win);
-  EXPECT_EQ(Playing(), (Names{"CarDrift", "CarHit"}));
+  Start(false, 1.0f);
+  for (const SoundType t : {SoundType::CarDrift, SoundType::CarHit, SoundType::CarHorn, SoundType::Confetti,
+                            SoundType::CarOver, SoundType::Woman, SoundType::Win})
+    manager->PlaySourceEffect(t);
+  EXPECT_EQ(Playing(), (Names{"CarDrift", "CarHit", "CarHorn", "Confetti", "CarOver", "Woman"}));
   // A finished source takes the next effect.
   Wait(1.1f);
   manager->PlaySourceEffect(SoundType::Win);
-  EXPECT_EQ(Playing(), (Names{"Win", "-"}));
+  EXPECT_EQ(Playing(), (Names{"Win", "-", "-", "-", "-", "-"}));
 }
 
 TEST_F(Sound, TheLoopRunsOnSourceZero) {
-  Start(false, 3, 0.5f);
+  Start(false, 0.5f);
   manager->PlaySourceEffect(SoundType::CarHit);
   manager->PlaySourceLoop(SoundType::Sea);
   // Whatever source 0 played stops; effects go to the others while the loop runs.
-  EXPECT_EQ(Playing(), (Names{"Sea", "-", "-"}));
+  EXPECT_EQ(Playing(), (Names{"Sea", "-", "-", "-", "-", "-"}));
   EXPECT_TRUE(Source(0).Loop());
   EXPECT_FALSE(Source(0).playOnAwake);
   manager->PlaySourceEffect(SoundType::CollectCoin);
-  EXPECT_EQ(Playing(), (Names{"Sea", "CollectCoin", "-"}));
+  EXPECT_EQ(Playing(), (Names{"Sea", "CollectCoin", "-", "-", "-", "-"}));
   // Sound off does not stop the loop; closing the house page does.
   Data().SetIsSound(false);
   Wait(2.0f);
-  EXPECT_EQ(Playing(), (Names{"Sea", "-", "-"}));
+  EXPECT_EQ(Playing(), (Names{"Sea", "-", "-", "-", "-", "-"}));
   manager->StopSourceLoop();
-  EXPECT_EQ(Playing(), (Names{"-", "-", "-"}));
+  EXPECT_EQ(Playing(), (Names{"-", "-", "-", "-", "-", "-"}));
   EXPECT_FALSE(Source(0).Loop());
 }
 
@@ -172,12 +160,12 @@ TEST_F(Sound, WithSoundOffTheLoopDoesNotStart) {
   Start();
   Data().SetIsSound(false);
   manager->PlaySourceLoop(SoundType::Sea);
-  EXPECT_EQ(Playing(), (Names{"-", "-", "-"}));
+  EXPECT_EQ(Playing(), (Names{"-", "-", "-", "-", "-", "-"}));
   EXPECT_FALSE(Source(0).Loop());
   manager->StopSourceLoop();
   Data().SetIsSound(true);
   manager->PlaySourceEffect(SoundType::Win);
-  EXPECT_EQ(Playing(), (Names{"Win", "-", "-"}));
+  EXPECT_EQ(Playing(), (Names{"Win", "-", "-", "-", "-", "-"}));
 }
 
 TEST_F(Sound, SoundTypesAndTheirClips) {

@@ -157,12 +157,19 @@ TEST_F(Bridge, EachOperationCallsItsHostMethodWithItsArguments) {
   }
 }
 
-TEST_F(Bridge, WithoutAHostNothingIsSent) {
+TEST_F(Bridge, WithoutAHostNothingIsSentButEveryCallIsSeen) {
   for (const OutgoingCase& c : OutgoingCases()) {
     SCOPED_TRACE(c.name);
     Start(false);
+    std::vector<std::string> seen;
+    AndroidControl::Instance()->onCall = [&seen](const std::string& method, const std::vector<HostArg>& args,
+                                                 bool sent) {
+      EXPECT_FALSE(sent);
+      seen.push_back(CallText({method, args}));
+    };
     c.call();
     EXPECT_TRUE(platform->HostCalls().empty());
+    EXPECT_EQ(seen, c.sent);
   }
 }
 
@@ -217,14 +224,6 @@ TEST_F(Bridge, OnHostCompleteThenCloseRunBothAndASecondCompleteRunsNothing) {
   EXPECT_EQ(ran, (std::vector<std::string>{"complete", "close", "fail"}));
   EXPECT_EQ(log, (std::vector<std::string>{"AndroidControl call succ", "AndroidControl call succ",
                                            "AndroidControl call Fail"}));
-}
-
-TEST_F(Bridge, AnInterstitialWithoutNotificationsEmptiesAPendingReward) {
-  Start(true);
-  Ad().ShowRwAd("point_video", Mark("reward"), {}, {});
-  Ad().ShowIntAd("restart_game", nullptr, nullptr);
-  Answer("AdCompleteCallback");
-  EXPECT_TRUE(ran.empty());
 }
 
 TEST_F(Bridge, ACompletionThatRequestsAnotherAdvertLosesThatCompletion) {
@@ -399,4 +398,37 @@ TEST(Singletons, AdvertStateSetUpOnce) {
   EXPECT_TRUE(ad.getAdIsShow());
   EXPECT_FALSE(AdManager::Instance()->isReadyRwAd());
   AdControl::Depose();
+}
+
+TEST_F(Bridge, AnInterstitialLeavesAPendingRewardInPlace) {
+  // Steps: R a rewarded advert, I an interstitial without notification, I+ one with, and the
+  // host's answers. A reward is pending from its request until the host answers it.
+  struct Case {
+    const char* name;
+    std::vector<std::string> steps;
+    std::vector<std::string> ran;
+  };
+  const Case cases[] = {
+      {"the reward survives an empty interstitial", {"R", "I", "complete", "complete"}, {"reward"}},
+      {"both complete, the reward first", {"R", "I+", "complete", "complete", "complete"}, {"reward", "int"}},
+      {"the interstitial failed, the reward still comes", {"R", "I+", "error", "complete"}, {"reward"}},
+      {"a closed reward is not pending: no reward for the interstitial",
+       {"R", "close", "I+", "complete", "complete"},
+       {"int"}},
+      {"after the reward, interstitials take the slot as before", {"R", "complete", "I+", "complete"}, {"reward", "int"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start(true);
+    ran.clear();
+    for (const std::string& step : c.steps) {
+      if (step == "R") Ad().ShowRwAd("point_video", Mark("reward"), {}, {});
+      if (step == "I") Ad().ShowIntAd("restart_game", nullptr, nullptr);
+      if (step == "I+") Ad().ShowIntAd("level_win", Mark("int"), {});
+      if (step == "complete") Answer("AdCompleteCallback");
+      if (step == "close") Answer("AdCloseCallback");
+      if (step == "error") Answer("AdErrorCallback");
+    }
+    EXPECT_EQ(ran, c.ran);
+  }
 }

@@ -21,35 +21,32 @@
 #include "engine/ui/button.h"
 #include "game/audio/audio_manager.h"
 #include "game/bridge/android_control.h"
-#include "game/core/core_components.h"
 #include "game/core/date_text.h"
 #include "game/core/game_manager.h"
 #include "game/core/save_records.h"
+#include "game/pages/home_page.h"
+#include "tests/support/main_scene.h"
 #include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// A headless game with a GameManager on a root node, the data directory in a temp folder.
+// The main scene loaded over a data directory, before its first frame (the managers have woken).
 struct Game {
-  explicit Game(const std::string& dataDirectory, bool hasHost = false, const std::string& assets = "assets")
-      : platform(Config(dataDirectory, hasHost)), engine(platform, assets) {
-    RegisterCoreComponents();
-    // In the main scene the bridge's answer receiver attaches it before the game manager wakes.
-    AndroidControl::Instance()->Attach(platform);
-    manager = engine.GetScene().CreateNode("GameManager")->AddComponent<GameManager>();
+  explicit Game(const std::string& dataDirectory, bool hasHost = false, MainSceneOptions options = {})
+      : scene(With(std::move(options), dataDirectory, hasHost)) {}
+  static MainSceneOptions With(MainSceneOptions options, const std::string& dir, bool hasHost) {
+    options.dataDir = dir;
+    options.hasHost = hasHost;
+    options.startUp = false;
+    options.quiet = false;  // LogLines decides
+    return options;
   }
-  ~Game() { AndroidControl::Instance()->Detach(platform); }
-  static engine::HeadlessConfig Config(const std::string& dir, bool hasHost) {
-    engine::HeadlessConfig config;
-    config.dataDirectory = dir;
-    config.hasHost = hasHost;
-    return config;
-  }
-  engine::HeadlessPlatform platform;
-  engine::Engine engine;
-  GameManager* manager = nullptr;
+  MainScene scene;
+  GameManager* manager = &GameManager::Get();
+  engine::HeadlessPlatform& platform = scene.Platform();
+  engine::Engine& engine = scene.Engine();
 };
 
 // Collects log lines for one test.
@@ -295,29 +292,31 @@ TEST(GameManager, TheHouseCatalogueIsLoadedAtCreation) {
 // is reported and nothing is built.
 TEST(GameManager, StartRoutineBuildsTheLevelAfterOneFrame) {
   TempDir dir{"unpark-core"};
-  TempDir emptyAssets;
   LogLines log;
-  Game game(dir.Path(), false, emptyAssets.Path());
+  MainSceneOptions options;
+  options.files["Level/2.png"] = "not a picture";
+  Game game(dir.Path(), false, options);
   game.manager->data.SetLevel(106);
   game.engine.Frame();  // Start: the routine begins and waits
   EXPECT_FALSE(log.Has("Level/2"));
+  EXPECT_EQ(UIManager::Get().TopPanel(), nullptr);
   game.engine.Frame();
   EXPECT_TRUE(log.Has("[game] level 106 needs the level image 'Level/2'"))
       << (log.lines.empty() ? "" : log.lines.back());
-  EXPECT_TRUE(log.Has("no UIRoot"));
+  EXPECT_NE(dynamic_cast<HomePage*>(UIManager::Get().TopPanel()), nullptr) << "then the home page is pushed";
   game.engine.RunFrames(3);  // and only once
   int builds = 0;
   for (const std::string& line : log.lines) builds += line.find("needs the level image") != std::string::npos;
   EXPECT_EQ(builds, 1);
 }
 
-TEST(GameManager, ButtonSoundGoesOnlyToButtonsActiveAtTheCall) {
+TEST(GameManager, ButtonSoundGoesOnlyToButtonsActiveAtTheCallAndOnlyOnce) {
   TempDir dir{"unpark-core"};
   LogLines log;
   Game game(dir.Path());
   engine::Scene& scene = game.engine.GetScene();
   std::vector<SoundType> sounds;
-  AudioManager* audio = scene.CreateNode("Audio")->AddComponent<AudioManager>();
+  AudioManager* audio = &AudioManager::Get();
   audio->onEffectRequest = [&sounds](SoundType type) { sounds.push_back(type); };
 
   engine::Node* page = scene.CreateNode("Page");
@@ -329,7 +328,8 @@ TEST(GameManager, ButtonSoundGoesOnlyToButtonsActiveAtTheCall) {
   hidden->SetActive(false);
 
   game.manager->ButtonAddSound(*page);
-  hidden->SetActive(true);  // activated later: still without the sound
+  game.manager->ButtonAddSound(page);  // a page that adds the sound at every entry
+  hidden->SetActive(true);             // activated later: still without the sound
   EXPECT_EQ(own->onClick.ListenerCount(), 1);
   EXPECT_EQ(nested->onClick.ListenerCount(), 1);
   EXPECT_EQ(inactive->onClick.ListenerCount(), 0);
@@ -343,19 +343,16 @@ TEST(GameManager, ButtonSoundGoesOnlyToButtonsActiveAtTheCall) {
 TEST(GameManager, CarColoursComeFromTheSceneFile) {
   TempDir dir{"unpark-core"};
   LogLines log;
-  engine::HeadlessConfig config;
-  config.dataDirectory = dir.Path();
-  engine::HeadlessPlatform platform(config);
-  engine::Engine engine(platform, "assets");
-  RegisterCoreComponents();
-  const nlohmann::json tree = {
-      {"name", "GameManager"},
-      {"components", {{{"type", "GameManager"}, {"carColors", {{1.0, 0.0, 0.0, 1.0}, {0.2, 0.4, 0.6}}}}}}};
-  engine::Node* node = engine::Instantiate(engine, tree);
-  auto* manager = node->GetComponent<GameManager>();
-  ASSERT_NE(manager, nullptr);
-  EXPECT_EQ(manager->carColors, (std::vector<engine::Rgba>{{1.0f, 0.0f, 0.0f, 1.0f}, {0.2f, 0.4f, 0.6f, 1.0f}}));
-  EXPECT_EQ(engine.Assets().ErrorCount(), 0) << engine.Assets().LastError();
+  // A main scene whose game manager lists two colours, one without alpha.
+  nlohmann::json scene = nlohmann::json::parse(std::ifstream(UNPARK_SOURCE_DIR "/assets/Scenes/Main.json"));
+  for (nlohmann::json& node : scene["nodes"])
+    for (nlohmann::json& component : node["components"])
+      if (component["type"] == "GameManager") component["carColors"] = {{1.0, 0.0, 0.0, 1.0}, {0.2, 0.4, 0.6}};
+  MainSceneOptions options;
+  options.files["Scenes/Main.json"] = scene.dump();
+  Game game(dir.Path(), false, options);
+  EXPECT_EQ(game.manager->carColors, (std::vector<engine::Rgba>{{1.0f, 0.0f, 0.0f, 1.0f}, {0.2f, 0.4f, 0.6f, 1.0f}}));
+  EXPECT_EQ(game.engine.Assets().ErrorCount(), 0) << game.engine.Assets().LastError();
 }
 
 TEST(HouseCatalogue, ShippedCatalogueMatchesTheHouseRecord) {

@@ -31,7 +31,10 @@
 #include "game/bridge/android_control.h"
 #include "game/bridge/android_helper.h"
 #include "game/bridge/bridge_components.h"
+#include "game/core/date_text.h"
 #include "game/core/game_manager.h"
+#include "game/hint/hint_components.h"
+#include "game/hint/tip_manager.h"
 #include "game/level/level_components.h"
 #include "game/level/load_scene.h"
 #include "game/pages/home_page.h"
@@ -42,6 +45,7 @@
 #include "game/ui/ui_components.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_root.h"
+#include "tests/support/main_scene.h"
 
 namespace fs = std::filesystem;
 using engine::Node;
@@ -50,103 +54,56 @@ namespace {
 
 const fs::path kRepo = UNPARK_SOURCE_DIR;
 
-// An asset root of the shipped UI and catalogues, the level tests' car and scenery fixtures, and
-// level images made here: level k holds k cars (1..6), so the car count tells which was built.
+// Level pictures for the main scene: level k holds k cars (1..6), so the car count tells which
+// was built; and the data directory every start over them shares.
 struct Assets {
   Assets() {
-    static int counter = 0;
-    root = fs::temp_directory_path() / ("unpark_home_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-    fs::create_directories(root / "Level");
-    for (const char* shipped : {"UI", "Fonts", "Config"})
-      fs::create_directory_symlink(kRepo / "assets" / shipped, root / shipped);
-    for (const char* fixture : {"Car", "Scene"})
-      fs::create_directory_symlink(kRepo / "tests/game/fixtures/assets" / fixture, root / fixture);
-    for (int k = 1; k <= 6; ++k) WriteLevel(k);
-    data = root / "data";
-    fs::create_directories(data);
-  }
-  ~Assets() {
-    std::error_code ignored;
-    fs::remove_all(root, ignored);
-  }
-  void WriteLevel(int cars) const {
-    const int size = 10;
-    std::vector<std::uint8_t> rgba(size * size * 4, 0);
-    auto put = [&](int x, int y, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-      std::uint8_t* p = &rgba[static_cast<size_t>((y * size + x) * 4)];
-      p[0] = r, p[1] = g, p[2] = b, p[3] = 255;
-    };
-    for (int i = 0; i < size * size; ++i) rgba[static_cast<size_t>(i * 4 + 3)] = 255;
-    for (const auto& [x, y] : {std::pair{0, 0}, {size - 1, 0}, {0, size - 1}, {size - 1, size - 1}})
-      put(x, y, 255, 255, 255);
-    for (int i = 0; i < cars; ++i) {
-      const int x = 1 + (i % 3) * 3, y = 1 + (i / 3) * 3;
-      const auto g = static_cast<std::uint8_t>(40 * (i + 1));
-      for (int dx = 0; dx < 2; ++dx)
-        for (int dy = 0; dy < 2; ++dy) put(x + dx, y + dy, 0, g, 200);
+    for (int k = 1; k <= 6; ++k) {
+      std::vector<std::string> rows(10, std::string(10, '.'));
+      rows[0][0] = rows[0][9] = rows[9][0] = rows[9][9] = '#';
+      for (int i = 0; i < k; ++i) {
+        const int x = 1 + (i % 3) * 3, y = 1 + (i / 3) * 3;  // y from the bottom
+        for (int dx = 0; dx < 2; ++dx)
+          for (int dy = 0; dy < 2; ++dy) rows[static_cast<size_t>(9 - y - dy)][static_cast<size_t>(x + dx)] = 'A' + i;
+      }
+      levels[k] = LevelPicture(rows);
     }
-    const auto png = engine::EncodePng(engine::Image(size, size, std::move(rgba)));
-    std::ofstream(root / "Level" / (std::to_string(cars) + ".png"), std::ios::binary)
-        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
   }
-  fs::path root;
-  fs::path data;
+  std::map<int, engine::Image> levels;
+  TempDir data{"unpark-home"};
 };
 
-// The main scene's parts the home page works with, on a headless platform.
+// The main scene over those levels, loaded; Run() plays the start-up.
 struct Game {
   explicit Game(const Assets& assets, engine::LocalTime now = {2026, 1, 1, 12, 0, 0}, bool hasHost = false)
-      : platform(Config(assets, now, hasHost)), eng(platform, assets.root.string()) {
-    engine::SetLogQuiet(true);
-    RegisterBridgeComponents();
-    RegisterAudioComponents();
-    RegisterUiComponents();
-    RegisterPagesComponents();
-    RegisterPlayComponents();
-    RegisterLevelComponents();
+      : scene(Options(assets, now, hasHost)) {
     engine::SetLogSink([this](engine::LogLevel, std::string_view tag, std::string_view message) {
       if (tag == "ui" && message.find("HomePage>>") == 0) lifecycle.emplace_back(message);
     });
-    engine::Scene& scene = eng.GetScene();
-    scene.CreateNode("AndroidHelper")->AddComponent<AndroidHelper>();
-    Node* camera = scene.CreateNode("Main Camera");
-    camera->GetTransform().SetPosition({0.0f, 20.0f, 0.0f});
-    camera->GetTransform().SetEulerAngles({90.0f, 0.0f, 0.0f});
-    camera->AddComponent<engine::Camera>();
-    Node* managers = scene.CreateNode("Managers");
-    game = managers->AddComponent<GameManager>();
-    managers->AddComponent<RoadManager>();
-    Node* level = scene.CreateNode("Level");
-    for (const char* name : {"Car", "Theme", "Road", "Railing", "Woman"}) scene.CreateNode(name, level);
-    level->AddComponent<LoadScene>();
-    Node* canvas = scene.CreateNode("Canvas");
-    canvas->AddComponent<engine::ui::RectTransform>();
-    canvas->AddComponent<engine::ui::Canvas>();
-    canvas->AddComponent<engine::ui::CanvasScaler>();
-    canvas->AddComponent<UIRoot>();
-    ui = scene.CreateNode("UIManager")->AddComponent<UIManager>();
     ui->onPushRequested = [this](UIPanelType type) { pushes.push_back(type); };
   }
   ~Game() { engine::SetLogSink({}); }
 
-  static engine::HeadlessConfig Config(const Assets& assets, engine::LocalTime now, bool hasHost) {
-    engine::HeadlessConfig config;
-    config.dataDirectory = assets.data.string();
-    config.start = now;
-    config.hasHost = hasHost;
-    return config;
+  static MainSceneOptions Options(const Assets& assets, engine::LocalTime now, bool hasHost) {
+    MainSceneOptions options;
+    options.levels = assets.levels;
+    options.dataDir = assets.data.Path();
+    options.now = now;
+    options.hasHost = hasHost;
+    options.startUp = false;
+    return options;
   }
 
   // The start-up: the game manager's routine builds the level and pushes the home page, whose
   // first frame runs the daily check.
   HomePage& Run() {
-    eng.RunFrames(4);
-    home = dynamic_cast<HomePage*>(ui->TopPanel());
+    scene.StartUp();
+    home = scene.Top<HomePage>();
     EXPECT_NE(home, nullptr);
     return *home;
   }
   PlayData& Data() { return game->data; }
-  size_t Cars() const { return LoadScene::Instance->cars.size(); }
+  size_t Cars() const { return LoadScene::Get().cars.size(); }
   bool Shown(const engine::ui::Button* b) const { return b->GetNode().ActiveSelf(); }
   std::vector<std::string> HostCalls() const {
     std::vector<std::string> out;
@@ -158,10 +115,11 @@ struct Game {
     return out;
   }
 
-  engine::HeadlessPlatform platform;
-  engine::Engine eng;
-  GameManager* game = nullptr;
-  UIManager* ui = nullptr;
+  MainScene scene;
+  engine::HeadlessPlatform& platform = scene.Platform();
+  engine::Engine& eng = scene.Engine();
+  GameManager* game = &GameManager::Get();
+  UIManager* ui = &UIManager::Get();
   HomePage* home = nullptr;
   std::vector<UIPanelType> pushes;
   std::vector<std::string> lifecycle;
@@ -235,6 +193,54 @@ TEST_F(HomePageTest, DailyResetAndSignInPush) {
     EXPECT_EQ(again.Data().DaysList(), after);
     if (c.newDay) {
       EXPECT_EQ(again.Data().tasks[0].progress, 0);
+    }
+  }
+}
+
+// Day keys carry no year; the full date of the last reset beside them decides what a new day
+// is, and records from before it was kept still read.
+TEST_F(HomePageTest, DailyResetByFullDateAndTheDayListBounded) {
+  struct Case {
+    const char* name;
+    std::string lastDay;
+    std::vector<std::string> daysBefore;
+    engine::LocalTime now;
+    bool newDay;
+  };
+  std::vector<std::string> manyDays;
+  for (int d = 1; d <= 40; ++d) manyDays.push_back("5/" + std::to_string(d % 28 + 1));
+  const Case cases[] = {
+      {"last year's key of today's date", "2025/1/1", {"1/1"}, {2026, 1, 1, 9, 0, 0}, true},
+      {"the same day", "2026/1/1", {"1/1"}, {2026, 1, 1, 20, 0, 0}, false},
+      {"the clock set back a day", "2026/1/2", {"1/1", "1/2"}, {2026, 1, 1, 9, 0, 0}, false},
+      // A record without the date: today's key behind a later one is from an earlier year.
+      {"an old record, last year's key", "", {"1/1", "6/5"}, {2026, 1, 1, 9, 0, 0}, true},
+      {"a long list keeps its newest days", "2026/5/1", manyDays, {2026, 7, 1, 9, 0, 0}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Assets assets;
+    std::vector<std::string> after = c.daysBefore;
+    if (c.newDay) after.push_back(HomePage::DayKey(c.now.month, c.now.day));
+    if (after.size() > static_cast<size_t>(PlayData::kDaysListMax))
+      after.erase(after.begin(), after.end() - PlayData::kDaysListMax);
+    {
+      Game g(assets, c.now);
+      PlayData& data = g.Data();
+      for (Task& task : data.tasks) task.progress = 3, task.isGet = true;
+      data.SetDaysList(c.daysBefore);
+      data.SetLastDay(c.lastDay);
+      g.Run();
+      EXPECT_EQ(data.DaysList(), after);
+      EXPECT_EQ(data.tasks[0].progress, c.newDay ? 0 : 3);
+      EXPECT_EQ(data.tasks[0].isGet, !c.newDay);
+    }
+    Game again(assets, c.now);
+    EXPECT_EQ(again.Data().DaysList(), after);
+    EXPECT_LE(again.Data().DaysList().size(), static_cast<size_t>(PlayData::kDaysListMax));
+    EXPECT_EQ(again.Data().LastDay(), c.newDay ? CalendarDateText(c.now) : c.lastDay);
+    if (c.newDay) {
+      EXPECT_EQ(again.Data().tasks[0].progress, 0) << "the reset is in the files";
     }
   }
 }

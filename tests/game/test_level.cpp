@@ -34,7 +34,7 @@
 #include "game/play/road.h"
 #include "game/play/road_manager.h"
 #include "game/play/woman.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/main_scene.h"
 
 using engine::Node;
 using engine::Rgba;
@@ -43,35 +43,16 @@ using engine::Vec3;
 
 namespace {
 
-engine::HeadlessConfig WithData(engine::HeadlessConfig config, const TempDir& dir) {
-  config.dataDirectory = dir.Path();
-  return config;
-}
-
 constexpr Rgba kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr Rgba kRed{1.0f, 0.0f, 0.0f, 1.0f};
 constexpr Rgba kBlue{0.0f, 0.0f, 1.0f, 1.0f};
 constexpr Rgba kGreen{0.0f, 1.0f, 0.0f, 1.0f};
 constexpr Rgba kYellow{1.0f, 1.0f, 0.0f, 1.0f};
 
-struct Cell {
-  int x, y;
-  Rgba color;
-};
+using Cell = LevelCell;
 
-/// A level image: black everywhere but the given cells (y = 0 the bottom row).
 engine::Image Picture(int width, int height, const std::vector<Cell>& cells) {
-  std::vector<std::uint8_t> rgba(static_cast<size_t>(width * height * 4), 0);
-  for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
-  auto byte = [](float v) { return static_cast<std::uint8_t>(std::lround(v * 255.0f)); };
-  for (const Cell& c : cells) {
-    std::uint8_t* p = &rgba[static_cast<size_t>((c.y * width + c.x) * 4)];
-    p[0] = byte(c.color.r);
-    p[1] = byte(c.color.g);
-    p[2] = byte(c.color.b);
-    p[3] = byte(c.color.a);
-  }
-  return engine::Image(width, height, std::move(rgba));
+  return LevelPicture(width, height, cells);
 }
 
 /// A w x h lot whose extent is fixed by white corner cells.
@@ -93,20 +74,12 @@ float Yaw(const Node* node) {
   return std::fmod(std::round((yaw < 0.0f ? yaw + 360.0f : yaw) * 1000.0f) / 1000.0f, 360.0f);
 }
 
-/// The main scene's level part on the fixture assets: a game manager, a road manager and the
-/// level root with its five containers (in an order other than the builder's, the theme third).
+/// The main scene on the fixture assets with its start-up level cleared away: the level root
+/// with its five containers, empty.
 struct Lot {
-  explicit Lot(engine::HeadlessConfig config = {}) : platform(WithData(config, data)) {
-    engine::SetLogQuiet(true);
-    engine::RegisterRenderComponents();
-    RegisterPlayComponents();
-    RegisterLevelComponents();
-    Node* managers = engine.GetScene().CreateNode("Managers");
-    game = managers->AddComponent<GameManager>();
-    roads = managers->AddComponent<RoadManager>();
-    root = engine.GetScene().CreateNode("Level");
-    for (const char* name : {"Car", "Railing", "Theme", "Road", "Woman"}) engine.GetScene().CreateNode(name, root);
-    builder = root->AddComponent<LoadScene>();
+  explicit Lot(MainSceneOptions options = {}) : scene(std::move(options)) {
+    builder->ClaenLevel();
+    engine.Frame();
   }
 
   Node* Container(const char* name) const { return root->Find(name); }
@@ -117,13 +90,13 @@ struct Lot {
   }
   Road* Segment(int i) const { return roads->roads[static_cast<size_t>(i)]; }
 
-  TempDir data{"unpark-level"};
-  engine::HeadlessPlatform platform;
-  engine::Engine engine{platform, UNPARK_SOURCE_DIR "/tests/game/fixtures/assets"};
-  GameManager* game = nullptr;
-  RoadManager* roads = nullptr;
-  Node* root = nullptr;
-  LoadScene* builder = nullptr;
+  MainScene scene;
+  engine::HeadlessPlatform& platform = scene.Platform();
+  engine::Engine& engine = scene.Engine();
+  GameManager* game = &GameManager::Get();
+  RoadManager* roads = &RoadManager::Get();
+  LoadScene* builder = &LoadScene::Get();
+  Node* root = &builder->GetNode();
 };
 
 TEST(LevelScan, ExtentsCentreAndScanOrder) {
@@ -350,8 +323,13 @@ TEST(LevelRoad, SecondMarkingStripFromNineRowsUp) {
 }
 
 TEST(LevelRoad, LargerLotReregistersEverySegment) {
+  {
+    MainSceneOptions loadOnly;
+    loadOnly.startUp = false;
+    const MainScene fresh(loadOnly);
+    EXPECT_EQ(RoadManager::Get().speed, 4.5f) << "before any road is measured";
+  }
   Lot lot;
-  EXPECT_EQ(lot.roads->speed, 4.5f) << "before any road is measured";
   lot.Build(Picture(6, 8, Corners(6, 8)));
   const float small = lot.roads->length;
 
@@ -423,8 +401,8 @@ TEST(LevelTheme, PiecesOfTheChosenTheme) {
     Lot lot;
     lot.game->data.SetNowHouse(c.theme);
     lot.Build(Picture(6, 8, Corners(6, 8)));
-    Node* container = lot.root->GetChild(2);
-    ASSERT_EQ(container->Name(), "Theme");
+    Node* container = lot.Container("Theme");
+    ASSERT_NE(container, nullptr);
     ASSERT_EQ(container->ChildCount(), 3);
     const Vec3 at[3] = {{-0.5f, 0, 0}, {-0.5f, 0, 1.5f}, {-0.5f, 0, 1.5f}};
     for (int p = 0; p < 3; ++p) {
@@ -504,11 +482,11 @@ TEST(LevelClear, EmptiesEveryContainerAndTheNextBuildStandsAlone) {
 }
 
 TEST(LevelLoad, ReportsTheLevelToTheHostAndReadsPngRowsBottomUp) {
-  engine::HeadlessConfig config;
-  config.hasHost = true;
-  Lot lot(config);
-  AndroidControl::Instance()->Attach(lot.platform);
+  MainSceneOptions options;
+  options.hasHost = true;
+  Lot lot(options);
   lot.game->data.SetLevel(7);
+  const size_t before = lot.platform.HostCalls().size();
   // Through the PNG codec: a car in the top-right corner must stay there.
   std::string error;
   const engine::Image image = engine::DecodePng(
@@ -516,12 +494,12 @@ TEST(LevelLoad, ReportsTheLevelToTheHostAndReadsPngRowsBottomUp) {
       error);
   ASSERT_TRUE(image.IsValid()) << error;
   lot.Build(image);
-  AndroidControl::Instance()->Detach(lot.platform);
 
   ASSERT_EQ(lot.builder->cars.size(), 1u);
   ExpectNear(lot.builder->cars[0]->GetTransform().Position(), Vec3(2.0f, 0.5f, 3.0f), "top-right car");
   std::vector<std::string> calls;
-  for (const engine::HostCall& call : lot.platform.HostCalls()) {
+  for (size_t i = before; i < lot.platform.HostCalls().size(); ++i) {
+    const engine::HostCall& call = lot.platform.HostCalls()[i];
     std::string line = call.method;
     for (const engine::HostArg& arg : call.args) line += " " + arg.s;
     calls.push_back(line);
@@ -542,9 +520,9 @@ TEST(LotCameraFraming, RingCornersInsideTheScreenForEveryLotAndAspect) {
   const Vec2 screens[] = {{1080, 1920}, {720, 1280}, {1170, 2532}, {1536, 2048}, {1920, 1080}};
   const Vec2 lots[] = {{4, 6}, {6, 8}, {8, 12}, {10, 16}, {12, 12}, {16, 24}};  // cells across, down
   for (const Vec2 screen : screens) {
-    engine::HeadlessConfig config;
-    config.screenSize = screen;
-    Lot lot(config);
+    MainSceneOptions options;
+    options.screenSize = screen;
+    Lot lot(options);
     Node* cameraNode = engine::Instantiate(lot.engine, nlohmann::json::parse(R"({"name": "Main Camera", "components": [
           {"type": "Camera", "fieldOfView": 40},
           {"type": "LotCamera", "margin": 1, "topInset": 0.2, "bottomInset": 0.05}]})"));

@@ -31,7 +31,7 @@
 #include "game/play/road.h"
 #include "game/play/road_manager.h"
 #include "game/play/woman.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/main_scene.h"
 
 using engine::Node;
 using engine::Rgba;
@@ -39,27 +39,17 @@ using engine::Vec3;
 
 namespace {
 
-engine::HeadlessConfig WithData(engine::HeadlessConfig config, const TempDir& dir) {
-  config.dataDirectory = dir.Path();
-  return config;
-}
-
 void ExpectNear(Vec3 actual, Vec3 expected, const std::string& what, float tolerance = 1e-4f) {
   EXPECT_NEAR(actual.x, expected.x, tolerance) << what;
   EXPECT_NEAR(actual.y, expected.y, tolerance) << what;
   EXPECT_NEAR(actual.z, expected.z, tolerance) << what;
 }
 
-/// An engine on the fixture assets with a game manager and a road manager.
+/// The main scene on the fixture assets with its start-up level cleared away.
 struct Play {
-  Play() : platform(WithData({}, data)) {
-    engine::SetLogQuiet(true);
-    engine::RegisterRenderComponents();
-    RegisterPlayComponents();
-    RegisterLevelComponents();
-    Node* managers = engine.GetScene().CreateNode("Managers");
-    game = managers->AddComponent<GameManager>();
-    roads = managers->AddComponent<RoadManager>();
+  Play() {
+    LoadScene::Get().ClaenLevel();
+    engine.Frame();
   }
   /// A copy of a fixture template with the root's yaw set, built as a scene root.
   Node* Make(const char* path, float yaw = 0.0f) {
@@ -72,11 +62,10 @@ struct Play {
     engine.RunFrames(frames);
   }
 
-  TempDir data{"unpark-play"};
-  engine::HeadlessPlatform platform;
-  engine::Engine engine{platform, UNPARK_SOURCE_DIR "/tests/game/fixtures/assets"};
-  GameManager* game = nullptr;
-  RoadManager* roads = nullptr;
+  MainScene scene;
+  engine::Engine& engine = scene.Engine();
+  GameManager* game = &GameManager::Get();
+  RoadManager* roads = &RoadManager::Get();
 };
 
 TEST(CarRecord, AxisFromYawAtCreation) {
@@ -191,8 +180,9 @@ void LayRoad(Play& play, const std::vector<float>& xs) {
 
 TEST(RoadRing, RegistersSegmentsAndMeasuresTheRing) {
   Play play;
-  EXPECT_EQ(play.roads->speed, 4.5f);
-  EXPECT_EQ(play.roads->length, 0.0f);
+  // The start-up level measured its ring; begin from a fresh manager's values (LevelRoad checks them).
+  play.roads->length = 0.0f;
+  play.roads->speed = 4.5f;
 
   // Eight segments leave a slot empty: the measure waits for the ninth.
   LayRoad(play, {0, 10, 20, 30, 40, 50, 60, 70});

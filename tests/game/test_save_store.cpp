@@ -122,7 +122,9 @@ TEST(RecordCodec, FileNamesEveryFieldWithItsTypeInOrder) {
   EXPECT_EQ(fields, (std::vector<std::string>{"level:Int32", "coin:Int32", "nowCar:Int32", "nowTheme:Int32",
                                               "cars:Array", "house:Array", "days:Array", "skinProgress:Float32",
                                               "daysList:Array", "tasks:Array", "houseExperience:Int32", "isSound:Bool",
-                                              "isShock:Bool", "key:Int32", "ifCodeCar:Bool", "ifCodeHouse:Bool"}));
+                                              "isShock:Bool", "key:Int32", "ifCodeCar:Bool", "ifCodeHouse:Bool",
+                                              "pendingWinLevel:Int32", "pendingWinCars:Int32", "pendingWinSteady:Bool",
+                                              "lastDay:String"}));
   const RecordValue& task = value.Find("tasks")->items.at(0);
   EXPECT_EQ(task.typeName, "Task");
   EXPECT_EQ(task.Find("name")->s, "完成关卡数量");

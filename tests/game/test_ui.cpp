@@ -16,16 +16,20 @@
 #include "engine/scene/component_registry.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
+#include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/rect_transform.h"
+#include "game/audio/audio_manager.h"
 #include "game/bridge/ad_control.h"
 #include "game/bridge/android_control.h"
 #include "game/bridge/android_helper.h"
+#include "game/core/game_manager.h"
 #include "game/ui/base_panel.h"
-#include "game/ui/ui_components.h"
+#include "game/ui/button_binding.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_root.h"
+#include "tests/support/main_scene.h"
 
 namespace fs = std::filesystem;
 
@@ -76,18 +80,9 @@ const char* kCatalogue = R"({"infoList": [
 class Panels : public ::testing::Test {
  protected:
   void SetUp() override {
-    RegisterUiComponents();
     engine::Components().Register<PanelA>("PanelA");
     engine::Components().Register<PanelB>("PanelB");
     engine::Components().Register<PanelC>("PanelC");
-    engine::Components().Register<AndroidHelper>("AndroidHelper");
-    root = fs::temp_directory_path() / ("unpark_ui_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root);
-    Write("UI/Test/A.json", PanelTemplate("PanelA"));
-    Write("UI/Test/B.json", PanelTemplate("PanelB"));
-    Write("UI/Test/C.json", PanelTemplate("PanelC"));
-    Write("UI/Test/NoPanel.json", R"({"components": [{"type": "CanvasGroup"}]})");
     engine::SetLogQuiet(true);
     engine::SetLogSink([this](engine::LogLevel level, std::string_view tag, std::string_view message) {
       if (tag != "ui") return;
@@ -95,34 +90,29 @@ class Panels : public ::testing::Test {
     });
   }
   void TearDown() override {
-    eng.reset();
+    game.reset();
     engine::SetLogSink({});
     engine::SetLogQuiet(false);
-    fs::remove_all(root);
-    AndroidControl::Depose();
   }
 
-  void Write(const std::string& path, const std::string& text) {
-    fs::create_directories((root / path).parent_path());
-    std::ofstream(root / path) << text;
-  }
-
-  // The main scene's UI: "Canvas" with the UI root, and the panel manager.
+  // The main scene with the test panels in its catalogue, before its first frame.
   void Start(const std::string& catalogue = kCatalogue, bool hasHost = false) {
-    eng.reset();  // before the platform it runs on
-    AndroidControl::Depose();
-    Write("UI/UIPanelType.json", catalogue);
-    engine::HeadlessConfig config;
-    config.hasHost = hasHost;
-    platform = std::make_unique<engine::HeadlessPlatform>(config);
-    eng = std::make_unique<engine::Engine>(*platform, root.string());
-    engine::Scene& scene = eng->GetScene();
-    scene.CreateNode("AndroidHelper")->AddComponent<AndroidHelper>();
-    canvas = scene.CreateNode("Canvas");
-    canvas->AddComponent<engine::ui::RectTransform>();
-    canvas->AddComponent<engine::ui::Canvas>();
-    uiRoot = canvas->AddComponent<UIRoot>();
-    manager = scene.CreateNode("UIManager")->AddComponent<UIManager>();
+    game.reset();
+    MainSceneOptions options;
+    options.files = {{"UI/UIPanelType.json", catalogue},
+                     {"UI/Test/A.json", PanelTemplate("PanelA")},
+                     {"UI/Test/B.json", PanelTemplate("PanelB")},
+                     {"UI/Test/C.json", PanelTemplate("PanelC")},
+                     {"UI/Test/NoPanel.json", R"({"components": [{"type": "CanvasGroup"}]})"}};
+    options.hasHost = hasHost;
+    options.startUp = false;
+    options.quiet = false;
+    game = std::make_unique<MainScene>(options);
+    platform = &game->Platform();
+    eng = &game->Engine();
+    canvas = eng->GetScene().Find("Canvas");
+    uiRoot = &UIRoot::Get();
+    manager = &UIManager::Get();
     manager->onPushRequested = [this](UIPanelType type) { requested.push_back(type); };
   }
 
@@ -133,9 +123,9 @@ class Panels : public ::testing::Test {
   }
   std::vector<BasePanel*> Stack() const { return manager->mPanelStack; }
 
-  fs::path root;
-  std::unique_ptr<engine::HeadlessPlatform> platform;
-  std::unique_ptr<engine::Engine> eng;
+  std::unique_ptr<MainScene> game;
+  engine::HeadlessPlatform* platform = nullptr;
+  engine::Engine* eng = nullptr;
   engine::Node* canvas = nullptr;
   UIRoot* uiRoot = nullptr;
   UIManager* manager = nullptr;
@@ -334,7 +324,7 @@ TEST_F(Panels, MalformedCatalogues) {
     // The game goes on: a listed panel still shows, the rest is ignored.
     manager->PushPanel(UIPanelType::HOME_PAGE);
     EXPECT_EQ(Stack().size(), c.paths.count(UIPanelType::HOME_PAGE));
-    eng.reset();
+    game.reset();
   }
 }
 
@@ -352,8 +342,9 @@ TEST_F(Panels, TheBackKeyAsksTheHostToQuit) {
   Start(kCatalogue, true);
   platform->QueueKeyTap(engine::Key::Escape);
   eng->RunFrames(3);
-  ASSERT_EQ(platform->HostCalls().size(), 1u);
-  EXPECT_EQ(platform->HostCalls()[0].method, "quit");
+  int quits = 0;
+  for (const engine::HostCall& call : platform->HostCalls()) quits += call.method == "quit";
+  EXPECT_EQ(quits, 1);
 }
 
 TEST_F(Panels, TheUiRootSizeIsTheCanvas) {
@@ -363,4 +354,30 @@ TEST_F(Panels, TheUiRootSizeIsTheCanvas) {
   EXPECT_FLOAT_EQ(uiRoot->Size().x,
                   eng->GetPlatform().ScreenSize().x / canvas->GetComponent<engine::ui::Canvas>()->ScaleFactor());
   EXPECT_GT(uiRoot->Size().y, uiRoot->Size().x);
+}
+
+// One call finds a button, wires its handler and its click sound; the sound, given again by the
+// game manager (as a page does at every entry), still plays once per press.
+TEST(ButtonBinding, OneCallWiresTheHandlerAndOneClickSound) {
+  MainScene game;
+  std::vector<SoundType> sounds;
+  AudioManager::Get().onEffectRequest = [&sounds](SoundType t) { sounds.push_back(t); };
+  engine::Scene& scene = game.Engine().GetScene();
+  engine::Node* page = scene.CreateNode("Page");
+  auto* ok = scene.CreateNode("okBtn", scene.CreateNode("Row", page))->AddComponent<engine::ui::Button>();
+  int clicks = 0;
+  EXPECT_EQ(BindButton(*page, "okBtn", [&clicks] { ++clicks; }), ok);
+  EXPECT_EQ(BindButton(*page, "missingBtn", [&clicks] { ++clicks; }), nullptr);
+  GameManager::Get().ButtonAddSound(*page);
+  GameManager::Get().ButtonAddSound(*page);
+  EXPECT_FALSE(AddClickSound(*ok));
+  EXPECT_EQ(ok->onClick.ListenerCount(), 2);
+  ok->onClick.Invoke();
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(sounds, std::vector<SoundType>{SoundType::OnButtonClick});
+
+  // A real press on a home page button sounds once.
+  sounds.clear();
+  game.TapButton("signBtn");
+  EXPECT_EQ(sounds, std::vector<SoundType>{SoundType::OnButtonClick});
 }

@@ -1,18 +1,18 @@
 // The game through its headless driver: the real program, a fixture level, a script, the report.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
+#include <algorithm>
 #include <fstream>
-#include <sstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/image.h"
 #include "engine/assets/png_codec.h"
+#include "tests/scenario/driver_run.h"
 
-namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace {
@@ -50,40 +50,34 @@ engine::Image FixtureLevel() {
 class Driver : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("unpark-scenario-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                       "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir / "data");
     const std::vector<std::uint8_t> png = engine::EncodePng(FixtureLevel());
-    std::ofstream(dir / "level.png", std::ios::binary).write(reinterpret_cast<const char*>(png.data()),
-                                                             static_cast<std::streamsize>(png.size()));
+    std::ofstream(run.Path("level.png"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
   }
-  void TearDown() override { fs::remove_all(dir); }
 
-  /// Runs the program with a script; returns its exit code and fills report.
+  /// Runs the program with a script on the fixture level (or the shipped levels); returns its
+  /// exit code and fills report.
   int Run(const std::string& scriptText, const std::string& extra = "", bool fixtureLevel = true) {
-    std::ofstream(dir / "script.txt") << scriptText;
-    // Under the sanitizer build the GL driver's own allocations at exit are no leaks of ours.
-    const std::string command = std::string("SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null ASAN_OPTIONS=detect_leaks=0 ") +
-                                UNPARK_BINARY +
-                                " --headless --seed 3 --now \"2026-03-07 10:00\" --data-dir " + (dir / "data").string() +
-                                (fixtureLevel ? " --level-image " + (dir / "level.png").string() : std::string()) + " --script " +
-                                (dir / "script.txt").string() + " --report " + (dir / "report.json").string() + " " +
-                                extra + " > " + (dir / "log.txt").string() + " 2>&1";
-    const int status = std::system(command.c_str());
-    std::ifstream in(dir / "report.json");
-    report = in ? json::parse(in, nullptr, false) : json();
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const int code = run.Run(scriptText, Options(extra, fixtureLevel));
+    report = run.Report();
+    return code;
   }
-  std::string Log() const {
-    std::ifstream in(dir / "log.txt");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+  /// The peak memory of one run on the shipped levels, in KiB.
+  long PeakKb(const std::string& scriptText, const std::string& extra) {
+    const long kb = run.PeakKb(scriptText, extra);
+    report = run.Report();
+    return kb;
   }
+  std::string Log() const { return run.Log(); }
+  std::string File(const std::string& name) const { return run.Path(name); }
 
-  fs::path dir;
+  DriverRun run{"scenario"};
   json report;
+
+ private:
+  std::string Options(const std::string& extra, bool fixtureLevel) const {
+    return (fixtureLevel ? "--level-image " + run.Path("level.png") + " " : std::string()) + extra;
+  }
 };
 
 }  // namespace
@@ -150,6 +144,7 @@ TEST_F(Driver, TheSameScriptGivesTheSameReport) {
   const std::string script = "frames 2\nflick 0 left\nwait 1\ntap reStartBtn\nsettle\n";
   ASSERT_EQ(Run(script), 0) << Log();
   const json first = report;
+  run.ClearData();
   ASSERT_EQ(Run(script), 0) << Log();
   EXPECT_EQ(first, report);
 }
@@ -184,7 +179,50 @@ TEST_F(Driver, AMissingLevelImageIsReportedClearly) {
   EXPECT_EQ(report["cars"].size(), 0u);
   EXPECT_EQ(report["panels"], json::array({"HomePage"}));
   // A --level-image that is not a picture stops the program before it starts.
-  std::ofstream(dir / "level.png") << "not a picture";
+  std::ofstream(File("level.png")) << "not a picture";
   EXPECT_EQ(Run("frames 2\n"), 2);
   EXPECT_NE(Log().find("--level-image"), std::string::npos) << Log();
+}
+
+TEST_F(Driver, DrawingChangesNothingTheGameSees) {
+  // Logic only (the default) and every frame drawn: the same report, and the same screenshot,
+  // which logic-only play draws only at the end. A quarter-size surface keeps the drawn run short.
+  const std::string script = "frames 2\nflick 0 left\nwait 0.5\nflick 1 up\ntap reStartBtn\nsettle\nwait 1.2\n";
+  ASSERT_EQ(Run(script, "--size 270x480 --screenshot " + File("logic.png")), 0) << Log();
+  const json logicOnly = report;
+  run.ClearData();
+  ASSERT_EQ(Run(script, "--size 270x480 --draw --screenshot " + File("drawn.png")), 0) << Log();
+  EXPECT_EQ(report, logicOnly);
+  EXPECT_GT(report["sounds"].size(), 1u);  // the flicks were played, not ignored
+  std::ifstream a(File("logic.png"), std::ios::binary), b(File("drawn.png"), std::ios::binary);
+  const std::string logicPng{std::istreambuf_iterator<char>(a), {}}, drawnPng{std::istreambuf_iterator<char>(b), {}};
+  EXPECT_FALSE(logicPng.empty());
+  EXPECT_TRUE(logicPng == drawnPng) << "the screenshots differ";
+}
+
+TEST_F(Driver, DrawnFramesDoNotPileUp) {
+  // Ten times the frames, drawn, in about the same memory: each headless frame is finished.
+  // Level 1 is a still lot (no pedestrian): nothing in its frames makes a software GL retire
+  // its queued work by itself, so unfinished frames pile up, about 0.5 MB each even on the small
+  // surface that keeps this run short.
+  const std::string extra = "--draw --size 135x240";
+  const long shortRun = PeakKb("frames 60\n", extra);
+  const long longRun = PeakKb("frames 600\n", extra);
+  ASSERT_GT(shortRun, 0) << Log();
+  ASSERT_GT(longRun, 0) << Log();
+  EXPECT_LT(static_cast<double>(longRun) / static_cast<double>(shortRun), 1.5) << shortRun << " KiB vs " << longRun << " KiB";
+}
+
+TEST_F(Driver, HostCallsAreListedUnsentWithoutAHost) {
+  ASSERT_EQ(Run("frames 3\ntap reStartBtn\nframes 2\n"), 0) << Log();
+  const json& calls = report["hostCalls"];
+  ASSERT_FALSE(calls.empty());
+  for (const json& call : calls) EXPECT_EQ(call["sent"], false) << call;
+  auto has = [&calls](const json& call) { return std::find(calls.begin(), calls.end(), call) != calls.end(); };
+  // Start-up asks for the splash and the banner, the level load sends its statistics event, the
+  // restart button shows an interstitial.
+  EXPECT_EQ(calls[0], (json{{"method", "showSplash"}, {"args", json::array()}, {"sent", false}}));
+  EXPECT_TRUE(has({{"method", "showBanner"}, {"args", json::array()}, {"sent", false}}));
+  EXPECT_TRUE(has({{"method", "umengOnEvent"}, {"args", {"Level_in", "1"}}, {"sent", false}}));
+  EXPECT_TRUE(has({{"method", "showIntAd"}, {"args", {"restart_game"}}, {"sent", false}}));
 }

@@ -12,6 +12,8 @@
   two-wide block of its own colour, the pedestrian's path a simple chain; each is solved again
   and must be winnable in the number of flicks levels.json records, with no dead end and no flick
   across the pedestrian's path;
+- the main scene holds each manager the game reaches through its Instance exactly once, and no
+  source of the sound pool is set to loop (only the game's loop sound turns looping on);
 - the test fixture level images read.
 
     tools/content/check_assets.py [--root DIR] [--quiet]
@@ -37,6 +39,8 @@ SOUND_TYPES = ["CarOver", "BuildHouse", "OnButtonClick", "CarDrift", "CarEnginel
 NODE_KEYS = {"name", "tag", "layer", "active", "persistent", "transform", "components", "children", "rect"}
 TRANSFORM_KEYS = {"position", "rotation", "scale"}
 MAX_PICTURE = 4096
+MAIN_SCENE = "Scenes/Main"
+MAIN_SCENE_MANAGERS = ["GameManager", "UIManager", "UIRoot", "LoadScene", "AudioManager", "RoadManager", "TipManager"]
 
 
 def document_paths():
@@ -318,6 +322,36 @@ class Checker:
         for extra in sorted(set(records) - set(range(1, n + 1))):
             self.problem("Level/levels", f"records level {extra}, which has no image")
 
+    # -- the main scene --
+    def check_main_scene(self):
+        try:
+            with open(self.file(MAIN_SCENE, ".json"), encoding="utf-8") as f:
+                roots = json.load(f)["nodes"]
+        except (OSError, ValueError, KeyError, TypeError) as e:
+            return self.problem(MAIN_SCENE, f"unreadable main scene: {e}")
+        counts = {}
+
+        def walk(node, in_sound_pool):
+            if not isinstance(node, dict):
+                return
+            kinds = [c.get("type") for c in node.get("components", []) if isinstance(c, dict)]
+            for kind in kinds:
+                counts[kind] = counts.get(kind, 0) + 1
+            in_sound_pool = in_sound_pool or "AudioManager" in kinds
+            for comp in node.get("components", []):
+                if in_sound_pool and isinstance(comp, dict) and comp.get("type") == "AudioSource" and comp.get("loop"):
+                    self.problem(f"{MAIN_SCENE} [{node.get('name', '?')}]",
+                                 "a source of the sound pool is set to loop: the first effect it plays would never end")
+            for child in node.get("children", []):
+                walk(child, in_sound_pool)
+
+        for root in roots if isinstance(roots, list) else []:
+            walk(root, False)
+        for manager in MAIN_SCENE_MANAGERS:
+            n = counts.get(manager, 0)
+            if n != 1:
+                self.problem(MAIN_SCENE, f"holds {n} {manager} components; the game needs exactly one")
+
     def check_fixtures(self):
         fixture_dir = os.path.join(self.root, "tests", "game", "fixtures", "Level")
         if not os.path.isdir(fixture_dir):
@@ -336,6 +370,7 @@ class Checker:
         self.check_trees()
         self.check_documents()
         self.check_levels()
+        self.check_main_scene()
         self.check_fixtures()
         return self.problems
 

@@ -9,17 +9,20 @@ Template shapes the game relies on:
 - Car/<L>x2: root tagged "Car" (Car, trigger BoxCollider, Rigidbody); child 0 "Body" holds the
   skin model, its own BoxCollider (off in the lot) and the animation player with "YSelf";
   children 1 and 2 dust bursts at the rear (+x) and front (-x) ends; child 3 "CarTrigger", the
-  exit trigger's node, on the ignore-ray-casts layer so the distance rays never see it.
+  exit trigger's node (trigger BoxCollider, CarTrigger off until the car is released onto the
+  road), on the ignore-ray-casts layer so the distance rays never see it.
 - Car/<n>/<L>x2: the skin, a node "Skin" with its MeshRenderer (and InitCarColor when the game
   paints its body).
 - Scene/Road, Scene/RoadCorner: tagged "Road", Road component, trigger BoxCollider; the straight
   one carries a confetti burst (played when it is the exit).
-- Scene/Railing and Scene/Scene/0..6: tagged "Prop", trigger BoxCollider, child 0 the model (it
-  wobbles when hit).
+- Scene/Railing and Scene/Scene/0..6: tagged "Prop" (what stops a sliding car), trigger BoxCollider,
+  the Prop component; child 0 the model (it wobbles when hit).
 - Scene/<t>/map_<t>/<p>: theme pieces, no colliders (the distance rays must only see the road
   past the lot).
 - Scene/Woman: Woman, trigger BoxCollider, animation player with "WomanHit"; child 0 "Body".
-- Scene/Barrier: the post, with child 0 "Arm" hinged at the post's top (roll -90 closed, 0 open).
+- Scene/Barrier: the post, with child 0 "Arm" hinged at the post's top, carrying the Barrier
+  component (roll -90 closed across the exit lane, pointing +x; 0 open, upright). The level builder
+  stands it at the exit's outer edge, on the left of the lane.
 - Scene/WalkPath: one cell of the pedestrian's path drawn on the ground, no collider.
 """
 
@@ -122,7 +125,10 @@ WOMAN_HIT = clip("WomanHit", [
 
 def car_template(length):
     size = (length - 0.3, 1.0, 1.6)
-    dust = {"type": "ParticleBurst", "preset": "dust", "count": 12}
+    # A grey puff that reads on the pale lot and on every body colour; it starts at roof height so
+    # the two bumpers that met do not hide it from the camera above.
+    dust = {"type": "ParticleBurst", "preset": "dust", "count": 16, "size": 1.3, "speed": 0.8,
+            "color": [0.64, 0.62, 0.61, 0.95]}
     return node("Car", tag="Car", components=[
         {"type": "Car"},
         collider((0, 0, 0), size),
@@ -132,9 +138,12 @@ def car_template(length):
             collider((0, 0, 0), size, trigger=False, enabled=False),
             {"type": "AnimationClipPlayer", "clips": ["Models/Clips/YSelf"], "defaultClip": "YSelf"},
         ]),
-        node("HitBack", components=[dust], position=(length / 2.0, -0.25, 0)),
-        node("HitFront", components=[dust], position=(-length / 2.0, -0.25, 0)),
-        node("CarTrigger", layer=IGNORE_RAYCAST_LAYER, components=[collider((0, 0, 0), (length - 0.3, 0.6, 1.6))]),
+        node("HitBack", components=[dust], position=(length / 2.0, 0.5, 0)),
+        node("HitFront", components=[dust], position=(-length / 2.0, 0.5, 0)),
+        node("CarTrigger", layer=IGNORE_RAYCAST_LAYER, components=[
+            collider((0, 0, 0), (length - 0.3, 0.6, 1.6)),
+            {"type": "CarTrigger", "enabled": False},
+        ]),
     ])
 
 
@@ -156,8 +165,8 @@ def road_template(straight):
     ])
 
 
-def prop_template(name, mesh, size):
-    return node(name, tag="Prop", components=[collider((0, 0.5, 0), size)],
+def prop_template(name, mesh, size, wobbles=True):
+    return node(name, tag="Prop", components=[collider((0, 0.5, 0), size), {"type": "Prop", "canAnimation": wobbles}],
                 children=[node("Model", components=[renderer(mesh)])])
 
 
@@ -179,7 +188,8 @@ def woman_template():
 
 def barrier_template():
     return node("Barrier", components=[renderer("Models/Scene/BarrierPost")], children=[
-        node("Arm", position=(0, 0.62, 0), rotation=(0, 0, -90), components=[renderer("Models/Scene/BarrierArm")]),
+        node("Arm", position=(0, 0.62, 0), rotation=(0, 0, -90),
+             components=[renderer("Models/Scene/BarrierArm"), {"type": "Barrier"}]),
     ])
 
 

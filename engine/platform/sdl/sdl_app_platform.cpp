@@ -1,6 +1,6 @@
 // The native app platform: an SDL window, or SDL's offscreen driver for --headless.
-#include "engine/app/app.h"
 #include "engine/platform/app_platform.h"
+#include "engine/platform/platform_options.h"
 #include "engine/platform/sdl/sdl_platform.h"
 
 namespace engine {
@@ -10,7 +10,7 @@ namespace {
 constexpr int kHiddenWaitMs = 100;
 }  // namespace
 
-std::unique_ptr<Platform> CreateAppPlatform(const AppOptions& options, const std::string& title) {
+std::unique_ptr<Platform> CreateAppPlatform(const PlatformOptions& options, const std::string& title) {
   auto platform = std::make_unique<SdlPlatform>(options, title);
   if (!platform->Ok()) return nullptr;
   return platform;

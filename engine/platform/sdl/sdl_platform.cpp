@@ -6,8 +6,8 @@
 #include <ctime>
 #include <filesystem>
 
-#include "engine/app/app.h"
 #include "engine/core/log.h"
+#include "engine/platform/platform_options.h"
 #include "engine/platform/sdl/curl_http.h"
 
 namespace engine {
@@ -59,7 +59,7 @@ std::string WithoutTrailingSlash(std::string path) {
 
 }  // namespace
 
-SdlPlatform::SdlPlatform(const AppOptions& options, const std::string& title) : headless_(options.headless) {
+SdlPlatform::SdlPlatform(const PlatformOptions& options, const std::string& title) : headless_(options.headless) {
   uint64_t seed = options.seed;
   if (seed == 0) seed = headless_ ? 1 : (static_cast<uint64_t>(std::time(nullptr)) << 32) ^ SDL_GetPerformanceCounter();
   random_.Seed(seed);
@@ -71,7 +71,7 @@ SdlPlatform::SdlPlatform(const AppOptions& options, const std::string& title) : 
   SDL_StopTextInput();  // on until an input field asks, SDL would turn every key into text
 }
 
-bool SdlPlatform::OpenWindow(const AppOptions& options, const std::string& title) {
+bool SdlPlatform::OpenWindow(const PlatformOptions& options, const std::string& title) {
   // No X server or display is needed headless: the offscreen driver renders through EGL.
   if (headless_) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");  // the first finger arrives as the mouse
@@ -156,8 +156,13 @@ float SdlPlatform::BeginFrame(Input& input) {
 }
 
 void SdlPlatform::EndFrame() {
-  // Headless, nobody sees the window: the back buffer keeps the last frame for a screenshot.
-  if (window_ && !headless_) SDL_GL_SwapWindow(window_);
+  if (!window_) return;
+  SDL_GL_SwapWindow(window_);
+  // Swapping an offscreen surface does not retire the frame: a software GL keeps every frame's
+  // binned work (about 1.5 MB a frame at 540 x 960) until something waits for it. Nobody sees a
+  // headless frame, so waiting costs nothing, and memory stays flat. Screenshots draw their frame
+  // again, so the back buffer need not be kept.
+  if (headless_) glFinish();
 }
 
 void SdlPlatform::HandleEvent(const SDL_Event& event, Input* input) {

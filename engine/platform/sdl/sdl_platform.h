@@ -2,7 +2,7 @@
 // The native platform: an SDL2 window with an OpenGL ES 3.0 context, one pointer from the mouse
 // (a touch arrives as the mouse), keys, text input, visibility, the data directory with its
 // preferences file, HTTP GET through libcurl, and a measured frame clock. With
-// AppOptions::headless it runs on SDL's offscreen driver: no window on screen and no X server,
+// PlatformOptions::headless it runs on SDL's offscreen driver: no window on screen and no X server,
 // a fixed 1/60 s frame, but still a real GL context so frames draw and screenshots work.
 
 #include <cstdint>
@@ -18,13 +18,13 @@ struct SDL_Window;
 
 namespace engine {
 
-struct AppOptions;
+struct PlatformOptions;
 class CurlHttp;
 
 class SdlPlatform : public Platform {
  public:
   /// Opens the window and its context; check Ok() afterwards (a failure is logged).
-  SdlPlatform(const AppOptions& options, const std::string& title);
+  SdlPlatform(const PlatformOptions& options, const std::string& title);
   ~SdlPlatform() override;
   SdlPlatform(const SdlPlatform&) = delete;
   SdlPlatform& operator=(const SdlPlatform&) = delete;
@@ -53,7 +53,7 @@ class SdlPlatform : public Platform {
  private:
   void HandleEvent(const SDL_Event& event, Input* input);
   Vec2 ToDrawable(int x, int y) const;
-  bool OpenWindow(const AppOptions& options, const std::string& title);
+  bool OpenWindow(const PlatformOptions& options, const std::string& title);
   void OpenDataDirectory(const std::string& requested);
 
   bool headless_ = false;

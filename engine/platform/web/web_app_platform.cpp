@@ -2,9 +2,9 @@
 
 #include <emscripten.h>
 
-#include "engine/app/app.h"
 #include "engine/core/log.h"
 #include "engine/platform/app_platform.h"
+#include "engine/platform/platform_options.h"
 #include "engine/platform/web/web_platform.h"
 
 namespace engine {
@@ -44,7 +44,7 @@ void Step(void*) {
 
 }  // namespace
 
-std::unique_ptr<Platform> CreateAppPlatform(const AppOptions& options, const std::string& title) {
+std::unique_ptr<Platform> CreateAppPlatform(const PlatformOptions& options, const std::string& title) {
   if (options.headless) LogInfo("web", "--headless has no meaning in the browser; drawing to the page");
   if (!options.dataDir.empty()) LogInfo("web", "--data-dir is ignored in the browser; saves live in /data");
   if (!title.empty()) unpark_set_title(title.c_str());

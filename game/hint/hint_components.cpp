@@ -1,0 +1,10 @@
+#include "game/hint/hint_components.h"
+
+#include "engine/scene/component_registry.h"
+#include "game/hint/tip_manager.h"
+#include "game/hint/ui_tip.h"
+
+void RegisterHintComponents() {
+  engine::Components().Register<TipManager>("TipManager");
+  engine::Components().Register<UITip>("UITip");
+}

@@ -1,0 +1,116 @@
+#include "game/pages/lose_page.h"
+
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/runtime/engine.h"
+#include "engine/scene/node.h"
+#include "engine/tween/tween_handle.h"
+#include "engine/tween/tween_manager.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas_group.h"
+#include "game/bridge/ad_control.h"
+#include "game/core/game_manager.h"
+#include "game/level/load_scene.h"
+#include "game/play/car.h"
+#include "game/play/woman.h"
+#include "game/ui/button_binding.h"
+#include "game/ui/ui_manager.h"
+#include "game/ui/widget_lookup.h"
+
+namespace {}  // namespace
+
+void LosePage::Awake() {
+  BasePanel::Awake();
+  againBtn = FindWidget<engine::ui::Button>(GetNode(), "againBtn");
+  resurrectionBtn = FindWidget<engine::ui::Button>(GetNode(), "resurrectionBtn");
+}
+
+void LosePage::Start() {
+  ADlevel = 0;
+  BindButton(GetNode(), "againBtn", [this] { Again(); });
+  BindButton(GetNode(), "resurrectionBtn", [this] { ReSurrection(); });
+}
+
+void LosePage::OnEnter() {
+  BasePanel::OnEnter();
+  LogLifecycle("Enter");
+  leaving_ = false;
+  GetEngine().Tweens().KillAll(this);
+  engine::ui::CanvasGroup* group = canvasGroup;
+  if (group) {
+    group->alpha = 0.0f;
+    group->interactable = false;
+  }
+  GetEngine()
+      .Tweens()
+      .To<float>(
+          this, [group] { return group ? group->alpha : 1.0f; },
+          [group](float a) {
+            if (group) group->alpha = a;
+          },
+          1.0f, kFadeIn)
+      .SetDelay(kFadeDelay)
+      .OnStart([this] {
+        const std::int32_t level = GameManager::Get().data.Level();
+        if (ADlevel == level) return;
+        ADlevel = level;
+        AdControl::Instance()->ShowIntAd("level_fail", nullptr, nullptr);
+      })
+      .OnComplete([group] {
+        if (group) group->interactable = true;
+      });
+}
+
+void LosePage::OnExit() {
+  BasePanel::OnExit();
+  LogLifecycle("Exit");
+  AdControl::Instance()->HideMessageAd();
+}
+
+void LosePage::Again() {
+  if (leaving_) return;
+  leaving_ = true;
+  LoadScene::Get().ClaenLevel();
+  GameManager::Get().LoadLevel();
+  engine::ui::CanvasGroup* group = canvasGroup;
+  if (group) {
+    group->blocksRaycasts = false;
+    group->alpha = 1.0f;
+  }
+  GetEngine()
+      .Tweens()
+      .To<float>(
+          this, [group] { return group ? group->alpha : 1.0f; },
+          [group](float a) {
+            if (group) group->alpha = a;
+          },
+          0.0f, 0.5f)
+      .OnComplete([group] {
+        UIManager::Get().BackToLastPanel();
+        if (group) group->blocksRaycasts = true;
+      });
+}
+
+void LosePage::ReSurrection() {
+  const engine::Ref<LosePage> self(this);
+  AdControl::Instance()->ShowRwAd(
+      "fh_video",
+      [self] {
+        if (LosePage* page = self.Get()) page->Revive();
+      },
+      nullptr, nullptr);
+}
+
+void LosePage::Revive() {
+  // A late answer, after the player chose to play again or the page has gone, revives nothing:
+  // the cars it would move belong to another attempt.
+  if (leaving_ || UIManager::Get().TopPanel() != this) return;
+  leaving_ = true;
+  for (const engine::Ref<Car>& car : LoadScene::Get().cars)
+    if (Car* c = car.Get()) c->ReSetCar();
+  // A car put back on her path would catch the pedestrian again at once.
+  Woman::ReSetAllWomen();
+  UIManager::Get().BackToLastPanel();
+}

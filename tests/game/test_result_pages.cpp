@@ -1,0 +1,421 @@
+// The won and lost pages in the real main scene: the won page's payout and daily tasks, the coin
+// advert, the theme offer, the way on to the next level, a quit between the win and the page, the
+// click sound; the lost page's retry and revive.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/scene/template.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "game/core/save_records.h"
+#include "game/pages/home_page.h"
+#include "game/pages/lose_page.h"
+#include "game/pages/win_page.h"
+#include "game/play/woman.h"
+#include "tests/support/main_scene.h"
+
+namespace {
+
+// One car that a flick up drives straight onto the road: one flick wins.
+engine::Image OneCarLot() { return LevelPicture({"#....#", "..AA..", "..AA..", "#....#"}); }
+
+// A pedestrian pacing two cells right above car A (the lot's middle), which a flick up runs
+// into her; car B stands aside.
+engine::Image PedestrianLot() {
+  return LevelPicture({"#......#", "........", "...**...", "........", "........", "...AA.BB", "...AA.BB", "#......#"});
+}
+
+// The tests' fixture pedestrian has no body to hit; the game's own has.
+MainSceneOptions WithPedestrian() {
+  MainSceneOptions options;
+  options.levelImage = PedestrianLot();
+  std::ifstream shipped(UNPARK_SOURCE_DIR "/assets/Scene/Woman.json");
+  options.files["Scene/Woman.json"] = std::string(std::istreambuf_iterator<char>(shipped), {});
+  return options;
+}
+
+// Car A of PedestrianLot: the car in the lot's middle column.
+Car* CarA(MainScene& game) {
+  for (Car* car : game.Cars())
+    if (car && std::abs(car->GetTransform().Position().x) < 0.5f) return car;
+  ADD_FAILURE() << "no car in the middle";
+  return nullptr;
+}
+
+// Runs car A into the pedestrian; the lost page is on top after it (null otherwise).
+LosePage* HitThePedestrian(MainScene& game) {
+  Car* car = CarA(game);
+  if (!car) return nullptr;
+  game.Flick(*car, kUp);
+  for (int i = 0; i < 5 * 60 && !game.Top<LosePage>(); ++i) game.RunFrames(1);
+  EXPECT_NE(game.Top<LosePage>(), nullptr) << "the car did not hit the pedestrian";
+  return game.Top<LosePage>();
+}
+
+// Flicks every car up and runs until the won page is on top (at most 20 s of play).
+WinPage* WinAndOpen(MainScene& game) {
+  for (Car* car : game.Cars()) {
+    game.Flick(*car, kUp);
+    game.RunSeconds(0.5f);
+  }
+  for (int i = 0; i < 20 * 60 && !game.Top<WinPage>(); ++i) game.RunFrames(1);
+  WinPage* page = game.Top<WinPage>();
+  EXPECT_NE(page, nullptr) << "the won page did not open";
+  return page;
+}
+
+// Past the fade in, the bar and the slide: the next-level and advert buttons are shown.
+void FinishEntry(MainScene& game) { game.RunSeconds(4.5f); }
+
+// The game left and started again on the same save files: the main scene loaded anew, as a start
+// loads it, and its start-up run.
+void Restart(MainScene& game) {
+  ASSERT_TRUE(engine::LoadSceneFile(game.Engine(), kMainScenePath));
+  game.StartUp();
+}
+
+// The player record as the files hold it.
+PlayData Stored(const MainScene& game) {
+  SaveStore store(game.DataDir());
+  PlayData data;
+  HouseData house;
+  SaveRecords::LoadOrCreate(store, data, house);
+  return data;
+}
+
+std::string TextOf(engine::Node* node) {
+  const auto* text = node ? node->GetComponent<engine::ui::Text>() : nullptr;
+  return text ? text->text : "<no text>";
+}
+
+bool Shown(const engine::Node* node) { return node && node->ActiveSelf(); }
+bool Shown(const engine::Component* widget) { return widget && widget->GetNode().ActiveSelf(); }
+
+int Count(const std::vector<std::string>& calls, const std::string& what) {
+  return static_cast<int>(std::count(calls.begin(), calls.end(), what));
+}
+
+// The host calls made so far, as "method arg".
+std::vector<std::string> HostCalls(MainScene& game) {
+  std::vector<std::string> out;
+  for (const engine::HostCall& call : game.Platform().HostCalls()) {
+    std::string line = call.method;
+    for (const engine::HostArg& arg : call.args) line += " " + arg.s;
+    out.push_back(line);
+  }
+  return out;
+}
+
+void Answer(MainScene& game, const char* answer) {
+  game.Platform().QueueHostAnswer(answer, "");
+  game.RunFrames(1);
+}
+
+}  // namespace
+
+TEST(WinPage, PaysTheLevelAndTheTasksOnceOnEntry) {
+  struct Case {
+    const char* what;
+    bool steady;
+  };
+  for (const Case& c : {Case{"no car touched", true}, Case{"a car touched", false}}) {
+    SCOPED_TRACE(c.what);
+    MainSceneOptions options;
+    options.levelImage = OneCarLot();
+    MainScene game(options);
+    game.Data().tasks[0].progress = 4;  // one level short of its reward
+    game.Level().isSteady = c.steady;
+
+    WinPage* page = WinAndOpen(game);
+    ASSERT_NE(page, nullptr);
+    const int coin = page->levelCoin;
+    EXPECT_GE(coin, 14);
+    EXPECT_LE(coin, 25);
+    // Paid on entry, before any press, and on disk: the level's coins and task 0's 150.
+    EXPECT_EQ(game.Data().Coin(), coin + 150);
+    EXPECT_EQ(Stored(game).Coin(), coin + 150);
+    EXPECT_EQ(Stored(game).PendingWinLevel(), 0);
+    const auto& tasks = game.Data().tasks;
+    EXPECT_EQ(tasks[0].progress, 5);
+    EXPECT_TRUE(tasks[0].isGet);
+    EXPECT_EQ(tasks[1].progress, 1);  // the level's one car
+    EXPECT_EQ(tasks[2].progress, c.steady ? 1 : 0);
+
+    engine::Node* done = page->Task->GetChild(0);
+    EXPECT_EQ(TextOf(done->Find("TaskText")), "完成关卡数量（5/5）");
+    EXPECT_TRUE(Shown(done->Find("Gou")));
+    EXPECT_FALSE(Shown(done->Find("Coin")));
+    EXPECT_EQ(TextOf(page->Task->GetChild(1)->Find("Coin/Text")), "+50");
+    EXPECT_FLOAT_EQ(page->Task->GetChild(1)->Find("Pogress")->GetComponent<engine::ui::Image>()->FillAmount(), 0.02f);
+    EXPECT_EQ(TextOf(page->Task->Find("Coin/Text")), "+" + std::to_string(coin));
+    EXPECT_EQ(TextOf(page->adButton->GetNode().GetChild(0)), std::to_string(10 * coin));
+    EXPECT_EQ(page->coinText->text, std::to_string(coin));
+
+    // The next win: the taken task pays no more and stays at its target.
+    FinishEntry(game);
+    game.TapButton("closeBtn");
+    game.RunSeconds(0.6f);
+    page = WinAndOpen(game);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(game.Data().Coin(), coin + 150 + page->levelCoin);
+    EXPECT_EQ(tasks[0].progress, 5);
+    EXPECT_EQ(tasks[1].progress, 2);
+  }
+}
+
+TEST(WinPage, CoinAdvertPaysNineTimesMoreOnceAndOnlyWhenWatched) {
+  MainSceneOptions options;
+  options.levelImage = OneCarLot();
+  options.hasHost = true;
+  MainScene game(options);
+  WinPage* page = WinAndOpen(game);
+  ASSERT_NE(page, nullptr);
+  FinishEntry(game);
+  const int before = game.Data().Coin();
+
+  game.TapButton("adButton");
+  EXPECT_EQ(Count(HostCalls(game), "showRwAd gold_video"), 1);
+  for (const char* early : {"AdCloseCallback", "AdErrorCallback"}) Answer(game, early);
+  EXPECT_EQ(game.Data().Coin(), before) << "closed or failed: nothing";
+  EXPECT_EQ(game.Top<WinPage>(), page);
+
+  game.TapButton("adButton");
+  Answer(game, "AdCompleteCallback");
+  EXPECT_EQ(game.Data().Coin(), before + 9 * page->levelCoin);
+  Answer(game, "AdCompleteCallback");
+  game.RunSeconds(0.6f);
+  Answer(game, "AdCompleteCallback");
+  EXPECT_EQ(game.Data().Coin(), before + 9 * page->levelCoin) << "one advert, one reward";
+  EXPECT_NE(game.Top<HomePage>(), nullptr);
+  EXPECT_EQ(game.Ui().mPanelStack.size(), 1u);
+}
+
+TEST(WinPage, ThemeOfferOnlyWhenTheBarFillsAndAThemeIsLeft) {
+  enum class Choice { None, Take, GiveUp };
+  struct Case {
+    const char* what;
+    std::vector<std::string> sets;
+    bool offer;
+    float storedAfter;
+    Choice choice;
+    bool themeOneOwned;
+  };
+  const std::string allThemes = "house=1,1,1,1,1,1,1,1,1";
+  const Case cases[] = {
+      {"half full: a quarter more, no offer", {"skinProgress=0.5"}, false, 0.75f, Choice::None, false},
+      {"three quarters: full, offered, already reset", {"skinProgress=0.75"}, true, 0.0f, Choice::Take, true},
+      {"0.9 is held at full", {"skinProgress=0.9"}, true, 0.0f, Choice::GiveUp, false},
+      {"every theme owned: nothing to offer", {"skinProgress=0.75", allThemes}, false, 0.75f, Choice::None, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MainSceneOptions options;
+    options.levelImage = OneCarLot();
+    options.sets = c.sets;
+    MainScene game(options);
+    const float stored = game.Data().SkinProgress();
+    WinPage* page = WinAndOpen(game);
+    ASSERT_NE(page, nullptr);
+    const bool allOwned = c.sets.size() > 1;
+    EXPECT_EQ(Shown(page->coinBox), allOwned);
+    EXPECT_EQ(Shown(page->skinProgress), !allOwned);
+    EXPECT_FLOAT_EQ(page->skinProgress->FillAmount(), stored);
+
+    game.RunSeconds(3.1f);  // fade in and bar
+    EXPECT_FLOAT_EQ(game.Data().SkinProgress(), c.storedAfter);
+    EXPECT_EQ(Shown(page->getSkinBtn), c.offer);
+    EXPECT_EQ(Shown(page->giveUpBtn), c.offer);
+    EXPECT_EQ(Shown(page->skin->Find("BlackMask")), c.offer);
+    if (c.offer) {
+      EXPECT_EQ(page->skin->Find("BlackMask/Mask/fullSkin")->GetComponent<engine::ui::Image>()->sprite, "Theme/2/1");
+      EXPECT_FALSE(Shown(page->closeBtn)) << "the offer waits for the player's choice";
+      game.TapButton(c.choice == Choice::Take ? "getSkinBtn" : "giveUpBtn");
+      EXPECT_EQ(Shown(page->skin->Find("BlackMask/IsLock")), c.choice == Choice::Take);
+    }
+    EXPECT_EQ(game.Data().House()[1], c.themeOneOwned);
+    if (c.choice == Choice::Take) {
+      EXPECT_EQ(game.Data().NowHouse(), 1);
+    }
+    EXPECT_EQ(Stored(game).House()[1], c.themeOneOwned);
+
+    game.RunSeconds(1.1f);  // the slide
+    EXPECT_TRUE(Shown(page->closeBtn));
+    EXPECT_TRUE(Shown(page->adButton));
+    EXPECT_TRUE(Shown(page->Task));
+    EXPECT_FALSE(Shown(page->getSkinBtn));
+  }
+}
+
+TEST(WinPage, NextLevelIsBuiltAtOnceAndTheHomePageFollowsTheFade) {
+  MainSceneOptions options;
+  options.levels[1] = OneCarLot();
+  options.levels[2] = LevelPicture({"#......#", ".AA..BB.", ".AA..BB.", "#......#"});
+  MainScene game(options);
+  ASSERT_NE(WinAndOpen(game), nullptr);
+  FinishEntry(game);
+  EXPECT_EQ(game.Data().Level(), 2);
+
+  game.TapButton("closeBtn");
+  EXPECT_EQ(game.Cars().size(), 2u) << "level 2 is built under the fading page";
+  EXPECT_NE(game.Top<WinPage>(), nullptr);
+  game.RunSeconds(0.6f);
+  ASSERT_NE(game.Top<HomePage>(), nullptr);
+  EXPECT_EQ(game.Ui().mPanelStack.size(), 1u);
+  EXPECT_EQ(game.Top<HomePage>()->titleLevelNum->text, "关卡 2");
+
+  // The page entered again starts from its first layout.
+  WinPage* page = WinAndOpen(game);
+  ASSERT_NE(page, nullptr);
+  EXPECT_FALSE(Shown(page->closeBtn));
+  EXPECT_FALSE(Shown(page->Task));
+}
+
+TEST(WinPage, QuitBetweenTheWinAndThePagePaysAtTheNextStartOnce) {
+  struct Case {
+    const char* what;
+    bool pageOpened;
+    bool nextDay;
+  };
+  const Case cases[] = {
+      {"left before the page", false, false},
+      {"left before the page, back the next day", false, true},
+      {"left on the page", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MainSceneOptions options;
+    options.levelImage = OneCarLot();
+    MainScene game(options);
+    game.Data().tasks[0].progress = 4;  // this win completes it
+    if (c.pageOpened) {
+      ASSERT_NE(WinAndOpen(game), nullptr);
+    } else {
+      game.Flick(0, kUp);
+      for (int i = 0; i < 20 * 60 && game.Data().Level() == 1; ++i) game.RunFrames(1);
+      ASSERT_EQ(game.Data().Level(), 2) << "the level was not won";
+      ASSERT_NE(game.Top<HomePage>(), nullptr);
+      EXPECT_EQ(Stored(game).PendingWinLevel(), 1);
+    }
+    const int coinAtQuit = game.Data().Coin();
+    const auto tasksAtQuit = game.Data().tasks;
+
+    if (c.nextDay) game.Platform().SetNow({2026, 1, 2, 9, 0, 0});
+    Restart(game);
+    const int paid = game.Data().Coin() - coinAtQuit;
+    const auto& tasks = game.Data().tasks;
+    if (c.pageOpened) {
+      EXPECT_EQ(paid, 0);
+      EXPECT_EQ(tasks, tasksAtQuit);
+    } else {
+      // The level's 14..25 coins and the reward of the task it completed, on the day it was won.
+      EXPECT_GE(paid, 14 + 150);
+      EXPECT_LE(paid, 25 + 150);
+      EXPECT_FLOAT_EQ(game.Data().SkinProgress(), 0.25f);
+      EXPECT_EQ(tasks[0].progress, c.nextDay ? 0 : 5);
+      EXPECT_EQ(tasks[0].isGet, !c.nextDay);
+      EXPECT_EQ(tasks[1].progress, c.nextDay ? 0 : 1);
+    }
+    EXPECT_EQ(Stored(game).PendingWinLevel(), 0);
+    EXPECT_EQ(game.Data().Level(), 2);
+    EXPECT_NE(game.Top<HomePage>(), nullptr);
+
+    const int coinAfter = game.Data().Coin();
+    Restart(game);
+    EXPECT_EQ(game.Data().Coin(), coinAfter) << "paid once";
+  }
+}
+
+TEST(WinPage, ClickSoundsOncePerPressAfterSeveralEntries) {
+  MainSceneOptions options;
+  options.levelImage = OneCarLot();
+  MainScene game(options);
+  int clicks = 0;
+  game.Sound().onEffectRequest = [&clicks](SoundType type) { clicks += type == SoundType::OnButtonClick; };
+  // Two entries: a third win would hold three keys and go to the chest page instead.
+  for (int entry = 1; entry <= 2; ++entry) {
+    SCOPED_TRACE("entry " + std::to_string(entry));
+    ASSERT_NE(WinAndOpen(game), nullptr);
+    FinishEntry(game);
+    clicks = 0;
+    game.TapButton("closeBtn");
+    EXPECT_EQ(clicks, 1);
+    game.RunSeconds(0.6f);
+  }
+}
+
+TEST(LosePage, RetryAfterTheFadeRebuildsTheLevel) {
+  MainSceneOptions options = WithPedestrian();
+  options.hasHost = true;
+  MainScene game(options);
+  for (int loss = 1; loss <= 2; ++loss) {
+    SCOPED_TRACE("loss " + std::to_string(loss));
+    LosePage* page = HitThePedestrian(game);
+    ASSERT_NE(page, nullptr);
+    const std::vector<Car*> before = game.Cars();
+
+    // Invisible and deaf for 3 s: a press changes nothing.
+    const auto* group = page->GetNode().GetComponent<engine::ui::CanvasGroup>();
+    EXPECT_FLOAT_EQ(group->alpha, 0.0f);
+    game.TapButton("againBtn");
+    EXPECT_EQ(game.Top<LosePage>(), page);
+    EXPECT_EQ(game.Cars(), before);
+    game.RunSeconds(3.0f);
+    EXPECT_TRUE(group->interactable);
+    // The interstitial once per level in a row: the second loss of level 1 asks for none.
+    EXPECT_EQ(Count(HostCalls(game), "showIntAd level_fail"), 1);
+
+    game.TapButton("againBtn");
+    EXPECT_NE(game.Cars(), before) << "rebuilt at once, under the fading page";
+    game.RunSeconds(0.6f);
+    EXPECT_NE(game.Top<HomePage>(), nullptr);
+    EXPECT_EQ(game.Ui().mPanelStack.size(), 1u);
+  }
+}
+
+TEST(LosePage, ReviveResetsEveryCarAndFreesThePedestriansCell) {
+  MainScene game(WithPedestrian());
+  const std::vector<Car*> cars = game.Cars();
+  ASSERT_EQ(cars.size(), 2u);
+  Car* a = CarA(game);
+  ASSERT_NE(a, nullptr);
+  Car* b = cars[0] == a ? cars[1] : cars[0];
+  const engine::Vec3 start = a->GetTransform().Position();
+  // Car B never moves: its reset shows in its body and its reactions.
+  b->GetNode().GetChild(0)->GetTransform().SetLocalPosition({0.0f, 2.0f, 0.0f});
+  b->ifPlayAnimation = false;
+
+  ASSERT_NE(HitThePedestrian(game), nullptr);
+  game.RunSeconds(0.5f);  // the hit car is in the air
+  EXPECT_NE(a->GetNode().GetChild(0)->GetTransform().LocalPosition(), engine::Vec3(0.0f));
+  game.RunSeconds(2.6f);
+
+  game.TapButton("resurrectionBtn");  // no host: the advert counts as watched at once
+  EXPECT_NE(game.Top<HomePage>(), nullptr) << "back at once, without a fade";
+  for (const Car* car : cars) {
+    EXPECT_TRUE(car->ifPlayAnimation);
+    EXPECT_EQ(car->GetNode().GetChild(0)->GetTransform().LocalPosition(), engine::Vec3(0.0f));
+    EXPECT_EQ(car->GetTransform().Position(), car->oldPos);
+  }
+  EXPECT_EQ(a->GetTransform().Position(), start);
+
+  Woman* woman = game.Level().GetNode().GetComponentInChildren<Woman>(true);
+  ASSERT_NE(woman, nullptr);
+  EXPECT_FALSE(woman->isLost);
+  const engine::Ray down{woman->GetTransform().Position() + engine::Vec3(0.0f, 3.0f, 0.0f),
+                         engine::Vec3(0.0f, -1.0f, 0.0f)};
+  for (const engine::RaycastHit& hit : game.Engine().Physics().RaycastAll(down))
+    EXPECT_FALSE(hit.collider->GetNode().CompareTag("Car")) << "a car stands on her cell";
+
+  // The attempt goes on: the level is not rebuilt.
+  game.RunFrames(2);
+  EXPECT_EQ(game.Cars(), cars);
+}

@@ -1,0 +1,75 @@
+// The level bot: every shipped level, played to the win with the solution the level tool
+// recorded for it (assets/Level/levels.json), through the real program and its input path: one
+// flick per move, each played out before the next. Logic only, so the whole set takes seconds.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/scenario/driver_run.h"
+
+using nlohmann::json;
+
+namespace {
+
+json ShippedLevels() {
+  std::ifstream in(std::string(UNPARK_SOURCE_DIR) + "/assets/Level/levels.json");
+  const json record = in ? json::parse(in, nullptr, false) : json();
+  return record.is_object() ? record.value("levels", json::array()) : json::array();
+}
+
+/// The script of a recorded solution: the level is built after a frame, then each move is a
+/// flick that plays out (slide, knock-back, road, exit) before the next; after the last, the
+/// won page's 2 s delay and a little more.
+std::string SolutionScript(const json& level) {
+  std::string script = "frames 2\n";
+  for (const json& move : level["solution"])
+    script += "flick " + std::to_string(move["car"].get<int>()) + " " + move["move"].get<std::string>() + "\nsettle\n";
+  return script + "wait 2.5\n";
+}
+
+/// The page that follows a win: the skin page on every fifth level, else the chests with three
+/// keys or more, else the won page.
+std::string PageAfterWin(int newLevel, int newKey) {
+  if (newLevel % 5 == 0) return "SKIN_PAGE";
+  if (newKey >= 3) return "TREASURE_PAGE";
+  return "WIN_PAGE";
+}
+
+}  // namespace
+
+TEST(LevelBot, EveryShippedLevelIsWonWithItsRecordedSolution) {
+  const json levels = ShippedLevels();
+  ASSERT_FALSE(levels.empty()) << "no levels in assets/Level/levels.json";
+  for (const json& level : levels) {
+    const int n = level["level"].get<int>();
+    DriverRun run("level-bot");  // a fresh player for each level
+    // The keys held before the win vary with the level, so each page that can follow is seen.
+    const int key = n % 3;
+    SCOPED_TRACE("level " + std::to_string(n) + ", " + std::to_string(key) + " keys");
+    ASSERT_EQ(run.Run(SolutionScript(level), "--set level=" + std::to_string(n) + " --set key=" + std::to_string(key)),
+              0)
+        << run.Log();
+    const json& r = run.Report();
+    ASSERT_EQ(r["cars"].size(), level["cars"].get<size_t>());
+    for (const json& car : r["cars"]) EXPECT_TRUE(car["isPass"].get<bool>()) << car;
+    EXPECT_EQ(r["level"], n + 1);
+    EXPECT_EQ(r["key"], key + 1);
+    const json levelOut = {{"event", "Level_out"}, {"value", std::to_string(n)}};
+    EXPECT_EQ(std::count(r["stats"].begin(), r["stats"].end(), levelOut), 1) << r["stats"];
+
+    const std::string page = PageAfterWin(n + 1, key + 1);
+    ASSERT_FALSE(r["pushes"].empty());
+    EXPECT_EQ(r["pushes"].back(), page) << r["pushes"];
+    if (page == "WIN_PAGE") {
+      EXPECT_EQ(r["panels"], json::array({"HomePage", "WinPage"}));
+    } else {
+      // The skin and chest pages lead on to the won page themselves; it does not come on its own.
+      EXPECT_EQ(std::count(r["panels"].begin(), r["panels"].end(), "WinPage"), 0) << r["panels"];
+    }
+  }
+}
