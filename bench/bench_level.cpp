@@ -5,7 +5,7 @@
 //   BM_ShippedLevel/N  level N of assets/Level played with its recorded solution, over and over
 //                      (the last move is left out, so the level is rebuilt rather than won)
 //   BM_Lot/N           a 64 x 64 lot with N cars in columns; the top car of a column is flicked
-//                      out every 0.2 s, round the columns, and the lot rebuilt when it runs low
+//                      out every 1.5 s, round the columns, and the lot rebuilt when it runs low
 //
 // Rebuilds run with the clock stopped. per_car staying flat as N grows shows the cost is linear.
 
@@ -26,6 +26,7 @@
 #include "engine/assets/image.h"
 #include "engine/audio/silent_audio_system.h"
 #include "engine/core/log.h"
+#include "engine/physics/physics_world.h"
 #include "engine/platform/headless/headless_platform.h"
 #include "engine/render/camera.h"
 #include "engine/runtime/engine.h"
@@ -100,6 +101,7 @@ class Game {
   /// Builds the level again, as the restart button does, and lets it settle in.
   void Rebuild() {
     pending_.clear();
+    LoadScene::Get().ClaenLevel();
     GameManager::Get().LoadLevel();
     engine_.RunFrames(2);
   }
@@ -171,8 +173,9 @@ int ParkedCars() {
   return n;
 }
 
-void Counters(benchmark::State& state, int cars) {
+void Counters(benchmark::State& state, int cars, double contacts) {
   state.counters["cars"] = cars;
+  state.counters["contacts"] = contacts / static_cast<double>(std::max<int64_t>(1, state.iterations()));
   state.counters["per_car"] = benchmark::Counter(
       static_cast<double>(cars), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
@@ -201,6 +204,7 @@ void BM_ShippedLevel(benchmark::State& state) {
   constexpr int kFramesPerMove = 60;
   int frame = 0;
   size_t next = 0;
+  double contacts = 0.0;
   for (auto _ : state) {
     if (frame % kFramesPerMove == 0) {
       if (next == moves.size()) {
@@ -213,9 +217,10 @@ void BM_ShippedLevel(benchmark::State& state) {
       ++next;
     }
     game.Frame();
+    contacts += game.Engine().Physics().ContactCount();
     ++frame;
   }
-  Counters(state, cars);
+  Counters(state, cars, contacts);
 }
 
 void BM_Lot(benchmark::State& state) {
@@ -225,8 +230,11 @@ void BM_Lot(benchmark::State& state) {
     state.SkipWithError("the lot did not build");
     return;
   }
-  constexpr int kFramesPerFlick = 12;  // 0.2 s
+  // 1.5 s: the road of a 64 x 64 lot lets a car on about every 1.4 s (its spacing rule), so the
+  // queue stays short, as in play. Faster, waiting cars pile up on one spot, all touching.
+  constexpr int kFramesPerFlick = 90;
   int frame = 0, column = -1;
+  double contacts = 0.0;
   for (auto _ : state) {
     if (frame % kFramesPerFlick == 0) {
       // Keep some cars parked: a lot that empties is won and the won page takes the input.
@@ -239,9 +247,10 @@ void BM_Lot(benchmark::State& state) {
       if (const int car = NextColumnCar(column); car >= 0) game.Flick(car, {0.0f, 1.0f});
     }
     game.Frame();
+    contacts += game.Engine().Physics().ContactCount();
     ++frame;
   }
-  Counters(state, count);
+  Counters(state, count, contacts);
 }
 
 }  // namespace

@@ -136,7 +136,8 @@ void Renderer::Render(Engine& engine) {
   const Vec2 screen = engine.GetPlatform().ScreenSize();
   const int width = std::max(1, static_cast<int>(screen.x)), height = std::max(1, static_cast<int>(screen.y));
   if (!drawing_ && !redrawing_) {
-    for (OverlayPass* pass : overlays_) pass->LayoutOverlay(engine, Vec2(static_cast<float>(width), static_cast<float>(height)));
+    for (OverlayPass* pass : overlays_)
+      pass->LayoutOverlay(engine, Vec2(static_cast<float>(width), static_cast<float>(height)));
     frameMs_ = std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - start).count();
     return;
   }
@@ -172,8 +173,9 @@ void Renderer::Render(Engine& engine) {
     bool shadowOn = false;
     if (sun && sun->shadows && sun->shadowStrength > 0.0f && shadowMap_->Texture()) {
       // The camera frustum, cut at the shadow distance: shadows beyond it are not drawn.
-      const Mat4 cut = glm::perspectiveLH_NO(glm::radians(camera->fieldOfView), aspect, camera->nearClip,
-                                             std::max(camera->nearClip + 0.01f, std::min(camera->farClip, shadowDistance_)));
+      const Mat4 cut =
+          glm::perspectiveLH_NO(glm::radians(camera->fieldOfView), aspect, camera->nearClip,
+                                std::max(camera->nearClip + 0.01f, std::min(camera->farClip, shadowDistance_)));
       const Mat4 inverse = glm::inverse(cut * view);
       Vec3 corners[8];
       for (int i = 0; i < 8; ++i) {
@@ -325,7 +327,8 @@ void Renderer::CollectMissing(Engine& engine, const Vec4 (&planes)[6]) {
     const Component* c = ref.Get();
     if (!c || !c->IsActiveAndEnabled()) continue;
     const Mat4& model = c->GetTransform().LocalToWorld();
-    if (!BoxOutside(box.LocalBounds().Transformed(model), planes)) batches_->Opaque().push_back(MissingDraw(box, model));
+    if (!BoxOutside(box.LocalBounds().Transformed(model), planes))
+      batches_->Opaque().push_back(MissingDraw(box, model));
   }
 }
 

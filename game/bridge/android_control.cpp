@@ -68,9 +68,7 @@ void AndroidControl::CallAndroidUseToolsFunc(const std::string& funcName, const 
   CallHost(funcName, {HostArg::Of(para)});
 }
 
-void AndroidControl::CallAndroidSkipMarketFunc(const std::string& funcName) {
-  CallHost(funcName);
-}
+void AndroidControl::CallAndroidSkipMarketFunc(const std::string& funcName) { CallHost(funcName); }
 
 void AndroidControl::CallAndroidFunc(const std::string& funcName, const std::string& para, Callback ready) {
   AdReadyCallback = std::move(ready);
@@ -83,6 +81,4 @@ void AndroidControl::IsHasRewardVideo(bool& isAD) {
   CallHost("hasRewardVideo");
 }
 
-void AndroidControl::CallQuitFunc() {
-  CallHost("quit");
-}
+void AndroidControl::CallQuitFunc() { CallHost("quit"); }

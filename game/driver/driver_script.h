@@ -20,13 +20,13 @@
 struct DriverCommand {
   enum class Kind { Wait, Frames, Press, Move, Release, Flick, Tap, Key, Settle };
   Kind kind = Kind::Frames;
-  float seconds = 0.0f;         ///< Wait
-  int count = 0;                ///< Frames; Flick: the car index
-  engine::Vec2 point{0.0f};     ///< Press, Move, Release
-  engine::Vec2 direction{0.0f}; ///< Flick: a unit screen direction
-  std::string name;             ///< Tap: the button's node name
+  float seconds = 0.0f;          ///< Wait
+  int count = 0;                 ///< Frames; Flick: the car index
+  engine::Vec2 point{0.0f};      ///< Press, Move, Release
+  engine::Vec2 direction{0.0f};  ///< Flick: a unit screen direction
+  std::string name;              ///< Tap: the button's node name
   engine::Key key = engine::Key::Unknown;
-  int line = 0;                 ///< where it stood in the script
+  int line = 0;  ///< where it stood in the script
 };
 
 struct DriverScript {

@@ -213,7 +213,9 @@ void HeadlessDriver::BeforeFrame() {
   if (AudioManager::Instance && !AudioManager::Instance->onEffectRequest)
     AudioManager::Instance->onEffectRequest = [this](SoundType s) { sounds_.push_back(SoundTypeName(s)); };
   if (UIManager::Instance && !UIManager::Instance->onPushRequested)
-    UIManager::Instance->onPushRequested = [this](UIPanelType t) { pushes_.push_back(std::string(UIPanelTypeName(t))); };
+    UIManager::Instance->onPushRequested = [this](UIPanelType t) {
+      pushes_.push_back(std::string(UIPanelTypeName(t)));
+    };
 
   const double now = engine_.GetTime().time;
   auto queue = [this](std::function<void(engine::Input&)> event) { engine_.QueueInput(std::move(event)); };

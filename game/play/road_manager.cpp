@@ -104,8 +104,18 @@ void RoadManager::SetCar(const std::vector<engine::Vec3>& posList, float time, C
   const float outTime = kExitRun / length * speed;
   const engine::Ref<engine::Node> self(&node);
   tweens.Path(&node, posList, time).SetEase(engine::Ease::Linear).OnComplete([self, outTime, &tweens] {
-    if (engine::Node* n = self.Get())
-      tweens.LocalMove(n, engine::Vec3(0.0f, 0.0f, kExitRun), outTime).SetRelative().SetEase(engine::Ease::Linear);
+    engine::Node* n = self.Get();
+    if (!n) return;
+    tweens.LocalMove(n, engine::Vec3(0.0f, 0.0f, kExitRun), outTime)
+        .SetRelative()
+        .SetEase(engine::Ease::Linear)
+        .OnComplete([self] {
+          // Out of sight, every passed car ends on the same spot; left touchable, k of them
+          // would make about k * k trigger pairs a physics step for the rest of the level.
+          if (engine::Node* out = self.Get())
+            for (engine::Collider* collider : out->GetComponentsInChildren<engine::Collider>(true))
+              collider->SetEnabled(false);
+        });
   });
 
   if (auto* trigger = node.GetComponentInChildren<CarTrigger>(true)) trigger->SetEnabled(true);

@@ -415,7 +415,9 @@ TEST_F(Bridge, AnInterstitialLeavesAPendingRewardInPlace) {
       {"a closed reward is not pending: no reward for the interstitial",
        {"R", "close", "I+", "complete", "complete"},
        {"int"}},
-      {"after the reward, interstitials take the slot as before", {"R", "complete", "I+", "complete"}, {"reward", "int"}},
+      {"after the reward, interstitials take the slot as before",
+       {"R", "complete", "I+", "complete"},
+       {"reward", "int"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -215,6 +215,8 @@ TEST(LevelWon, CountedOutHalfASecondAfterTheExitThenThePageThatFollows) {
     EXPECT_EQ(soundFrame(SoundType::Win), pushes[0].second) << what;
     EXPECT_EQ(game.Data().Level(), w.level + 1) << what << ": won twice";
     EXPECT_EQ(game.Data().Key(), w.key + 1) << what;
+    for (const engine::Collider* collider : car->GetNode().GetComponentsInChildren<engine::Collider>(true))
+      EXPECT_FALSE(collider->Enabled()) << what << ": a car driven out of sight still touches others";
   }
 }
 

@@ -210,7 +210,8 @@ TEST_F(Driver, DrawnFramesDoNotPileUp) {
   const long longRun = PeakKb("frames 600\n", extra);
   ASSERT_GT(shortRun, 0) << Log();
   ASSERT_GT(longRun, 0) << Log();
-  EXPECT_LT(static_cast<double>(longRun) / static_cast<double>(shortRun), 1.5) << shortRun << " KiB vs " << longRun << " KiB";
+  EXPECT_LT(static_cast<double>(longRun) / static_cast<double>(shortRun), 1.5)
+      << shortRun << " KiB vs " << longRun << " KiB";
 }
 
 TEST_F(Driver, HostCallsAreListedUnsentWithoutAHost) {
