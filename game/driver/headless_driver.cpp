@@ -30,6 +30,7 @@
 #include "game/ui/base_panel.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_panel_type.h"
+#include "game/ui/widget_lookup.h"
 
 namespace {
 
@@ -200,8 +201,7 @@ void HeadlessDriver::Next() {
 }
 
 bool HeadlessDriver::Settled() const {
-  if (!LoadScene::Instance) return true;
-  for (const engine::Ref<Car>& car : LoadScene::Instance->cars)
+  for (const engine::Ref<Car>& car : LoadScene::Get().cars)
     if (car && (car->canMove || (car->isInRoad && !car->isPass))) return false;
   return true;
 }
@@ -209,13 +209,11 @@ bool HeadlessDriver::Settled() const {
 void HeadlessDriver::BeforeFrame() {
   using Kind = DriverCommand::Kind;
   if (finished_) return;
-  // The managers exist once the main scene has loaded; listen from then on.
-  if (AudioManager::Instance && !AudioManager::Instance->onEffectRequest)
-    AudioManager::Instance->onEffectRequest = [this](SoundType s) { sounds_.push_back(SoundTypeName(s)); };
-  if (UIManager::Instance && !UIManager::Instance->onPushRequested)
-    UIManager::Instance->onPushRequested = [this](UIPanelType t) {
-      pushes_.push_back(std::string(UIPanelTypeName(t)));
-    };
+  // The main scene's managers are made after the hooks are installed; listen from the first frame.
+  if (AudioManager& audio = AudioManager::Get(); !audio.onEffectRequest)
+    audio.onEffectRequest = [this](SoundType s) { sounds_.push_back(SoundTypeName(s)); };
+  if (UIManager& ui = UIManager::Get(); !ui.onPushRequested)
+    ui.onPushRequested = [this](UIPanelType t) { pushes_.push_back(std::string(UIPanelTypeName(t))); };
 
   const double now = engine_.GetTime().time;
   auto queue = [this](std::function<void(engine::Input&)> event) { engine_.QueueInput(std::move(event)); };
@@ -262,7 +260,7 @@ void HeadlessDriver::BeforeFrame() {
       case Kind::Flick: {
         if (step_ == 0) {
           engine::Camera* camera = engine_.MainCamera();
-          const auto& cars = LoadScene::Instance ? LoadScene::Instance->cars : std::vector<engine::Ref<Car>>{};
+          const auto& cars = LoadScene::Get().cars;
           if (!camera || c.count >= static_cast<int>(cars.size()) || !cars[static_cast<size_t>(c.count)]) {
             engine::LogError(kTag, "script line " + std::to_string(c.line) + ": no car " + std::to_string(c.count));
             failed_ = true;
@@ -290,15 +288,16 @@ void HeadlessDriver::BeforeFrame() {
       }
       case Kind::Tap: {
         if (step_ == 0) {
-          engine::Node* button = FindTopPanelButton(c.name);
+          const BasePanel* top = UIManager::Get().TopPanel();
+          engine::ui::Button* button = top ? FindActiveButton(top->GetNode(), c.name) : nullptr;
           if (!button) {
             engine::LogError(
                 kTag, "script line " + std::to_string(c.line) + ": no active button '" + c.name + "' in the top panel");
             failed_ = true;
             break;
           }
-          const auto* rect = button->GetComponent<engine::ui::RectTransform>();
-          pressAt_ = rect ? rect->ScreenBounds().Center() : engine::Vec2(button->GetTransform().Position());
+          const auto* rect = button->GetNode().GetComponent<engine::ui::RectTransform>();
+          pressAt_ = rect ? rect->ScreenBounds().Center() : engine::Vec2(button->GetNode().GetTransform().Position());
         }
         const engine::Vec2 at = pressAt_;
         switch (step_++) {
@@ -317,20 +316,6 @@ void HeadlessDriver::BeforeFrame() {
     Next();
   }
   Finish();
-}
-
-engine::Node* HeadlessDriver::FindTopPanelButton(const std::string& name) const {
-  const BasePanel* top = UIManager::Instance ? UIManager::Instance->TopPanel() : nullptr;
-  if (!top) return nullptr;
-  std::vector<engine::Node*> stack{&top->GetNode()};
-  while (!stack.empty()) {
-    engine::Node* n = stack.back();
-    stack.pop_back();
-    if (!n->ActiveInHierarchy()) continue;
-    if (n->Name() == name && n->GetComponent<engine::ui::Button>()) return n;
-    for (const auto& child : n->Children()) stack.push_back(child.get());
-  }
-  return nullptr;
 }
 
 void HeadlessDriver::Finish() {
@@ -358,56 +343,48 @@ void HeadlessDriver::Finish() {
 
 nlohmann::json HeadlessDriver::Report() const {
   nlohmann::json r;
-  const GameManager* gm = GameManager::Instance;
-  r["level"] = gm ? nlohmann::json(gm->data.Level()) : nlohmann::json();
-  r["coin"] = gm ? nlohmann::json(gm->data.Coin()) : nlohmann::json();
-  r["key"] = gm ? nlohmann::json(gm->data.Key()) : nlohmann::json();
+  const PlayData& data = GameManager::Get().data;
+  r["level"] = data.Level();
+  r["coin"] = data.Coin();
+  r["key"] = data.Key();
 
   r["panels"] = nlohmann::json::array();
-  if (UIManager::Instance)
-    for (const BasePanel* panel : UIManager::Instance->mPanelStack) r["panels"].push_back(panel->ClassName());
+  for (const BasePanel* panel : UIManager::Get().mPanelStack) r["panels"].push_back(panel->ClassName());
   r["pushes"] = pushes_;
 
   r["cars"] = nlohmann::json::array();
-  const LoadScene* level = LoadScene::Instance;
-  if (level) {
-    for (size_t i = 0; i < level->cars.size(); ++i) {
-      const Car* car = level->cars[i].Get();
-      if (!car) continue;
-      r["cars"].push_back({{"index", i},
-                           {"carState", static_cast<int>(car->carState)},
-                           {"carLenth", car->carLenth},
-                           {"position", Json(car->GetTransform().Position())},
-                           {"isInRoad", car->isInRoad},
-                           {"moveInRoad", car->moveInRoad},
-                           {"isPass", car->isPass}});
-    }
-    r["isSteady"] = level->isSteady;
-    r["lot"] = {{"xMax", level->xMax}, {"yMax", level->yMax}, {"center", Json(level->Center())}};
-  } else {
-    r["isSteady"] = nullptr;
-    r["lot"] = nullptr;
+  const LoadScene& level = LoadScene::Get();
+  for (size_t i = 0; i < level.cars.size(); ++i) {
+    const Car* car = level.cars[i].Get();
+    if (!car) continue;
+    r["cars"].push_back({{"index", i},
+                         {"carState", static_cast<int>(car->carState)},
+                         {"carLenth", car->carLenth},
+                         {"position", Json(car->GetTransform().Position())},
+                         {"isInRoad", car->isInRoad},
+                         {"moveInRoad", car->moveInRoad},
+                         {"isPass", car->isPass}});
   }
+  r["isSteady"] = level.isSteady;
+  r["lot"] = {{"xMax", level.xMax}, {"yMax", level.yMax}, {"center", Json(level.Center())}};
 
   r["roads"] = nlohmann::json::array();
-  if (RoadManager::Instance)
-    for (const Road* road : RoadManager::Instance->roads)
-      r["roads"].push_back(road ? nlohmann::json{{"roadIndex", road->roadIndex},
-                                                 {"position", Json(road->GetTransform().Position())},
-                                                 {"scale", Json(road->GetTransform().LocalScale())}}
-                                : nlohmann::json());
+  for (const Road* road : RoadManager::Get().roads)
+    r["roads"].push_back(road ? nlohmann::json{{"roadIndex", road->roadIndex},
+                                               {"position", Json(road->GetTransform().Position())},
+                                               {"scale", Json(road->GetTransform().LocalScale())}}
+                              : nlohmann::json());
 
   r["woman"] = nullptr;
-  if (level)
-    if (engine::Node* women = level->GetNode().Find("Woman"))
-      for (const auto& child : women->Children())
-        if (const Woman* woman = child->GetComponent<Woman>(); woman && !child->IsDestroyPending()) {
-          nlohmann::json path = nlohmann::json::array();
-          for (const engine::Vec3& p : woman->posList) path.push_back(Json(p));
-          r["woman"] = {
-              {"position", Json(child->GetTransform().Position())}, {"posList", path}, {"nowIndex", woman->nowIndex}};
-          break;
-        }
+  if (engine::Node* women = level.GetNode().Find("Woman"))
+    for (const auto& child : women->Children())
+      if (const Woman* woman = child->GetComponent<Woman>(); woman && !child->IsDestroyPending()) {
+        nlohmann::json path = nlohmann::json::array();
+        for (const engine::Vec3& p : woman->posList) path.push_back(Json(p));
+        r["woman"] = {
+            {"position", Json(child->GetTransform().Position())}, {"posList", path}, {"nowIndex", woman->nowIndex}};
+        break;
+      }
 
   r["hostCalls"] = hostCalls_;
   r["stats"] = stats_;

@@ -61,7 +61,6 @@ class HeadlessDriver {
   void Next();
   bool Settled() const;
   void Finish();
-  engine::Node* FindTopPanelButton(const std::string& name) const;
 
   engine::App& app_;
   engine::Engine& engine_;

@@ -24,6 +24,7 @@
 #include "game/hint/tip_manager.h"
 #include "game/hint/ui_tip.h"
 #include "game/level/load_scene.h"
+#include "game/pages/shop_page.h"
 #include "game/play/car.h"
 #include "game/play/road_manager.h"
 #include "game/ui/button_binding.h"
@@ -144,7 +145,9 @@ engine::Node* HomePage::ShopMarker() const {
 void HomePage::CheckShopBtn() {
   engine::Node* marker = ShopMarker();
   if (!marker) return;
-  marker->SetActive(Record().Coin() >= GameManager::Get().GetShopMoney());
+  // The buy button of the shop follows the same rule: the marker never promises a car the
+  // shop will not sell.
+  marker->SetActive(ShopPage::CanAfford(Record()));
 }
 
 bool HomePage::IsHaveAllProp() const {

@@ -8,6 +8,10 @@
 #include "engine/core/log.h"
 #include "engine/scene/node.h"
 
+namespace engine::ui {
+class Button;
+}
+
 /// The first node named name below root (root itself excluded), depth first in child order,
 /// inactive nodes included; null when there is none.
 engine::Node* FindDescendant(const engine::Node& root, std::string_view name);
@@ -26,3 +30,7 @@ T* FindWidget(const engine::Node& root, std::string_view name) {
 
 /// The node named name below root; null, with a warning naming the layout, when missing.
 engine::Node* FindLayoutNode(const engine::Node& root, std::string_view name);
+
+/// The button on the active node named name in root's tree (root included), as a player could
+/// press it; null when there is none. Used by the driver and the tests to tap by name.
+engine::ui::Button* FindActiveButton(const engine::Node& root, std::string_view name);

@@ -291,6 +291,7 @@ TEST_F(HomePageTest, ShopMarker) {
       g.Data().House().fill(true);
     }
     g.Data().SetCoin(g.game->GetShopMoney() + c.coinsOverPrice);
+    g.Data().Days()[0] = true;  // day one taken: no calendar opens over the page
     HomePage& home = g.Run();
     Node* marker = home.shopBtn->GetNode().GetChild(0);
     EXPECT_EQ(marker->Name(), "Marker");
@@ -393,6 +394,7 @@ TEST_F(HomePageTest, PageSwitchesOnlyWhileTheLevelIsInPlay) {
     Assets assets;
     Game g(assets);
     g.Data().SetLevel(5);
+    g.Data().Days()[0] = true;  // day one taken: no calendar opens over the page
     HomePage& home = g.Run();
     std::vector<engine::Ref<Car>>& cars = LoadScene::Instance->cars;
     RoadManager::Instance->cars.push_back(cars[0]);
@@ -400,14 +402,16 @@ TEST_F(HomePageTest, PageSwitchesOnlyWhileTheLevelIsInPlay) {
     if (c.allPassed)
       for (const engine::Ref<Car>& car : cars) car->isPass = true;
     g.pushes.clear();
-    home.signBtn->onClick.Invoke();
-    home.shopBtn->onClick.Invoke();
-    home.houseBtn->onClick.Invoke();
+    // Each page that opens is closed again before the next press.
+    for (engine::ui::Button* button : {home.signBtn, home.shopBtn, home.houseBtn}) {
+      button->onClick.Invoke();
+      while (g.ui->mPanelStack.size() > 1) g.ui->BackToLastPanel();
+    }
     const std::vector<UIPanelType> expected =
         c.switches ? std::vector<UIPanelType>{UIPanelType::SIGN_PAGE, UIPanelType::SHOP_PAGE, UIPanelType::HOUSE_PAGE}
                    : std::vector<UIPanelType>{};
     EXPECT_EQ(g.pushes, expected);
-    // None of those pages is in this build: the home page stays, alone and in charge.
+    // The house page is not in this build: the home page stays, alone and in charge.
     EXPECT_EQ(g.ui->mPanelStack, std::vector<BasePanel*>{&home});
     EXPECT_TRUE(home.GetNode().ActiveSelf());
     EXPECT_TRUE(g.game->mainCamera->GetNode().ActiveSelf());
@@ -464,6 +468,7 @@ TEST_F(HomePageTest, EveryButtonHasItsHandlerAndTheClickSound) {
 TEST_F(HomePageTest, LifecycleLinesAndFlags) {
   Assets assets;
   Game g(assets);
+  g.Data().Days()[0] = true;  // day one taken: no calendar opens over the page
   HomePage& home = g.Run();
   auto* group = home.GetNode().GetComponent<engine::ui::CanvasGroup>();
   home.OnPause();

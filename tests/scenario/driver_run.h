@@ -28,6 +28,10 @@ class DriverRun {
   /// name goes into the folder's name.
   explicit DriverRun(const std::string& name) : dir_("unpark-" + name) {}
 
+  /// Leave the first day's sign-in to take, so the calendar opens over the home page at start
+  /// (false: day one counts as taken and the home page is on top, as the scripts expect).
+  bool signIn = false;
+
   /// Runs the program on script with the fixed seed and clock, the folder's data directory and
   /// extra options; returns its exit code (-1 when it did not exit) and reads the report.
   int Run(const std::string& script, const std::string& extra = "") {
@@ -75,8 +79,8 @@ class DriverRun {
     // Under the sanitizer build the GL driver's own allocations at exit are no leaks of ours.
     return std::string("SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null ASAN_OPTIONS=detect_leaks=0 ") + UNPARK_BINARY +
            " --headless --seed 3 --now \"2026-03-07 10:00\" --data-dir " + (dir_ / "data") + " --script " +
-           (dir_ / "script.txt") + " --report " + (dir_ / "report.json") + " " + extra + " > " + (dir_ / "log.txt") +
-           " 2>&1";
+           (dir_ / "script.txt") + " --report " + (dir_ / "report.json") + " " +
+           (signIn ? "" : "--set days=1,0,0,0,0,0,0 ") + extra + " > " + (dir_ / "log.txt") + " 2>&1";
   }
   void ReadReport() {
     std::ifstream in(dir_ / "report.json");

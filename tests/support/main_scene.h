@@ -16,6 +16,7 @@
 //   options.dataDir = dir.Path();            //   a folder of the test's own (restarts over it)
 //   options.now = {2026, 3, 7, 9, 0, 0};     //   the clock, the seed, the screen, a host
 //   options.startUp = false;                 //   load only: hook the managers, then StartUp()
+//   options.keepSignIn = true;               //   the calendar a new day opens stays on top
 //   MainScene game(options);
 //
 // The managers are reached as the game reaches them (GameManager::Get(), ...) or through the
@@ -49,11 +50,13 @@
 #include "game/core/game_manager.h"
 #include "game/core/main_scene.h"
 #include "game/level/load_scene.h"
+#include "game/pages/sign_page.h"
 #include "game/play/car.h"
 #include "game/play/road_manager.h"
 #include "game/ui/base_panel.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_root.h"
+#include "game/ui/widget_lookup.h"
 #include "tests/support/level_picture.h"
 #include "tests/support/temp_dir.h"
 
@@ -82,6 +85,9 @@ struct MainSceneOptions {
   bool hasHost = false;
   /// Run the start-up frames in the constructor (level built, home page on top, its first frame).
   bool startUp = true;
+  /// Leave the sign-in calendar that the start-up's daily check opens on a new day on top
+  /// (false: StartUp closes it, as the player would, and the home page is on top).
+  bool keepSignIn = false;
   /// Silence the log while the scene lives (false: leave it as the test has set it).
   bool quiet = true;
 };
@@ -127,6 +133,10 @@ class MainScene {
     for (int i = 0; i < 10 && !UIManager::Get().TopPanel(); ++i) engine_.Frame();
     ASSERT_NE(UIManager::Get().TopPanel(), nullptr) << "the start-up pushed no panel";
     engine_.Frame();
+    if (!options_.keepSignIn && dynamic_cast<SignPage*>(UIManager::Get().TopPanel())) {
+      UIManager::Get().BackToLastPanel();
+      engine_.Frame();
+    }
   }
 
   void RunFrames(int n) { engine_.RunFrames(n); }
@@ -201,16 +211,7 @@ class MainScene {
   /// The active button named name in the top panel, or null.
   engine::ui::Button* TopPanelButton(const std::string& name) {
     const BasePanel* top = UIManager::Get().TopPanel();
-    if (!top) return nullptr;
-    std::vector<engine::Node*> stack{&top->GetNode()};
-    while (!stack.empty()) {
-      engine::Node* n = stack.back();
-      stack.pop_back();
-      if (!n->ActiveInHierarchy()) continue;
-      if (auto* button = n->GetComponent<engine::ui::Button>(); button && n->Name() == name) return button;
-      for (const auto& child : n->Children()) stack.push_back(child.get());
-    }
-    return nullptr;
+    return top ? FindActiveButton(top->GetNode(), name) : nullptr;
   }
   /// Taps the centre of the top panel's active button named name (2 frames); fails the test
   /// when there is none.

@@ -40,6 +40,13 @@ NODE_KEYS = {"name", "tag", "layer", "active", "persistent", "transform", "compo
 TRANSFORM_KEYS = {"position", "rotation", "scale"}
 MAX_PICTURE = 4096
 MAIN_SCENE = "Scenes/Main"
+SETTINGS = "Config/Settings"
+# member -> (what it must be, the pattern it must match whole)
+SETTINGS_FORMS = {
+    "carCode": ("1..16 letters and digits", r"[A-Za-z0-9]{1,16}"),
+    "themeCode": ("1..16 letters and digits", r"[A-Za-z0-9]{1,16}"),
+    "splashParameterUrl": ("empty or an http(s):// address", r"(https?://[\x21-\x7e]{1,2040})?"),
+}
 MAIN_SCENE_MANAGERS = ["GameManager", "UIManager", "UIRoot", "LoadScene", "AudioManager", "RoadManager", "TipManager"]
 
 
@@ -352,6 +359,25 @@ class Checker:
             if n != 1:
                 self.problem(MAIN_SCENE, f"holds {n} {manager} components; the game needs exactly one")
 
+    # -- the publisher's settings (read by game/core/settings.cpp) --
+    def check_settings(self):
+        where = SETTINGS
+        try:
+            with open(self.file(SETTINGS, ".json"), encoding="utf-8") as f:
+                doc = json.load(f)
+        except (OSError, ValueError) as e:
+            return self.problem(where, f"unreadable settings: {e}")
+        if not isinstance(doc, dict):
+            return self.problem(where, "is not a JSON object")
+        for key in sorted(set(doc) - set(SETTINGS_FORMS)):
+            self.problem(where, f"unknown member '{key}' (the game reads {', '.join(SETTINGS_FORMS)})")
+        for key, (form, pattern) in SETTINGS_FORMS.items():
+            value = doc.get(key)
+            if value is None:
+                continue
+            if not isinstance(value, str) or not re.fullmatch(pattern, value):
+                self.problem(where, f"'{key}' is not {form}; the game would keep its default")
+
     def check_fixtures(self):
         fixture_dir = os.path.join(self.root, "tests", "game", "fixtures", "Level")
         if not os.path.isdir(fixture_dir):
@@ -371,6 +397,7 @@ class Checker:
         self.check_documents()
         self.check_levels()
         self.check_main_scene()
+        self.check_settings()
         self.check_fixtures()
         return self.problems
 

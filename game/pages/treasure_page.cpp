@@ -1,0 +1,302 @@
+#include "game/pages/treasure_page.h"
+
+#include <algorithm>
+#include <array>
+#include <iterator>
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/platform/platform.h"
+#include "engine/runtime/engine.h"
+#include "engine/scene/node.h"
+#include "engine/tween/tween_manager.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "engine/ui/toggle.h"
+#include "game/bridge/ad_control.h"
+#include "game/core/game_manager.h"
+#include "game/ui/button_binding.h"
+#include "game/ui/ui_manager.h"
+#include "game/ui/widget_lookup.h"
+
+namespace {
+
+constexpr const char* kTag = "ui";
+constexpr int kChestCount = static_cast<int>(std::size(TreasurePage::kPrizePool));
+
+void SetShown(engine::Node* node, bool shown) {
+  if (node) node->SetActive(shown);
+}
+
+void SetShown(engine::Component* widget, bool shown) {
+  if (widget) widget->GetNode().SetActive(shown);
+}
+
+template <size_t N>
+bool Listed(const int (&list)[N], int value) {
+  return std::find(std::begin(list), std::end(list), value) != std::end(list);
+}
+
+// The first index that is not owned and not left out, or -1.
+template <size_t N, size_t M>
+int FirstToGive(const std::array<bool, N>& owned, const int (&notGiven)[M]) {
+  for (int i = 0; i < static_cast<int>(N); ++i)
+    if (!owned[static_cast<size_t>(i)] && !Listed(notGiven, i)) return i;
+  return -1;
+}
+
+}  // namespace
+
+void TreasurePage::Awake() {
+  BasePanel::Awake();
+  const engine::Node& root = GetNode();
+  chests = FindLayoutNode(root, "chests");
+  open = FindLayoutNode(root, "open");
+  getKeyButton = FindLayoutNode(root, "getKeyButton");
+  doubleBtn = FindWidget<engine::ui::Button>(root, "doubleBtn");
+  exitBtn = FindWidget<engine::ui::Button>(root, "exitBtn");
+  getCoinText = FindWidget<engine::ui::Text>(root, "getCoinText");
+
+  for (int m = 0; m < kChestCount; ++m) {
+    engine::ui::Button* chest = ChestButton(m);
+    if (!chest) {
+      engine::LogWarning(kTag, "TreasurePage: layout '" + root.Name() + "' has no chest " + std::to_string(m));
+      continue;
+    }
+    chest->onClick.AddListener([this, m] { BoxOnClick(m); });
+    AddClickSound(*chest);
+  }
+  BindButton(root, "getKeyButton", [this] { ADaddKey(); });
+  BindButton(root, "doubleBtn", [this] { ADDouble(); });
+  BindButton(root, "exitBtn", [this] { BackToWinPage(); });
+}
+
+void TreasurePage::OnEnter() {
+  BasePanel::OnEnter();
+  LogLifecycle("Enter");
+  Init();
+}
+
+void TreasurePage::OnExit() {
+  BasePanel::OnExit();
+  LogLifecycle("Exit");
+}
+
+void TreasurePage::Init() {
+  ++visit_;
+  leaving_ = false;
+  doubled_ = false;
+  // A delay left running by the last visit must not show this visit's exit early.
+  tween.Kill();
+  getCoin = 0;
+  coinNum.assign(std::begin(kPrizePool), std::end(kPrizePool));
+  opened_.assign(kChestCount, false);
+  // The round always has three keys; keys earned beyond them stay the player's for later.
+  PlayData& data = GameManager::Get().data;
+  data.SetKey(std::max(data.Key(), static_cast<std::int32_t>(kRoundKeys)));
+  roundKeys_ = kRoundKeys;
+  SetShown(open, true);
+  ShowKeys();
+  ShowCoin();
+  SetShown(exitBtn, false);
+  SetShown(doubleBtn, false);
+  for (int m = 0; m < kChestCount; ++m) {
+    if (engine::ui::Button* chest = ChestButton(m)) chest->SetInteractable(true);
+    SetShown(ChestView(m), false);
+  }
+}
+
+void TreasurePage::BoxOnClick(int id) {
+  if (id < 0 || id >= kChestCount || opened_[static_cast<size_t>(id)] || leaving_) return;
+  if (roundKeys_ <= 0) {
+    if (coinNum.empty()) return;
+    const engine::Ref<TreasurePage> self(this);
+    const int visit = visit_;
+    AdControl::Instance()->ShowRwAd(
+        "key_video",
+        [self, visit, id] {
+          TreasurePage* page = self.Get();
+          if (!page || page->visit_ != visit || page->roundKeys_ > 0) return;
+          page->AddKeySuccess();
+          page->BoxOnClick(id);
+        },
+        nullptr, nullptr);
+    return;
+  }
+  OpenChest(id);
+}
+
+void TreasurePage::OpenChest(int id) {
+  engine::Node* view = ChestView(id);
+  opened_[static_cast<size_t>(id)] = true;
+  SetShown(view, true);
+  if (engine::ui::Button* chest = ChestButton(id)) chest->SetInteractable(false);
+
+  PlayData& data = GameManager::Get().data;
+  --roundKeys_;
+  data.SetKey(std::max(data.Key() - 1, 0));
+  tween.Kill();
+  if (roundKeys_ > 0) {
+    ShowKeys();
+    SetShown(getKeyButton, false);
+  } else {
+    ShowKeys();
+    SetShown(getKeyButton, true);
+    // The player is given a moment to take more keys before the way out shows. The tween only
+    // keeps the time: it moves the alpha to 1, where the page already is.
+    engine::ui::CanvasGroup* group = canvasGroup;
+    tween = GetEngine()
+                .Tweens()
+                .To<float>(
+                    this, [group] { return group ? group->alpha : 1.0f; },
+                    [group](float a) {
+                      if (group) group->alpha = a;
+                    },
+                    1.0f, kExitDelay)
+                .OnComplete([this] { SetShown(exitBtn, true); });
+  }
+
+  if (view) {
+    GrantPrize(*view);
+  } else {
+    engine::LogWarning(kTag, "TreasurePage: chest " + std::to_string(id) + " has no open view");
+  }
+  if (coinNum.empty()) {
+    SetShown(doubleBtn, true);
+    SetShown(getKeyButton, false);
+    SetShown(open, false);
+  }
+}
+
+void TreasurePage::GrantPrize(engine::Node& view) {
+  PlayData& data = GameManager::Get().data;
+  const int at = GetEngine().GetPlatform().Rng().Range(0, static_cast<int>(coinNum.size()));
+  const std::int32_t prize = coinNum[static_cast<size_t>(at)];
+  coinNum.erase(coinNum.begin() + at);
+
+  engine::Node* coinIcon = view.GetChild(0);
+  engine::Node* amount = view.GetChild(1);
+  engine::Node* picture = view.GetChild(2);
+  const auto showCoins = [&](std::int32_t coins) {
+    SetShown(coinIcon, true);
+    SetShown(amount, true);
+    SetShown(picture, false);
+    if (amount)
+      if (auto* label = amount->GetComponent<engine::ui::Text>()) label->SetText(std::to_string(coins));
+  };
+  const auto showPicture = [&](const std::string& sprite) {
+    SetShown(coinIcon, false);
+    SetShown(amount, false);
+    SetShown(picture, true);
+    if (picture)
+      if (auto* image = picture->GetComponent<engine::ui::Image>()) image->SetSprite(sprite);
+  };
+
+  if (prize != kSpecialPrize) {
+    showCoins(prize);
+    getCoin += prize;
+    data.SetCoin(data.Coin() + prize);
+    ShowCoin();
+    return;
+  }
+  // The special prize: a skin, else a theme, else its coins. Ownership is saved here and now,
+  // before the picture shows it.
+  if (const int skin = FirstToGive(data.Cars(), kSkinsNotGiven); skin >= 0) {
+    PlayData::CarArray cars = data.Cars();
+    cars[static_cast<size_t>(skin)] = true;
+    data.SetCars(cars);
+    showPicture("CarImage/" + std::to_string(skin));
+    return;
+  }
+  if (const int theme = FirstToGive(data.House(), kThemesNotGiven); theme >= 0) {
+    PlayData::ThemeArray themes = data.House();
+    themes[static_cast<size_t>(theme)] = true;
+    data.SetHouse(themes);
+    showPicture("Theme/" + std::to_string(theme + 1) + "/1");
+    return;
+  }
+  // Everything a chest can give is owned: the coins, outside what the double pays again.
+  showCoins(kSpecialPrize);
+  data.SetCoin(data.Coin() + kSpecialPrize);
+}
+
+void TreasurePage::ADaddKey() {
+  const engine::Ref<TreasurePage> self(this);
+  const int visit = visit_;
+  AdControl::Instance()->ShowRwAd(
+      "key_video",
+      [self, visit] {
+        if (TreasurePage* page = self.Get(); page && page->visit_ == visit) page->AddKeySuccess();
+      },
+      nullptr, nullptr);
+}
+
+void TreasurePage::AddKeySuccess() {
+  // Keys are given only to a round that has run out (and has chests left): a second answer to
+  // the same advert finds the new keys and gives none.
+  if (roundKeys_ > 0 || coinNum.empty() || leaving_) return;
+  PlayData& data = GameManager::Get().data;
+  data.SetKey(data.Key() + kRoundKeys);
+  roundKeys_ = kRoundKeys;
+  ShowKeys();
+  tween.Kill();
+  SetShown(getKeyButton, false);
+}
+
+void TreasurePage::ADDouble() {
+  const engine::Ref<TreasurePage> self(this);
+  const int visit = visit_;
+  AdControl::Instance()->ShowRwAd(
+      "key_double_video",
+      [self, visit] {
+        if (TreasurePage* page = self.Get(); page && page->visit_ == visit) page->AdDoubleCoinSuccess();
+      },
+      nullptr, nullptr);
+}
+
+void TreasurePage::AdDoubleCoinSuccess() {
+  if (doubled_ || leaving_ || !coinNum.empty()) return;
+  doubled_ = true;
+  PlayData& data = GameManager::Get().data;
+  data.SetCoin(data.Coin() + getCoin);
+  BackToWinPage();
+}
+
+void TreasurePage::BackToWinPage() {
+  if (leaving_) return;
+  UIManager& ui = UIManager::Get();
+  if (ui.TopPanel() != this) {
+    engine::LogWarning(kTag, "TreasurePage: asked to leave while not on top; ignored");
+    return;
+  }
+  leaving_ = true;
+  tween.Kill();
+  ui.PopCurrentPanel();
+  ui.PushPanel(UIPanelType::WIN_PAGE);
+}
+
+void TreasurePage::ShowKeys() {
+  if (!open) return;
+  for (int i = 0; i < kRoundKeys; ++i) {
+    engine::Node* slot = open->GetChild(i);
+    auto* toggle = slot ? slot->GetComponent<engine::ui::Toggle>() : nullptr;
+    if (toggle) toggle->SetIsOn(i < roundKeys_);
+  }
+}
+
+void TreasurePage::ShowCoin() {
+  if (getCoinText) getCoinText->SetText(std::to_string(getCoin));
+}
+
+engine::Node* TreasurePage::ChestView(int id) const {
+  engine::Node* chest = chests ? chests->GetChild(id) : nullptr;
+  return chest ? chest->GetChild(0) : nullptr;
+}
+
+engine::ui::Button* TreasurePage::ChestButton(int id) const {
+  engine::Node* chest = chests ? chests->GetChild(id) : nullptr;
+  return chest ? chest->GetComponent<engine::ui::Button>() : nullptr;
+}
