@@ -6,8 +6,8 @@ import assert from 'node:assert/strict';
 import { canvasPixels, dominantColour, errorsIn, openPage, waitForConsole, waitForRunning } from '../../web/testing.mjs';
 
 const HOME = /HomePage>>Enter/;
-// The first start of a day asks for the sign-in page (which this build does not have yet).
-const SIGN_IN = /push of panel SIGN_PAGE/;
+// The first start of a day opens the sign-in calendar over the home page, which pauses it.
+const SIGN_IN = /HomePage>>Pause/;
 
 async function waitForSync(page) {
   await page.waitForFunction(() => Module.unparkData.syncs > 0 && !Module.unparkData.busy && !Module.unparkData.again);
