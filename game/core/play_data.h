@@ -103,6 +103,9 @@ class PlayData {
   void SetPendingWin(std::int32_t wonLevel, std::int32_t cars, bool steady);
   /// Forgets the owed payout without saving: the payout that replaces it saves right after.
   void ClearPendingWin();
+  /// Adds coins without saving: the property write that follows saves them with it, so a reward
+  /// and its used-flag land in one write.
+  void AddCoinsUnsaved(std::int32_t amount) { coin += amount; }
   /// Advances the daily tasks by one won level of `cars` cars (no save): task 0 by 1, task 1 by
   /// cars, task 2 by 1 when steady.
   void AdvanceTasks(std::int32_t cars, bool steady);

@@ -138,8 +138,9 @@ void CodePanel::GrantCar() {
   const std::vector<engine::Node*>& cars = shop.carsList;
   engine::LogInfo(kTag, std::to_string(cars.size()));
   if (cars.empty()) {
+    // The coins and the used-flag go into one save.
+    data.AddCoinsUnsaved(kCoinPrize);
     data.SetIfCodeCar(true);
-    data.SetCoin(data.Coin() + kCoinPrize);
     ShowReward(true);
     return;
   }
@@ -169,8 +170,9 @@ void CodePanel::GrantTheme() {
   for (int t = 0; t < PlayData::kThemeCount && theme < 0; ++t)
     if (!IsAdTheme(t) && !data.House()[static_cast<size_t>(t)]) theme = t;
   if (theme < 0) {
+    // The coins and the used-flag go into one save.
+    data.AddCoinsUnsaved(kCoinPrize);
     data.SetIfCodeHouse(true);
-    data.SetCoin(data.Coin() + kCoinPrize);
     // The shop shows the coins when it resumes.
     ShowReward(true);
     return;
