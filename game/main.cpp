@@ -19,9 +19,10 @@ namespace {
 constexpr const char* kUsage =
     "usage: unpark [--headless] [--data-dir DIR] [--size WxH] [--seed N] [--now \"YYYY-MM-DD HH:MM\"]\n"
     "              [--level-image PNG] [--set FIELD=VALUE ...] [--script FILE] [--report FILE]\n"
-    "              [--screenshot FILE] [--frames N] [--draw] [--assets DIR]\n"
+    "              [--screenshot FILE] [--frames N] [--draw] [--splash] [--assets DIR]\n"
     "With --script or --report the game plays logic only and draws just the frame a --screenshot\n"
-    "takes; --draw draws every frame (docs/headless.md).\n";
+    "takes; --draw draws every frame (docs/headless.md). A driven run starts in the main scene;\n"
+    "--splash starts it through the splash scene, as an undriven run always does.\n";
 
 bool ReadFile(const std::string& path, std::string& out) {
   std::ifstream in(path, std::ios::binary);
@@ -72,6 +73,7 @@ int main(int argc, char** argv) {
   MainSceneSetup setup;
   setup.sets = driverOptions.sets;
   setup.levelImagePath = driverOptions.levelImage;
+  setup.splash = !driverOptions.Active() || driverOptions.splash;
   std::unique_ptr<HeadlessDriver> driver;
   if (driverOptions.Active()) {
     driver = std::make_unique<HeadlessDriver>(app, driverOptions, std::move(script));

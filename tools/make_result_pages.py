@@ -253,6 +253,12 @@ def icon(name, sprite, pos, size, color=None):
     return node(name, [rect(pos, size), image(sprite, color)])
 
 
+def pulse(button_node, value=0.06, seconds=0.6):
+    """Makes an advert button breathe (the UIZoom effect) so the better choice catches the eye."""
+    button_node["components"].append({"type": "UIZoom", "value": value, "time": seconds})
+    return button_node
+
+
 def video_badge():
     """The red play badge at a button's top-right corner: the button shows an advert."""
     return node("Video", [rect((-8, -8), (64, 64), anchor=(1, 1), pivot=(1, 1)), image("UI/Home/Video")])
@@ -427,7 +433,7 @@ def win_page():
                 [label("Label", "放弃", 48, color=[0.85, 0.88, 0.95, 1])],
                 active=False,
             ),
-            button(
+            pulse(button(
                 "adButton",
                 (0, 90),
                 (600, 170),
@@ -440,7 +446,7 @@ def win_page():
                     video_badge(),
                 ],
                 active=False,
-            ),
+            )),
             button(
                 "closeBtn",
                 (0, -96),
@@ -474,7 +480,7 @@ def lose_page():
                 [label("Text", "挑战失败", 84, (0, 16), color=[0.2, 0.24, 0.36, 1])],
             ),
             node("Card", [rect((0, 150), (720, 640)), image("UI/Result/Card", sliced=44)], card_children),
-            button(
+            pulse(button(
                 "resurrectionBtn",
                 (0, -330),
                 (600, 170),
@@ -484,7 +490,7 @@ def lose_page():
                     label("Label", "复活继续", 60, (40, 6)),
                     video_badge(),
                 ],
-            ),
+            )),
             button(
                 "againBtn",
                 (0, -530),

@@ -1,9 +1,12 @@
 // A small static file server for the web build, for development and the browser tests.
 // Node's own http module only; it listens on 127.0.0.1 and serves one folder, nothing above it.
 //
-//   node web/serve.mjs [FOLDER] [--port N] [--host ADDRESS]
+//   node web/serve.mjs [FOLDER] [--app SUBFOLDER] [--port N] [--host ADDRESS]
 //
 // FOLDER defaults to build/web. Port 8080 unless taken, then any free one; the address is printed.
+// --app makes one page folder the site's root: its files answer at / (its index.html at / itself)
+// and everything else in FOLDER stays at its own path. ./play --web serves the game that way.
+// A folder with an index.html is answered with it; other folders list their pages.
 // Import startServer() to run it inside a test with extra routes.
 
 import { createReadStream, promises as fs } from 'node:fs';
@@ -18,6 +21,7 @@ export const MIME_TYPES = {
   '.wasm': 'application/wasm',
   '.data': 'application/octet-stream',
   '.json': 'application/json; charset=utf-8',
+  '.webmanifest': 'application/manifest+json; charset=utf-8',
   '.css': 'text/css; charset=utf-8',
   '.png': 'image/png',
   '.svg': 'image/svg+xml',
@@ -55,10 +59,35 @@ export async function findPages(root, depth = 2) {
   return pages.sort();
 }
 
-/// Serves root. routes: { '/path': (req, res) => void } answered before files. Resolves to
-/// { server, url, close() } once listening.
-export async function startServer(root, { port = 8080, host = '127.0.0.1', routes = {}, fallbackPort = true } = {}) {
+// The file or folder for pathname under base, never outside it: { real, stat }, or { status }.
+async function locate(base, pathname) {
+  const file = resolve(base, '.' + pathname);
+  if (file !== base && !file.startsWith(base + sep)) return { status: 403 };
+  try {
+    // realpath: a link inside the folder must not lead out of it.
+    const real = await fs.realpath(file);
+    const realBase = await fs.realpath(base);
+    if (real !== realBase && !real.startsWith(realBase + sep)) return { status: 403 };
+    return { real, stat: await fs.stat(real) };
+  } catch {
+    return { status: 404 };
+  }
+}
+
+async function isFile(path) {
+  try {
+    return (await fs.stat(path)).isFile();
+  } catch {
+    return false;
+  }
+}
+
+/// Serves root. routes: { '/path': (req, res) => void } answered before files. app: a folder
+/// inside root whose files answer at / first. Resolves to { server, url, close() } once listening.
+export async function startServer(root, { port = 8080, host = '127.0.0.1', routes = {}, fallbackPort = true, app = null } = {}) {
   const base = resolve(root);
+  const appBase = app ? resolve(base, app) : null;
+  if (appBase && !appBase.startsWith(base + sep)) throw new Error(`--app ${app} is not inside ${root}`);
   const server = createServer(async (req, res) => {
     if (req.method !== 'GET' && req.method !== 'HEAD') return send(res, 405, 'method not allowed', { Allow: 'GET, HEAD' });
     let pathname;
@@ -69,32 +98,39 @@ export async function startServer(root, { port = 8080, host = '127.0.0.1', route
     }
     if (Object.prototype.hasOwnProperty.call(routes, pathname)) return routes[pathname](req, res);
     if (pathname.includes('\0')) return send(res, 400, 'bad request');
-    const file = resolve(base, '.' + pathname);
-    if (file !== base && !file.startsWith(base + sep)) return send(res, 403, 'forbidden');
-    let stat;
-    try {
-      // realpath: a link inside the folder must not lead out of it.
-      const real = await fs.realpath(file);
-      const realBase = await fs.realpath(base);
-      if (real !== realBase && !real.startsWith(realBase + sep)) return send(res, 403, 'forbidden');
-      stat = await fs.stat(real);
-    } catch {
-      return send(res, 404, 'not found');
-    }
+    let found = appBase ? await locate(appBase, pathname) : { status: 404 };
+    // The app's own folders (none today) would hide the site's: only its files and its root count.
+    if (found.stat && found.stat.isDirectory() && pathname !== '/') found = { status: 404 };
+    if (!found.stat) found = await locate(base, pathname);
+    if (!found.stat) return send(res, found.status, found.status === 403 ? 'forbidden' : 'not found');
+    let { real, stat } = found;
     if (stat.isDirectory()) {
       if (!pathname.endsWith('/')) return send(res, 301, 'moved', { Location: pathname + '/' });
-      const pages = await findPages(file);
-      const items = pages.map((p) => `<li><a href="${escapeHtml(p)}">${escapeHtml(p)}</a></li>`).join('\n');
-      const html = `<!doctype html><meta charset="utf-8"><title>Unpark builds</title><h1>Pages in ${escapeHtml(pathname)}</h1><ul>${items}</ul>`;
-      return send(res, 200, html, { 'Content-Type': MIME_TYPES['.html'] });
+      if (await isFile(join(real, 'index.html'))) {
+        real = join(real, 'index.html');
+        stat = await fs.stat(real);
+      } else {
+        const pages = await findPages(real);
+        const items = pages.map((p) => `<li><a href="${escapeHtml(p)}">${escapeHtml(p)}</a></li>`).join('\n');
+        const html = `<!doctype html><meta charset="utf-8"><title>Unpark builds</title><h1>Pages in ${escapeHtml(pathname)}</h1><ul>${items}</ul>`;
+        return send(res, 200, html, { 'Content-Type': MIME_TYPES['.html'] });
+      }
+    }
+    // Always fresh, but a file that has not changed costs a 304, not its bytes again: the game's
+    // service worker asks for every file right after the page has loaded them.
+    const etag = `"${stat.size.toString(36)}-${Math.floor(stat.mtimeMs).toString(36)}"`;
+    const headers = { 'Cache-Control': 'no-cache', ETag: etag };
+    if (req.headers['if-none-match'] === etag) {
+      res.writeHead(304, headers);
+      return res.end();
     }
     res.writeHead(200, {
-      'Content-Type': MIME_TYPES[extname(file).toLowerCase()] || 'application/octet-stream',
+      'Content-Type': MIME_TYPES[extname(real).toLowerCase()] || 'application/octet-stream',
       'Content-Length': stat.size,
-      'Cache-Control': 'no-store',
+      ...headers,
     });
     if (req.method === 'HEAD') return res.end();
-    createReadStream(file).on('error', () => res.destroy()).pipe(res);
+    createReadStream(real).on('error', () => res.destroy()).pipe(res);
   });
 
   await new Promise((ok, fail) => {
@@ -113,15 +149,22 @@ export async function startServer(root, { port = 8080, host = '127.0.0.1', route
   });
   const address = server.address();
   const url = `http://${address.address}:${address.port}/`;
-  return { server, url, close: () => new Promise((r) => server.close(r)) };
+  const close = () => new Promise((r) => {
+    server.close(r);
+    // Idle keep-alive connections would hold close() open; a test that goes "offline" needs
+    // the server really gone.
+    if (server.closeAllConnections) server.closeAllConnections();
+  });
+  return { server, url, close };
 }
 
 function parseArgs(argv) {
-  const options = { root: 'build/web', port: 8080, host: '127.0.0.1' };
+  const options = { root: 'build/web', port: 8080, host: '127.0.0.1', app: null };
   for (let i = 0; i < argv.length; i++) {
     const a = argv[i];
     if (a === '--port') options.port = Number(argv[++i]);
     else if (a === '--host') options.host = argv[++i];
+    else if (a === '--app') options.app = argv[++i];
     else if (a.startsWith('--')) throw new Error(`unknown option ${a}`);
     else options.root = a;
   }
@@ -134,7 +177,7 @@ if (import.meta.url === pathToFileURL(process.argv[1] || '').href) {
   try {
     options = parseArgs(process.argv.slice(2));
   } catch (e) {
-    console.error(`serve.mjs: ${e.message}\nusage: node web/serve.mjs [FOLDER] [--port N] [--host ADDRESS]`);
+    console.error(`serve.mjs: ${e.message}\nusage: node web/serve.mjs [FOLDER] [--app SUBFOLDER] [--port N] [--host ADDRESS]`);
     process.exit(2);
   }
   try {
@@ -143,9 +186,25 @@ if (import.meta.url === pathToFileURL(process.argv[1] || '').href) {
     console.error(`serve.mjs: ${options.root} does not exist; build first: cmake --preset web && cmake --build --preset web`);
     process.exit(1);
   }
-  const { url } = await startServer(options.root, options);
-  const pages = await findPages(resolve(options.root));
-  console.log(`serving ${resolve(options.root)} at ${url}`);
-  for (const p of pages) console.log(`  ${url}${p}`);
+  if (options.app && !(await isFile(join(options.root, options.app, 'index.html')))) {
+    console.error(`serve.mjs: ${join(options.root, options.app)} has no index.html; build the game first`);
+    process.exit(1);
+  }
+  let started;
+  try {
+    started = await startServer(options.root, options);
+  } catch (e) {
+    console.error(`serve.mjs: ${e.message}`);
+    process.exit(1);
+  }
+  const { url } = started;
+  if (options.app) {
+    // One address, the game's; the rest of the folder keeps its paths (/samples/ lists them).
+    console.log(`Unpark is at ${url}`);
+  } else {
+    const pages = await findPages(resolve(options.root));
+    console.log(`serving ${resolve(options.root)} at ${url}`);
+    for (const p of pages) console.log(`  ${url}${p}`);
+  }
   console.log('press Ctrl+C to stop');
 }

@@ -28,6 +28,11 @@ void Input::BeginFrame() {
   pointer_.delta = Vec2(0.0f);
   pointer_.pressed = false;
   pointer_.released = false;
+  for (TouchPoint& t : touches_) {
+    t.delta = Vec2(0.0f);
+    t.pressed = false;
+  }
+  wheel_ = 0.0f;
   pressed_.clear();
   released_.clear();
   text_.clear();
@@ -50,6 +55,28 @@ void Input::PointerUp(Vec2 position) {
   pointer_.position = position;
   if (pointer_.down) pointer_.released = true;
   pointer_.down = false;
+}
+
+void Input::TouchDown(long id, Vec2 position) {
+  for (TouchPoint& t : touches_)
+    if (t.id == id) {
+      t.delta += position - t.position;
+      t.position = position;
+      return;
+    }
+  touches_.push_back(TouchPoint{id, position, Vec2(0.0f), true});
+}
+
+void Input::TouchMove(long id, Vec2 position) {
+  for (TouchPoint& t : touches_)
+    if (t.id == id) {
+      t.delta += position - t.position;
+      t.position = position;
+    }
+}
+
+void Input::TouchUp(long id) {
+  std::erase_if(touches_, [id](const TouchPoint& t) { return t.id == id; });
 }
 
 void Input::KeyDown(Key k) {

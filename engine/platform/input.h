@@ -1,9 +1,11 @@
 #pragma once
-// The input state of one frame: one pointer (mouse or first touch), keys, typed text.
+// The input state of one frame: one pointer (mouse or first touch), the fingers on a touch
+// screen, the mouse wheel, keys, typed text.
 
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/math.h"
 
@@ -26,9 +28,22 @@ struct PointerState {
   bool released = false; ///< went up this frame
 };
 
+/// One finger on a touch screen.
+struct TouchPoint {
+  long id = 0;           ///< the platform's finger id, stable while the finger is down
+  Vec2 position{0.0f};   ///< pixels, origin bottom-left
+  Vec2 delta{0.0f};      ///< movement this frame, pixels
+  bool pressed = false;  ///< went down this frame
+};
+
 class Input {
  public:
   const PointerState& Pointer() const { return pointer_; }
+  /// The fingers down now, in the order they went down; a mouse adds none. The first one also
+  /// drives Pointer() on every platform.
+  const std::vector<TouchPoint>& Touches() const { return touches_; }
+  /// Mouse wheel turned this frame, in notches: positive away from the user (scroll up).
+  float Wheel() const { return wheel_; }
   bool GetKey(Key k) const { return held_.count(k) > 0; }
   bool GetKeyDown(Key k) const { return pressed_.count(k) > 0; }
   bool GetKeyUp(Key k) const { return released_.count(k) > 0; }
@@ -40,12 +55,20 @@ class Input {
   void PointerDown(Vec2 position);
   void PointerMove(Vec2 position);
   void PointerUp(Vec2 position);
+  void TouchDown(long id, Vec2 position);
+  void TouchMove(long id, Vec2 position);
+  void TouchUp(long id);
+  /// Lifts every finger (the window lost focus, the page hid).
+  void ClearTouches() { touches_.clear(); }
+  void AddWheel(float notches) { wheel_ += notches; }
   void KeyDown(Key k);
   void KeyUp(Key k);
   void AddText(std::string_view utf8) { text_ += utf8; }
 
  private:
   PointerState pointer_;
+  std::vector<TouchPoint> touches_;
+  float wheel_ = 0.0f;
   std::set<Key> held_, pressed_, released_;
   std::string text_;
 };

@@ -16,7 +16,10 @@ std::vector<Light*>& EnabledList() {
 Light::~Light() { std::erase(EnabledList(), this); }
 
 void Light::OnEnable() {
-  if (std::find(EnabledList().begin(), EnabledList().end(), this) == EnabledList().end()) EnabledList().push_back(this);
+  // The newest light comes first: a second scene shown over the first (the house game over the
+  // lot) brings its own sun, and the first one takes over again when it goes.
+  if (std::find(EnabledList().begin(), EnabledList().end(), this) == EnabledList().end())
+    EnabledList().insert(EnabledList().begin(), this);
 }
 
 void Light::OnDisable() { std::erase(EnabledList(), this); }

@@ -1,7 +1,7 @@
 #pragma once
 // The sun: a directional light shining along its node's forward (+z), with one shadow map, and
-// the ambient light that comes with it. The first enabled Light lights the scene; without one
-// the renderer's own ambient light is all there is.
+// the ambient light that comes with it. The most recently enabled Light lights the scene; without
+// one the renderer's own ambient light is all there is.
 
 #include <vector>
 
@@ -33,7 +33,7 @@ class Light : public Component {
   /// The unit direction the light travels in world space (its node's forward).
   Vec3 Direction() const;
 
-  /// Every light that is active and enabled now; the first is the sun.
+  /// Every light that is active and enabled now, newest first; the first is the sun.
   static const std::vector<Light*>& Enabled();
 };
 

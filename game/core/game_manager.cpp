@@ -52,7 +52,8 @@ int GameManager::LevelImageIndex(int level) {
     engine::LogWarning(kTag, "level " + std::to_string(level) + " is below 1; building level 1");
     level = 1;
   }
-  return level % kLevelImageCount + (level > kLevelImageCount - 1 ? 1 : 0);
+  // Levels 1..105 show images 1..105 in order; level 106 starts the round again at image 1.
+  return (level - 1) % kLevelImageCount + 1;
 }
 
 void GameManager::LoadLevel() {

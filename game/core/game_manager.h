@@ -85,8 +85,8 @@ class GameManager : public engine::Component {
   /// before the home page's daily check, so the win counts for the day it happened.
   void PayPendingWin();
 
-  /// The image number of a level: level % 105, plus 1 from level 105 on (1 -> 1, 104 -> 104,
-  /// 105 -> 1, 106 -> 2, 209 -> 105, 210 -> 1). Levels below 1 count as 1.
+  /// The image number of a level: levels 1..105 show images 1..105, then the images repeat in
+  /// the same order (105 -> 105, 106 -> 1, 210 -> 105, 211 -> 1). Levels below 1 count as 1.
   static int LevelImageIndex(int level);
   /// The files behind the records (created on first use from the platform's data directory).
   SaveStore& Store();

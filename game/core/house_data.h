@@ -24,6 +24,9 @@ class HData {
   /// The last pay-out as "day/hour/minute" ("5/9/3"); empty (no value) until the main
   /// building's first stage is built.
   std::string lastTime;
+  /// The same moment in full, "YYYY-MM-DD HH:MM:SS": the short form names no month or year.
+  /// Empty in saves written before it existed; the house clock then reads lastTime.
+  std::string lastDateTime;
 
   bool operator==(const HData&) const = default;
 };

@@ -41,8 +41,9 @@ MainSceneStart StartMainScene(engine::Engine& engine, const MainSceneSetup& setu
     if (!level) return MainSceneStart::BadSetup;
   }
   GameManager::fixedLevelImage = std::move(level);
-  if (!engine::LoadSceneFile(engine, kMainScenePath)) {
-    error = std::string("cannot load the main scene '") + kMainScenePath + "'";
+  const char* const first = setup.splash ? kSplashScenePath : kMainScenePath;
+  if (!engine::LoadSceneFile(engine, first)) {
+    error = std::string("cannot load the ") + (setup.splash ? "splash" : "main") + " scene '" + first + "'";
     return MainSceneStart::NoScene;
   }
   return MainSceneStart::Started;

@@ -20,10 +20,15 @@ struct MainSceneSetup {
   std::string levelImagePath;
   /// The same as an image already decoded; used when levelImagePath is empty.
   std::shared_ptr<const engine::Image> levelImage;
+  /// Start through the splash scene, which loads the main scene 3.5 s of game time later (the
+  /// game's own start); false loads the main scene at once (the driver and tests).
+  bool splash = false;
 };
 
 /// The game path of the main scene.
 inline constexpr const char* kMainScenePath = "Scenes/Main";
+/// The game path of the splash scene, the game's first.
+inline constexpr const char* kSplashScenePath = "Scenes/Splash";
 
 /// How StartMainScene ended.
 enum class MainSceneStart {
@@ -32,6 +37,7 @@ enum class MainSceneStart {
   NoScene,   ///< the scene file is missing or broken (logged by the loader)
 };
 
-/// Registers the game's components, applies setup and loads the main scene into engine (whose
+/// Registers the game's components, applies setup and loads the main scene (or the splash scene
+/// before it, see MainSceneSetup::splash) into engine (whose
 /// platform's data directory receives the save fields). error tells why when it did not start.
 MainSceneStart StartMainScene(engine::Engine& engine, const MainSceneSetup& setup, std::string& error);

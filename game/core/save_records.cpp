@@ -187,7 +187,8 @@ RecordValue SaveRecords::ToValue(const HouseData& data) {
     v.Add("houseLevelNum", RecordValue::Int32(h.houseLevelNum))
         .Add("houseTwoNum", RecordValue::Int32(h.houseTwoNum))
         .Add("otherNum", Bools(h.otherNum))
-        .Add("lastTime", RecordValue::String(Clip(h.lastTime)));
+        .Add("lastTime", RecordValue::String(Clip(h.lastTime)))
+        .Add("lastDateTime", RecordValue::String(Clip(h.lastDateTime)));
     houses.items.push_back(std::move(v));
   }
   RecordValue record = RecordValue::Record("HouseData");
@@ -282,6 +283,7 @@ bool SaveRecords::FromValue(const RecordValue& value, HouseData& data, std::stri
       f.Int("houseTwoNum", h.houseTwoNum);
       f.Flags("otherNum", h.otherNum, HouseData::kOtherCounts[k]);
       f.String("lastTime", h.lastTime);
+      f.String("lastDateTime", h.lastDateTime);
       Repair(h.houseLevelNum, -1, 4, -1, "houseLevelNum");
       Repair(h.houseTwoNum, -1, INT32_MAX, -1, "houseTwoNum");
     }

@@ -41,11 +41,16 @@ std::optional<DriverScript> DriverScript::Parse(std::string_view text, std::stri
       c.kind = Kind::Flick;
       std::string way;
       ok = static_cast<bool>(in >> c.count >> way) && c.count >= 0;
-      if (way == "up") c.direction = {0.0f, 1.0f};
-      else if (way == "down") c.direction = {0.0f, -1.0f};
-      else if (way == "left") c.direction = {-1.0f, 0.0f};
-      else if (way == "right") c.direction = {1.0f, 0.0f};
-      else ok = false;
+      if (way == "up")
+        c.direction = {0.0f, 1.0f};
+      else if (way == "down")
+        c.direction = {0.0f, -1.0f};
+      else if (way == "left")
+        c.direction = {-1.0f, 0.0f};
+      else if (way == "right")
+        c.direction = {1.0f, 0.0f};
+      else
+        ok = false;
     } else if (word == "tap") {
       c.kind = Kind::Tap;
       ok = static_cast<bool>(in >> c.name);
@@ -57,6 +62,9 @@ std::optional<DriverScript> DriverScript::Parse(std::string_view text, std::stri
       ok = ok && c.key != engine::Key::Unknown;
     } else if (word == "settle") {
       c.kind = Kind::Settle;
+    } else if (word == "clear") {
+      c.kind = Kind::Clear;
+      ok = static_cast<bool>(in >> c.count) && c.count >= 0;
     } else {
       error = "script line " + std::to_string(number) + ": unknown command '" + word + "'";
       return std::nullopt;

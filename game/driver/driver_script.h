@@ -8,6 +8,7 @@
 //   tap NAME                press and release the active button NAME of the top panel
 //   key NAME                press and release a key ("escape", "a", "f3", ...)
 //   settle                  run until no car moves and none drives on the road (60 s at most)
+//   clear CAR               run until the pedestrian stands clear of car CAR's way (60 s at most)
 
 #include <optional>
 #include <string>
@@ -18,10 +19,10 @@
 #include "engine/platform/input.h"
 
 struct DriverCommand {
-  enum class Kind { Wait, Frames, Press, Move, Release, Flick, Tap, Key, Settle };
+  enum class Kind { Wait, Frames, Press, Move, Release, Flick, Tap, Key, Settle, Clear };
   Kind kind = Kind::Frames;
   float seconds = 0.0f;          ///< Wait
-  int count = 0;                 ///< Frames; Flick: the car index
+  int count = 0;                 ///< Frames; Flick, Clear: the car index
   engine::Vec2 point{0.0f};      ///< Press, Move, Release
   engine::Vec2 direction{0.0f};  ///< Flick: a unit screen direction
   std::string name;              ///< Tap: the button's node name

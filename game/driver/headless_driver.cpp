@@ -1,6 +1,7 @@
 #include "game/driver/headless_driver.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -21,6 +22,7 @@
 #include "game/bridge/ad_control.h"
 #include "game/bridge/android_control.h"
 #include "game/core/game_manager.h"
+#include "game/core/main_scene.h"
 #include "game/core/save_records.h"
 #include "game/level/load_scene.h"
 #include "game/play/car.h"
@@ -37,6 +39,9 @@ namespace {
 constexpr const char* kTag = "driver";
 constexpr float kFlickPixels = 40.0f;
 constexpr float kSettleLimit = 60.0f;  // seconds
+
+// While the splash shows (--splash) the main scene's managers do not exist yet.
+bool InMainScene() { return GameManager::Instance && UIManager::Instance && LoadScene::Instance; }
 
 nlohmann::json Json(engine::Vec3 v) { return {v.x, v.y, v.z}; }
 nlohmann::json Json(engine::Vec2 v) { return {v.x, v.y}; }
@@ -116,6 +121,9 @@ bool DriverOptions::Extract(std::vector<std::string>& argv, DriverOptions& out, 
     } else if (a == "--draw") {
       out.draw = true;
       argv.erase(argv.begin() + static_cast<long>(i));
+    } else if (a == "--splash") {
+      out.splash = true;
+      argv.erase(argv.begin() + static_cast<long>(i));
     } else {
       ++i;
     }
@@ -142,6 +150,36 @@ bool DriverOptions::Extract(std::vector<std::string>& argv, DriverOptions& out, 
   return true;
 }
 
+namespace {
+
+// "hData<i>=LEVEL,TWO,FLAG,...": house i's houseLevelNum, houseTwoNum and its decoration flags
+// (as many as the house has; missing ones stay clear).
+bool ParseHouse(const std::string& field, const std::string& value, HouseData& house, std::string& error) {
+  const int index = field[5] - '0';
+  std::vector<int> numbers;
+  std::stringstream in(value);
+  std::string item;
+  bool ok = index >= 0 && index < HouseData::kHouseCount;
+  while (ok && std::getline(in, item, ',')) {
+    char* end = nullptr;
+    const long n = std::strtol(item.c_str(), &end, 10);
+    ok = !item.empty() && *end == '\0' && n >= -1 && n <= 100;
+    numbers.push_back(static_cast<int>(n));
+  }
+  HData* h = ok ? &house.hDatas[static_cast<size_t>(index)] : nullptr;
+  if (!ok || numbers.size() < 2 || numbers.size() - 2 > h->otherNum.size() || numbers[0] > 4) {
+    error = "--set: bad value for " + field + ": '" + value + "' (LEVEL,TWO,FLAG,...)";
+    return false;
+  }
+  h->houseLevelNum = numbers[0];
+  h->houseTwoNum = numbers[1];
+  for (size_t k = 0; k < h->otherNum.size(); ++k) h->otherNum[k] = k + 2 < numbers.size() && numbers[k + 2] != 0;
+  if (h->houseLevelNum >= 0 && h->lastTime.empty()) h->lastTime = "1/0/0";
+  return true;
+}
+
+}  // namespace
+
 bool ApplySaveFields(const std::string& dataDirectory, const std::vector<std::string>& sets, std::string& error) {
   if (sets.empty()) return true;
   SaveStore store(dataDirectory);
@@ -152,6 +190,10 @@ bool ApplySaveFields(const std::string& dataDirectory, const std::vector<std::st
   for (const std::string& set : sets) {
     const size_t eq = set.find('=');
     const std::string field = set.substr(0, eq);
+    if (field.size() == 6 && field.compare(0, 5, "hData") == 0) {
+      if (!ParseHouse(field, eq == std::string::npos ? "" : set.substr(eq + 1), house, error)) return false;
+      continue;
+    }
     auto it = std::find_if(record.fields.begin(), record.fields.end(),
                            [&field](const RecordField& f) { return f.name == field; });
     if (it == record.fields.end() || it->value.tag == RecordTag::Record ||
@@ -206,23 +248,60 @@ bool HeadlessDriver::Settled() const {
   return true;
 }
 
+bool HeadlessDriver::PedestrianClearOf(const Car& car) const {
+  engine::Node* women = LoadScene::Get().GetNode().Find("Woman");
+  if (!women || car.isInRoad) return true;
+  // The car sweeps its two lanes: along z for a Z car, so her x counts, along x for an X car.
+  const bool alongZ = car.carState == CarState::Z;
+  const engine::Vec3 c = car.GetTransform().Position();
+  auto clear = [&](engine::Vec3 p) { return std::abs(alongZ ? p.x - c.x : p.z - c.z) >= 1.5f - 1e-3f; };
+  for (int i = 0; i < women->ChildCount(); ++i) {
+    engine::Node* child = women->GetChild(i);
+    const Woman* woman = child->GetComponent<Woman>();
+    if (!woman || child->IsDestroyPending() || woman->posList.size() < 2) continue;
+    // Where she stands, the point she walks to and the one after it: she cannot be further on
+    // before a second and a half has passed, and a slide takes a second at most.
+    const int last = static_cast<int>(woman->posList.size()) - 1;
+    const int now = std::clamp(woman->nowIndex, 0, last);
+    const bool onwards = now >= last ? false : now <= 0 ? true : woman->isAddIndex;
+    const int next = now + (onwards ? 1 : -1);
+    if (!clear(child->GetTransform().Position()) || !clear(woman->posList[static_cast<size_t>(now)]) ||
+        !clear(woman->posList[static_cast<size_t>(next)]))
+      return false;
+  }
+  return true;
+}
+
 void HeadlessDriver::BeforeFrame() {
   using Kind = DriverCommand::Kind;
   if (finished_) return;
   // The main scene's managers are made after the hooks are installed; listen from the first frame.
-  if (AudioManager& audio = AudioManager::Get(); !audio.onEffectRequest)
-    audio.onEffectRequest = [this](SoundType s) { sounds_.push_back(SoundTypeName(s)); };
-  if (UIManager& ui = UIManager::Get(); !ui.onPushRequested)
-    ui.onPushRequested = [this](UIPanelType t) { pushes_.push_back(std::string(UIPanelTypeName(t))); };
+  if (AudioManager* audio = AudioManager::Instance; audio && !audio->onEffectRequest)
+    audio->onEffectRequest = [this](SoundType s) { sounds_.push_back(SoundTypeName(s)); };
+  if (UIManager* ui = UIManager::Instance; ui && !ui->onPushRequested)
+    ui->onPushRequested = [this](UIPanelType t) { pushes_.push_back(std::string(UIPanelTypeName(t))); };
+
+  if (InMainScene()) ++mainSceneFrames_;
 
   const double now = engine_.GetTime().time;
   auto queue = [this](std::function<void(engine::Input&)> event) { engine_.QueueInput(std::move(event)); };
   while (at_ < script_.commands.size()) {
     const DriverCommand& c = script_.commands[at_];
+    // The game manager builds the level in the main scene's second frame: a script may still
+    // begin with a flick or a tap.
+    const bool needsLot = c.kind == Kind::Settle || c.kind == Kind::Flick || c.kind == Kind::Tap;
+    if (needsLot && (mainSceneFrames_ == 1 || mainSceneFrames_ == 2)) return;
     if (!started_) {
       started_ = true;
       step_ = c.kind == Kind::Frames ? c.count : 0;
       until_ = now + (c.kind == Kind::Wait ? c.seconds : kSettleLimit);
+    }
+    if (needsLot && !InMainScene()) {
+      engine::LogError(
+          kTag, "script line " + std::to_string(c.line) + ": the main scene is not loaded yet (wait out the splash)");
+      failed_ = true;
+      Next();
+      continue;
     }
     switch (c.kind) {
       case Kind::Frames:
@@ -236,6 +315,19 @@ void HeadlessDriver::BeforeFrame() {
         if (now + 1e-6 < until_) return;
         engine::LogWarning(kTag, "script line " + std::to_string(c.line) + ": still moving after 60 s");
         break;
+      case Kind::Clear: {
+        const auto& cars = LoadScene::Get().cars;
+        const Car* car = c.count < static_cast<int>(cars.size()) ? cars[static_cast<size_t>(c.count)].Get() : nullptr;
+        if (!car) {
+          engine::LogError(kTag, "script line " + std::to_string(c.line) + ": no car " + std::to_string(c.count));
+          failed_ = true;
+          break;
+        }
+        if (PedestrianClearOf(*car)) break;
+        if (now + 1e-6 < until_) return;
+        engine::LogWarning(kTag, "script line " + std::to_string(c.line) + ": the pedestrian is not clear after 60 s");
+        break;
+      }
       case Kind::Press:
       case Kind::Move:
       case Kind::Release:
@@ -343,6 +435,8 @@ void HeadlessDriver::Finish() {
 
 nlohmann::json HeadlessDriver::Report() const {
   nlohmann::json r;
+  r["scene"] = InMainScene() ? kMainScenePath : kSplashScenePath;
+  if (!InMainScene()) return r;
   const PlayData& data = GameManager::Get().data;
   r["level"] = data.Level();
   r["coin"] = data.Coin();

@@ -10,6 +10,7 @@
 
 #include "game/driver/driver_script.h"
 
+class Car;
 namespace engine {
 class App;
 class Engine;
@@ -27,6 +28,9 @@ struct DriverOptions {
   /// --draw: draw every frame as a window would. Without it the driver plays logic only and
   /// draws just the frame a --screenshot takes; what the game sees is the same either way.
   bool draw = false;
+  /// --splash: start through the splash scene (3.5 s of game time) as the game itself does,
+  /// instead of the main scene at once.
+  bool splash = false;
   /// Whether the driver runs the program (a script or a report was asked for).
   bool Active() const { return !scriptPath.empty() || !reportPath.empty(); }
   /// Takes the driver's options out of argv (in place); false, with a reason, on a bad one.
@@ -60,6 +64,8 @@ class HeadlessDriver {
  private:
   void Next();
   bool Settled() const;
+  /// True when the level's pedestrian (if any) keeps clear of car's lanes for her next two steps.
+  bool PedestrianClearOf(const Car& car) const;
   void Finish();
 
   engine::App& app_;
@@ -69,6 +75,8 @@ class HeadlessDriver {
   size_t at_ = 0;       // the command being run
   int step_ = 0;        // its progress: frames left, or the phase of a multi-frame command
   double until_ = 0.0;  // Wait / Settle: the engine time it ends at
+  /// Frames begun in the main scene; the level is built in the second.
+  int mainSceneFrames_ = 0;
   bool started_ = false;
   bool finished_ = false;
   bool failed_ = false;

@@ -23,6 +23,7 @@
 #include "game/core/game_manager.h"
 #include "game/hint/tip_manager.h"
 #include "game/hint/ui_tip.h"
+#include "game/house/house_scene.h"
 #include "game/level/load_scene.h"
 #include "game/pages/shop_page.h"
 #include "game/play/car.h"
@@ -240,14 +241,12 @@ void HomePage::SwitchToShopPage() {
 
 void HomePage::SwitchToHousePage() {
   if (!CanSwitchPage()) return;
-  UIManager::Get().PushPanel(UIPanelType::HOUSE_PAGE, false);
-  // The main scene holds no house view yet: the lot camera stays on.
-  engine::Node* houseView = cameraAndLight.Get();
-  if (!houseView) return;
-  houseView->SetActive(true);
-  // A scene without an enabled camera at its start has none to switch off.
-  if (engine::Camera* lotCamera = GameManager::Get().mainCamera) lotCamera->GetNode().SetActive(false);
-  if (engine::Node* parent = houseView->Parent()) parent->GetTransform().SetLocalScale(engine::Vec3(1.0f));
+  UIManager& ui = UIManager::Get();
+  ui.PushPanel(UIPanelType::HOUSE_PAGE, false);
+  // A push that could not be served leaves this page on top: the lot view stays as it is.
+  if (ui.TopPanel() == this) return;
+  // The houses redrawn, the house camera on, the lot camera off, the scene scaled in.
+  if (HouseScene::Instance) HouseScene::Instance->Show();
 }
 
 void HomePage::ShowExpressionImg(bool win, Car* car, engine::Vec3 direction) {

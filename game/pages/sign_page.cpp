@@ -16,6 +16,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/core/game_manager.h"
+#include "game/house/house_scene.h"
 #include "game/pages/sign_panle.h"
 #include "game/ui/button_binding.h"
 #include "game/ui/ui_manager.h"
@@ -223,12 +224,8 @@ void SignPage::SwitchToHousePage() {
   ui.PushPanel(UIPanelType::HOUSE_PAGE, false);
   // A push that could not be served leaves this page on top: the lot view stays as it is.
   if (ui.TopPanel() == this) return;
-  // The main scene holds no house view yet: the lot camera stays on.
-  engine::Node* houseView = cameraAndLight.Get();
-  if (!houseView) return;
-  houseView->SetActive(true);
-  if (engine::Camera* lotCamera = GameManager::Get().mainCamera) lotCamera->GetNode().SetActive(false);
-  if (engine::Node* parent = houseView->Parent()) parent->GetTransform().SetLocalScale(engine::Vec3(1.0f));
+  // The houses redrawn, the house camera on, the lot camera off, the scene scaled in.
+  if (HouseScene::Instance) HouseScene::Instance->Show();
 }
 
 void SignPage::SwitchToHomePage() {

@@ -9,6 +9,7 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/template.h"
 #include "game/bridge/ad_control.h"
+#include "game/house/house_page.h"
 
 UIManager* UIManager::Instance = nullptr;
 
@@ -169,5 +170,10 @@ void UIManager::RefreshDataOnSwitchScene() {
 }
 
 void UIManager::ShowDown(int num) {
-  engine::LogWarning("ui", "ShowDown(" + std::to_string(num) + "): there is no house page to show it");
+  auto* page = dynamic_cast<HousePage*>(GetPanel(UIPanelType::HOUSE_PAGE));
+  if (!page) {
+    engine::LogWarning("ui", "ShowDown(" + std::to_string(num) + "): there is no house page to show it");
+    return;
+  }
+  page->UpdateDown(num);
 }

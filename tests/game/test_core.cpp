@@ -137,8 +137,10 @@ TEST(DateText, StampsWithoutLeadingZeros) {
 }
 
 TEST(GameManager, LevelImageIndices) {
-  const std::vector<std::pair<int, int>> cases = {{1, 1},     {104, 104}, {105, 1}, {106, 2},
-                                                  {209, 105}, {210, 1},   {315, 1}};
+  // Every image once per round of 105 levels, in order: none skipped, none shown twice.
+  const std::vector<std::pair<int, int>> cases = {{1, 1},   {2, 2},     {104, 104}, {105, 105}, {106, 1},
+                                                  {107, 2}, {209, 104}, {210, 105}, {211, 1},   {315, 105},
+                                                  {316, 1}, {0, 1},     {-3, 1}};
   for (const auto& [level, image] : cases) EXPECT_EQ(GameManager::LevelImageIndex(level), image) << "level " << level;
 }
 
@@ -296,12 +298,12 @@ TEST(GameManager, StartRoutineBuildsTheLevelAfterOneFrame) {
   MainSceneOptions options;
   options.files["Level/2.png"] = "not a picture";
   Game game(dir.Path(), false, options);
-  game.manager->data.SetLevel(106);
+  game.manager->data.SetLevel(107);  // the second round of images: image 2
   game.engine.Frame();  // Start: the routine begins and waits
   EXPECT_FALSE(log.Has("Level/2"));
   EXPECT_EQ(UIManager::Get().TopPanel(), nullptr);
   game.engine.Frame();
-  EXPECT_TRUE(log.Has("[game] level 106 needs the level image 'Level/2'"))
+  EXPECT_TRUE(log.Has("[game] level 107 needs the level image 'Level/2'"))
       << (log.lines.empty() ? "" : log.lines.back());
   EXPECT_NE(dynamic_cast<HomePage*>(UIManager::Get().TopPanel()), nullptr) << "then the home page is pushed";
   game.engine.RunFrames(3);  // and only once

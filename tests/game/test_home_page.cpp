@@ -33,6 +33,7 @@
 #include "game/bridge/bridge_components.h"
 #include "game/core/date_text.h"
 #include "game/core/game_manager.h"
+#include "game/house/house_page.h"
 #include "game/hint/hint_components.h"
 #include "game/hint/tip_manager.h"
 #include "game/level/level_components.h"
@@ -411,7 +412,15 @@ TEST_F(HomePageTest, PageSwitchesOnlyWhileTheLevelIsInPlay) {
         c.switches ? std::vector<UIPanelType>{UIPanelType::SIGN_PAGE, UIPanelType::SHOP_PAGE, UIPanelType::HOUSE_PAGE}
                    : std::vector<UIPanelType>{};
     EXPECT_EQ(g.pushes, expected);
-    // The house page is not in this build: the home page stays, alone and in charge.
+    if (c.switches) {
+      // The house button was the last press: its page is alone on the stack, over the house view.
+      ASSERT_EQ(g.ui->mPanelStack.size(), 1u);
+      EXPECT_NE(dynamic_cast<HousePage*>(g.ui->mPanelStack[0]), nullptr);
+      EXPECT_FALSE(home.GetNode().ActiveSelf());
+      EXPECT_FALSE(g.game->mainCamera->GetNode().ActiveSelf());
+      continue;
+    }
+    // Nothing opened: the home page stays, alone and in charge.
     EXPECT_EQ(g.ui->mPanelStack, std::vector<BasePanel*>{&home});
     EXPECT_TRUE(home.GetNode().ActiveSelf());
     EXPECT_TRUE(g.game->mainCamera->GetNode().ActiveSelf());

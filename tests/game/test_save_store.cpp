@@ -74,6 +74,7 @@ HouseData Built() {
   h.hDatas[0] = HData(4, 1, 5);
   h.hDatas[0].otherNum[4] = true;
   h.hDatas[0].lastTime = "5/9/3";
+  h.hDatas[0].lastDateTime = "2026-03-05 09:03:00";
   h.hDatas[2].houseLevelNum = 0;
   h.hDatas[2].lastTime = "31/23/59";
   h.hDatas[3].otherNum[0] = true;

@@ -14,6 +14,7 @@
 #include "engine/ui/text.h"
 #include "game/core/save_records.h"
 #include "game/core/save_store.h"
+#include "game/house/house_page.h"
 #include "game/pages/home_page.h"
 #include "game/pages/shop_page.h"
 #include "game/pages/sign_page.h"
@@ -376,10 +377,16 @@ TEST(SignPage, EveryButtonOfBothLayoutsOnce) {
   game.TapButton("getBtn");
   EXPECT_EQ(Cells(*page), Expected({0, 1, 2}, 3));
 
-  // The house game is not in this build: its push is ignored and the lot view stays.
+  // Into the house game: its page alone on the stack over the house view, and back.
   game.TapButton("houseBtn");
-  EXPECT_EQ(game.Top<SignPage>(), page);
+  EXPECT_NE(game.Top<HousePage>(), nullptr);
+  EXPECT_EQ(game.Ui().mPanelStack.size(), 1u);
+  EXPECT_FALSE(lotCamera->GetNode().ActiveSelf());
+  game.TapButton("backBtn");
+  EXPECT_NE(game.Top<HomePage>(), nullptr);
   EXPECT_TRUE(lotCamera->GetNode().ActiveSelf());
+  game.Ui().PushPanel(UIPanelType::SIGN_PAGE);
+  game.RunSeconds(SignPage::kSlideSeconds + 0.1f);
 
   game.TapButton("homePageBtn");
   game.RunSeconds(SignPage::kSlideSeconds + 0.1f);
@@ -387,7 +394,6 @@ TEST(SignPage, EveryButtonOfBothLayoutsOnce) {
   EXPECT_EQ(game.Ui().mPanelStack.size(), 1u);
 
   for (const UIPanelType type : pushes) {
-    if (type == UIPanelType::HOUSE_PAGE) continue;
     EXPECT_TRUE(game.Ui().mPanelPathDictionary.count(type)) << UIPanelTypeName(type) << " is not in the catalogue";
   }
   EXPECT_EQ(std::count(pushes.begin(), pushes.end(), UIPanelType::SIGN_PANEL), 4);

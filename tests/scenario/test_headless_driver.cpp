@@ -132,6 +132,13 @@ TEST_F(Driver, RestartRebuildsTheLevelWithAClick) {
   EXPECT_EQ(report["panels"], json::array({"HomePage"}));
 }
 
+TEST_F(Driver, AScriptMayBeginWithAFlickOrATap) {
+  // The level is built in the main scene's second frame: the first command waits for it.
+  ASSERT_EQ(Run("flick 1 up\nsettle\n"), 0) << Log();
+  EXPECT_EQ(report["cars"][1]["isInRoad"], true);
+  ASSERT_EQ(Run("tap reStartBtn\n"), 0) << Log();
+}
+
 TEST_F(Driver, ThePedestrianWalksItsPath) {
   // Built with her first step under way; then a step after each second: to the end of the
   // three-cell path at about 1 s, and turning back at about 2 s.

@@ -1,6 +1,8 @@
 // The level bot: every shipped level, played to the win with the solution the level tool
 // recorded for it (assets/Level/levels.json), through the real program and its input path: one
 // flick per move, each played out before the next. Logic only, so the whole set takes seconds.
+// The tool's sliding rules and the game's must agree for every recorded solution to win; a flick
+// across the pedestrian's path waits until she stands clear of it, as a player would.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,13 +24,19 @@ json ShippedLevels() {
   return record.is_object() ? record.value("levels", json::array()) : json::array();
 }
 
+/// One flick that plays out (slide, knock-back, road, exit); one across the pedestrian's path
+/// first waits until she is clear of the car's way.
+std::string FlickScript(const json& move) {
+  const std::string car = std::to_string(move["car"].get<int>());
+  const std::string wait = move.value("crossesPath", false) ? "clear " + car + "\n" : "";
+  return wait + "flick " + car + " " + move["move"].get<std::string>() + "\nsettle\n";
+}
+
 /// The script of a recorded solution: the level is built after a frame, then each move is a
-/// flick that plays out (slide, knock-back, road, exit) before the next; after the last, the
-/// won page's 2 s delay and a little more.
+/// flick played out before the next; after the last, the won page's 2 s delay and a little more.
 std::string SolutionScript(const json& level) {
   std::string script = "frames 2\n";
-  for (const json& move : level["solution"])
-    script += "flick " + std::to_string(move["car"].get<int>()) + " " + move["move"].get<std::string>() + "\nsettle\n";
+  for (const json& move : level["solution"]) script += FlickScript(move);
   return script + "wait 2.5\n";
 }
 
@@ -72,4 +80,18 @@ TEST(LevelBot, EveryShippedLevelIsWonWithItsRecordedSolution) {
       EXPECT_EQ(std::count(r["panels"].begin(), r["panels"].end(), "WinPage"), 0) << r["panels"];
     }
   }
+}
+
+TEST(LevelBot, EveryPedestrianLevelMakesHerPathPartOfThePuzzle) {
+  // On a level with a pedestrian at least one flick of the shortest solution crosses her path,
+  // and the bot above waits her out before each such flick.
+  int levelsWithPath = 0;
+  for (const json& level : ShippedLevels()) {
+    if (!level.value("pedestrian", false)) continue;
+    ++levelsWithPath;
+    const json& moves = level["solution"];
+    EXPECT_TRUE(std::any_of(moves.begin(), moves.end(), [](const json& m) { return m.value("crossesPath", false); }))
+        << "level " << level["level"];
+  }
+  EXPECT_GT(levelsWithPath, 0);
 }

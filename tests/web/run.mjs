@@ -3,11 +3,12 @@
 //   node tests/web/run.mjs [BUILD_DIR] [NAME_FILTER]
 //
 // BUILD_DIR defaults to build/web. Each tests/web/test_*.mjs exports `tests`, a list of
-// { name, run(env) }; env holds { browser, url, build, routes } (url: the server's address with the
-// build folder at its root). One Chromium and one server serve every test, one test at a time.
-// Exits non-zero when a test fails.
+// { name, run(env) }; env holds { browser, url, build } (url: the server's address with the
+// build folder at its root).
+// One Chromium and one server serve every test, one test at a time. Screenshots go to
+// build/artifacts/web/. Exits non-zero when a test fails.
 
-import { readdir } from 'node:fs/promises';
+import { mkdir, readdir } from 'node:fs/promises';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 
@@ -29,11 +30,12 @@ for (const f of files) {
   }
 }
 
+await mkdir(join(here, '..', '..', 'build', 'artifacts', 'web'), { recursive: true });
 const server = await startServer(build, { port: 0, routes: testRoutes });
 const browser = await launchBrowser();
-const env = { browser, url: server.url, build };
 let passed = 0;
 let failed = 0;
+const env = { browser, url: server.url, build };
 for (const c of cases) {
   const started = Date.now();
   try {

@@ -20,7 +20,8 @@ const BUDGET_BYTES = 2 * 1024 * 1024;  // wasm + js + data, gzip
 
 async function programs(build) {
   const pages = await findPages(build);
-  return pages.filter((p) => p.endsWith('.html')).map((p) => ({ page: p, name: p.replace(/^.*\//, '').replace(/\.html$/, '') }));
+  // index.html is a released program's page again under the folder's own name.
+  return pages.filter((p) => p.endsWith('.html') && !p.endsWith('index.html')).map((p) => ({ page: p, name: p.replace(/^.*\//, '').replace(/\.html$/, '') }));
 }
 
 export const tests = [

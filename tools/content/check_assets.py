@@ -8,10 +8,12 @@
   PNG decoding, clip tracks, WAV / Ogg headers;
 - every path the game asks for by name exists (car templates and skins, road, railing, scenery,
   themes, pedestrian, barrier, expression faces, skin and theme pictures, the fourteen sounds);
-- level images 1..N (N >= 10) are consecutive, portrait, at least six cells wide, each car a
-  two-wide block of its own colour, the pedestrian's path a simple chain; each is solved again
-  and must be winnable in the number of flicks levels.json records, with no dead end and no flick
-  across the pedestrian's path;
+- level images 1..N (the levels the level tool ships) are consecutive, portrait, six to sixteen cells
+  wide and high, each car a two-wide block of its own colour, the pedestrian's path a simple
+  chain; each is solved again and must be winnable in the number of flicks levels.json records,
+  with the reachable positions and dead ends it records; no flick may run along the pedestrian's
+  path or stop on it, she must be able to stand clear of every car that crosses it, and on a
+  level with her the recorded solution crosses her path at least once;
 - the main scene holds each manager the game reaches through its Instance exactly once, and no
   source of the sound pool is set to loop (only the game's loop sound turns looping on);
 - the test fixture level images read.
@@ -30,7 +32,7 @@ import wave
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
-from levels import LevelError, Solver, read_lot  # noqa: E402
+from levels import SHIPPED_LEVELS, LevelError, Solver, pedestrian_problems, read_lot  # noqa: E402
 from meshkit import check_glb  # noqa: E402
 from pngkit import decode_png  # noqa: E402
 
@@ -291,8 +293,8 @@ class Checker:
         n = 0
         while os.path.isfile(os.path.join(level_dir, f"{n + 1}.png")):
             n += 1
-        if n < 10:
-            self.problem("Level", f"only {n} consecutive level images from Level/1")
+        if n != SHIPPED_LEVELS:
+            self.problem("Level", f"{n} consecutive level images from Level/1, the level tool ships {SHIPPED_LEVELS}")
         for i in range(1, n + 1):
             where = f"Level/{i}"
             self.checked["levels"] += 1
@@ -306,6 +308,8 @@ class Checker:
                 self.problem(where, p)
             if lot.width < 6 or lot.height <= lot.width:
                 self.problem(where, f"lot of {lot.width} x {lot.height} is not portrait and at least 6 wide")
+            if len(lot.cars) > 18:
+                self.problem(where, f"{len(lot.cars)} cars: more than the level tool's palette")
             if not lot.cars:
                 self.problem(where, "no cars")
             if lot.problems():
@@ -317,15 +321,22 @@ class Checker:
             if r["minMoves"] is None:
                 self.problem(where, "cannot be won")
                 continue
-            if r["deadEnds"]:
-                self.problem(where, f"{r['deadEnds']} reachable positions from which it cannot be won")
             if r["unsafeMoves"]:
-                self.problem(where, f"{r['unsafeMoves']} flicks sweep the pedestrian's path")
+                self.problem(where, f"{r['unsafeMoves']} flicks run along the pedestrian's path or stop on it")
+            for p in pedestrian_problems(lot):
+                self.problem(where, p)
             rec = records.get(i)
             if rec is None:
                 self.problem(where, "not in levels.json")
-            elif rec.get("minMoves") != r["minMoves"]:
-                self.problem(where, f"levels.json says {rec.get('minMoves')} flicks, the solver finds {r['minMoves']}")
+                continue
+            for key in ("minMoves", "states", "deadEnds"):
+                if rec.get(key) != r[key]:
+                    self.problem(where, f"levels.json says {key} {rec.get(key)}, the solver finds {r[key]}")
+            crossing = [m.get("crossesPath", False) for m in rec.get("solution", [])]
+            if len(crossing) == len(r["crossing"]) and crossing != r["crossing"]:
+                self.problem(where, "levels.json marks other flicks as crossing the pedestrian's path than the solver")
+            if lot.red and not any(r["crossing"]):
+                self.problem(where, "the solution never crosses the pedestrian's path")
         for extra in sorted(set(records) - set(range(1, n + 1))):
             self.problem("Level/levels", f"records level {extra}, which has no image")
 

@@ -24,6 +24,7 @@ def main():
     ap.add_argument("--skip-pictures", action="store_true")
     args = ap.parse_args()
     run("make_models.py")
+    run("houses.py")
     if not args.skip_pictures:
         run("make_pictures.py")
     run("make_sounds.py")

@@ -2,20 +2,29 @@
 """Writes the level images assets/Level/<n>.png, their record assets/Level/levels.json, and the
 small fixture levels for the game's tests (tests/game/fixtures/Level).
 
-Each level is drawn by a seeded random generator to a brief (lot size, number of cars, how deep
-the cars block each other, railings, scenery, a pedestrian) and kept only when the solver proves
-it: winnable, no reachable dead end, and no flick that can ever sweep a cell of the pedestrian's
-path (so the first pedestrians are harmless to meet). Of the candidates that pass, the hardest
-within the brief is kept: the most rounds of "every car that can leave, leaves", the fewest cars
-free at the start. levels.json records each level's size, cars, the
-smallest number of flicks and one shortest solution as (car index, direction) pairs.
+Levels 1..3 are drawn by hand (one free car, a blocker, a car that must move twice). Every later
+level is built to a brief from the difficulty curve (lot size, cars, how many cars must make way
+and come back, whether a wrong flick may trap the player, scenery, a pedestrian; see curve()) by
+a seeded generator: it places the manoeuvre of a car that must make way (GADGET) once per extra
+flick wanted, then railings, the pedestrian's path, cars and scenery one at a time, each the best
+of a few tries that the solver proves winnable and safe (no flick along her path or stopping on
+it, and she can always be waited out). When a brief cannot be met, the nearest lighter one is
+built and docs/levels.md says so. Each level has its own seed, so the output is the same on
+every run, in parallel or not.
 
-    tools/content/make_levels.py            write levels 1..10, levels.json and the fixtures
+levels.json records each level's size, cars, fewest flicks, reachable positions, dead ends, one
+shortest solution as (car index, direction) pairs with the flicks that cross the pedestrian's
+path marked, and a trap (a first flick into a dead end) where there is one.
+
+    tools/content/make_levels.py            write levels 1..105, levels.json, docs/levels.md and the fixtures
     tools/content/make_levels.py --check    solve the shipped images again and compare
+    tools/content/make_levels.py --doc      write docs/levels.md again from levels.json
 """
 
 import argparse
+import copy
 import json
+import multiprocessing
 import os
 import random
 import sys
@@ -23,7 +32,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
-from levels import RED, WHITE, Solver, direction_name, lot_png, read_lot  # noqa: E402
+from levels import MAX_SIDE, RED, SHIPPED_LEVELS, WHITE, Lot, Solver, direction_name, lot_png, pedestrian_problems, read_lot  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(HERE))
 LEVEL_DIR = os.path.join(ROOT, "assets", "Level")
@@ -32,61 +41,269 @@ FIXTURE_DIR = os.path.join(ROOT, "tests", "game", "fixtures", "Level")
 # Flat, opaque car colours: each car of a level takes its own.
 PALETTE = [(30, 144, 255), (50, 205, 50), (255, 165, 0), (148, 0, 211), (0, 206, 209), (255, 20, 147),
            (255, 215, 0), (139, 69, 19), (0, 128, 128), (128, 128, 0), (70, 130, 180), (210, 105, 30),
-           (154, 205, 50), (106, 90, 205), (199, 21, 133), (64, 224, 208)]
+           (154, 205, 50), (106, 90, 205), (199, 21, 133), (64, 224, 208), (220, 20, 60), (0, 100, 0)]
+BLACK_CELL = (0, 0, 0, 255)
+
+# The search's bound on reachable positions: larger lots are rejected rather than proven slowly.
+STATE_LIMIT = 15000
 
 
 class Brief:
-    def __init__(self, width, height, cars, depth=(1, 9), railings=1, scenery=0, path=None, free_max=None,
-                 attempts=600):
+    """What one level should be: lot size, cars, how many extra flicks its cars must make (cars
+    that make way and come back), whether a wrong flick may trap the player, scenery inside the
+    lot, and where the pedestrian walks ("" for nobody, "row" or "column")."""
+
+    def __init__(self, width, height, cars, extra=0, dead=False, scenery=0, railings=2, path="", note=""):
         self.width, self.height, self.cars = width, height, cars
-        self.depth = depth            # allowed range of rounds (see Solver.rounds)
-        self.railings = railings      # border railing runs
-        self.scenery = scenery        # white cells inside the lot
-        self.path = path              # None, "right", "top" or "corner": where the pedestrian walks
-        self.free_max = free_max      # at most this many cars may leave with their first flick
-        self.attempts = attempts
+        self.extra, self.dead, self.scenery, self.railings, self.path = extra, dead, scenery, railings, path
+        self.note = note
 
 
-# Rising difficulty: more cars that depend on each other more deeply, railings and scenery from
-# the start, a harmless pedestrian from level 6.
-BRIEFS = [
-    Brief(6, 8, 3, depth=(2, 2), railings=1),
-    Brief(6, 8, 4, depth=(2, 3), railings=2, scenery=1, free_max=2),
-    Brief(6, 9, 5, depth=(3, 3), railings=2, scenery=1, free_max=2),
-    Brief(6, 10, 6, depth=(3, 4), railings=2, scenery=2, free_max=2),
-    Brief(8, 10, 7, depth=(3, 4), railings=2, scenery=2, free_max=2),
-    Brief(8, 11, 7, depth=(3, 5), railings=2, scenery=1, path="right", free_max=2),
-    Brief(8, 12, 8, depth=(4, 5), railings=3, scenery=2, free_max=2),
-    Brief(8, 12, 9, depth=(4, 6), railings=2, scenery=2, path="top", free_max=2),
-    Brief(8, 13, 10, depth=(4, 7), railings=3, scenery=2, free_max=2),
-    Brief(8, 14, 11, depth=(5, 8), railings=3, scenery=3, path="corner", free_max=2),
-]
+def lot_size(cars, extra=0):
+    """A portrait lot about half full: width 6 to 10, height up to 16; a lot with cars that must
+    make way is at least 8 x 11 (the room the manoeuvre takes)."""
+    width = 6 if cars <= 5 else 7 if cars <= 7 else 8 if cars <= 10 else 9 if cars <= 13 else 10
+    if extra:
+        width = max(width, 8)
+    height = round(cars * 6 / 0.52 / width) + 1
+    return width, max(width + (3 if extra else 2), min(MAX_SIDE, height))
+
+
+def curve():
+    """The briefs of levels 1..105: five teaching levels, then ten waves of ten. Within a wave the
+    levels rise to a peak at its ninth level; the tenth is a relief level, small and direct."""
+    briefs = {}
+    # Teaching: level 1 one free car, 2 a blocker, 3 a car that must move twice; 4 and 5 put them
+    # together.
+    briefs[4] = Brief(6, 8, 4, railings=2, scenery=1, note="two blockers deep")
+    briefs[5] = Brief(8, 11, 5, extra=1, railings=2, scenery=1, note="make way, come back")
+    for k in range(10):
+        for j in range(10):
+            n = 6 + 10 * k + j
+            if j == 9:
+                cars = 3 + k // 2
+                w, h = lot_size(cars)
+                briefs[n] = Brief(w, h, cars, railings=1, scenery=k // 4, note="relief")
+                continue
+            cars = min(12, 4 + k // 2 + (j * (5 + k // 3)) // 8 + (1 if j == 8 else 0))
+            if k == 0:
+                extra = 1 if j >= 5 else 0
+            elif k < 4:
+                extra = 2 if j == 8 else 1 if j >= 3 else 0
+            else:
+                extra = (3 if k >= 6 else 2) if j == 8 else 2 if j >= 6 else 1 if j >= 2 else 0
+            extra = min(extra, cars // 4)
+            w, h = lot_size(cars, extra)
+            dead = (k >= 1 and j >= 4) or (k >= 4 and j >= 2)
+            path = ""
+            if (n >= 9 and n % 3 == 0) or (k >= 2 and j == 8):
+                path = "row" if (n // 3) % 2 else "column"
+            briefs[n] = Brief(w, h, cars, extra=extra, dead=dead, scenery=1 + k // 2 + j // 4,
+                              railings=2 + k // 3, path=path, note="peak" if j == 8 else "")
+    return briefs
+
+
+def teaching_levels():
+    """Levels 1..3, drawn by hand: each shows one idea of the game."""
+    c = [p + (255,) for p in PALETTE]
+    out = {}
+    # 1: one car, nothing in its way.
+    p = {(0, y): WHITE for y in (2, 3, 4)}
+    p.update({(x, y): c[0] for x in (2, 3) for y in (3, 4, 5)})
+    p[(5, 7)] = WHITE
+    out[1] = (6, 8, p)
+    # 2: a car held by a railing below and a car across its way above: the blocker goes first.
+    p = {(2, 0): WHITE, (3, 0): WHITE, (5, 7): WHITE}
+    p.update({(x, y): c[0] for x in (2, 3) for y in (1, 2, 3)})
+    p.update({(x, y): c[1] for x in (1, 2, 3) for y in (5, 6)})
+    out[2] = (6, 8, p)
+    # 3: a car that must make way and come back: the long car across the way of the car held
+    # by the railing slides aside, lets it out, waits for the cars that hold its own way to leave,
+    # and comes back out.
+    cars, white = place_gadget(True, False, False, 0, 0)
+    p = {c: WHITE for c in white}
+    for k, cells in enumerate(cars):
+        p.update({cell: c[k] for cell in cells})
+    p[(7, 10)] = WHITE
+    out[3] = (8, 11, p)
+    return out
+
+
+# ---- the generator ----
+
+def car_cells(axis, lane, pos, length):
+    if axis == "Z":
+        return [(lane + dx, pos + k) for k in range(length) for dx in (0, 1)]
+    return [(pos + k, lane + dy) for k in range(length) for dy in (0, 1)]
+
+
+# A car that must make way and come back, in a box of 10 x 8 cells: car "y" is held below by
+# scenery and must leave upwards through "x"; "x" cannot leave (a stopper on its right, "w" on its
+# left), but it can slide right far enough to open the way; then "q" (freed by y) and "w" (freed
+# by q) leave, and x comes back out to the left. Cars are (axis, x, y, length), the pieces of
+# scenery (x, y). A 2 x 2 block is always a car along z (it spans two columns), so every car of
+# the gadget is three or four long and stays what it is when the box is turned. The generator
+# turns and mirrors the box.
+GADGET = {
+    "cars": [("Z", 4, 1, 3), ("X", 4, 4, 3), ("Z", 2, 3, 4), ("X", 1, 1, 3)],
+    "white": [(4, 0), (5, 0), (0, 1), (2, 7), (9, 4)],
+    "size": (10, 8),
+}
+
+
+def place_gadget(transpose, fx, fy, ox, oy):
+    """The gadget's (car cells, scenery cells) turned, mirrored and moved to (ox, oy)."""
+    bw, bh = GADGET["size"]
+
+    def at(x, y):
+        if fx:
+            x = bw - 1 - x
+        if fy:
+            y = bh - 1 - y
+        if transpose:
+            x, y = y, x
+        return ox + x, oy + y
+    cars = []
+    for axis, x, y, length in GADGET["cars"]:
+        lane, pos = (x, y) if axis == "Z" else (y, x)
+        cars.append([at(*c) for c in car_cells(axis, lane, pos, length)])
+    return cars, [at(*c) for c in GADGET["white"]]
+
+
+def gadget_pieces(rng, lot_w, lot_h):
+    """The gadget turned and mirrored at random and placed at a random spot, or None when it does
+    not fit."""
+    bw, bh = GADGET["size"]
+    transpose = rng.random() < 0.5
+    fx, fy = rng.random() < 0.5, rng.random() < 0.5
+    tw, th = (bh, bw) if transpose else (bw, bh)
+    if tw > lot_w or th > lot_h:
+        transpose = not transpose
+        tw, th = th, tw
+        if tw > lot_w or th > lot_h:
+            return None
+    return place_gadget(transpose, fx, fy, rng.randrange(0, lot_w - tw + 1), rng.randrange(0, lot_h - th + 1))
+
+
+def full_lot(brief, pix):
+    """The Lot the level builder would read from pix (the far corner marked so the lot has its
+    full size)."""
+    w, h = brief.width, brief.height
+    full = {(x, y): BLACK_CELL for x in range(w) for y in range(h)}
+    full.update(pix)
+    return Lot(w, h, full)
+
+
+def judge(brief, pix):
+    """(score, record of the solve, lot) of a winnable, safe lot, else None."""
+    lot = full_lot(brief, pix)
+    if lot.problems():
+        return None
+    r = Solver(lot).solve(limit=STATE_LIMIT)
+    if r is None or r["minMoves"] is None or r["unsafeMoves"]:
+        return None
+    if lot.red and pedestrian_problems(lot):
+        return None
+    extra = r["minMoves"] - len(lot.cars)
+    share = r["deadEnds"] / r["states"]
+    score = 100 * min(extra, brief.extra) - 100 * max(0, extra - brief.extra - 1)
+    score += 60 * min(share, 0.3) if brief.dead else -300 * share
+    if lot.red:
+        score += 30 * min(2, sum(r["crossing"]))
+    score += r["minMoves"] + 0.001 * r["states"] ** 0.5
+    return score, r, lot
 
 
 def plan_path(brief, rng):
+    """A straight path through the lot's inside, long enough for her to step clear of any lane."""
     w, h = brief.width, brief.height
-    if brief.path == "right":
-        n = rng.choice((3, 4))
-        r0 = rng.randrange(h // 2, h - n)
-        return [(w - 1, r0 + k) for k in range(n)]
-    if brief.path == "top":
-        n = rng.choice((3, 4))
-        c0 = rng.randrange(1, w - n)
-        return [(c0 + k, h - 1) for k in range(n)]
-    if brief.path == "corner":
-        return [(w - 1, h - 3), (w - 1, h - 2), (w - 1, h - 1), (w - 2, h - 1), (w - 3, h - 1)]
+    if brief.path == "row":
+        y = rng.randrange(2, h - 2)
+        n = rng.randint(max(5, w - 3), w - 1)
+        x0 = rng.randrange(0, w - n + 1)
+        return [(x0 + k, y) for k in range(n)]
+    if brief.path == "column":
+        x = rng.randrange(2, w - 2)
+        n = rng.randint(5, min(h - 2, 8))
+        y0 = rng.randrange(1, h - n)
+        return [(x, y0 + k) for k in range(n)]
     return []
 
 
-def candidate(brief, rng):
+def random_car(brief, rng, pix, color, path):
+    """A car at a random free spot (not lying along the path), or None."""
     w, h = brief.width, brief.height
-    pix = {}
-    path = plan_path(brief, rng)
-    for p in path:
-        pix[p] = RED
-    path_rows = {y for _, y in path}
-    path_cols = {x for x, _ in path}
-    # Railing runs along the border, away from the path.
+    rows = {y for _, y in path} if brief.path == "row" else set()
+    cols = {x for x, _ in path} if brief.path == "column" else set()
+    for _ in range(60):
+        length = rng.choices((2, 3, 4), weights=(3, 5, 3))[0]
+        axis = "Z" if length == 2 else rng.choice(("X", "Z"))
+        if axis == "Z":
+            lane, pos = rng.randrange(0, w - 1), rng.randrange(0, h - length + 1)
+            if cols & {lane, lane + 1}:
+                continue
+        else:
+            lane, pos = rng.randrange(0, h - 1), rng.randrange(0, w - length + 1)
+            if rows & {lane, lane + 1}:
+                continue
+        cells = car_cells(axis, lane, pos, length)
+        if any(c in pix for c in cells):
+            continue
+        out = dict(pix)
+        for c in cells:
+            out[c] = color
+        return out
+    return None
+
+
+def attempt(brief, rng):
+    """One build: path, railings, gadgets, then cars and scenery added one at a time, each the
+    best of a few tries that keeps the lot winnable and safe. None when it gets stuck."""
+    w, h = brief.width, brief.height
+    pix = {(w - 1, h - 1): WHITE}  # the lot's extent is set by its farthest non-black cell
+    placed = 0
+    # The gadgets first, each kept only where it works in this lot (it adds its extra flick).
+    best = judge(brief, pix)
+    if best is None:
+        return None
+    for _ in range(brief.extra):
+        if placed + 4 > brief.cars:
+            break
+        for _ in range(20):
+            g = gadget_pieces(rng, w, h)
+            if g is None:
+                break
+            cars, white = g
+            if any(c in pix and pix[c] != WHITE for c in white) or any(c in pix for cc in cars for c in cc):
+                continue
+            cand = dict(pix)
+            for c in white:
+                cand[c] = WHITE
+            for k, cc in enumerate(cars):
+                for c in cc:
+                    cand[c] = PALETTE[placed + k] + (255,)
+            j = judge(brief, cand)
+            if j and j[1]["minMoves"] - len(j[2].cars) > best[1]["minMoves"] - len(best[2].cars):
+                pix, best, placed = cand, j, placed + 4
+                break
+    floor = best[1]["minMoves"] - len(best[2].cars)
+    if floor < min(brief.extra, brief.cars // 4):
+        return None
+    path = []
+    if brief.path:
+        for _ in range(80):
+            cells = plan_path(brief, rng)
+            if any(c in pix for c in cells):
+                continue
+            cand = dict(pix)
+            cand.update({c: RED for c in cells})
+            j = judge(brief, cand)
+            if j and j[1]["minMoves"] - len(j[2].cars) >= floor:
+                pix, best, path = cand, j, cells
+                break
+        if not path:
+            return None
+    # Railing runs along the border, each kept only when the lot stays as good.
     for _ in range(brief.railings):
         side = rng.choice(("left", "right", "bottom", "top"))
         n = rng.randint(2, 4)
@@ -98,84 +315,93 @@ def candidate(brief, rng):
             y = 0 if side == "bottom" else h - 1
             x0 = rng.randrange(0, w - n + 1)
             cells = [(x0 + k, y) for k in range(n)]
+        cand = dict(pix)
         for c in cells:
-            if c not in pix:
-                pix[c] = WHITE
-    for _ in range(brief.scenery):
-        c = (rng.randrange(1, w - 1), rng.randrange(1, h - 1))
-        if c not in pix:
-            pix[c] = WHITE
-    # Cars, packed in at random places.
-    placed = 0
-    tries = 0
-    while placed < brief.cars and tries < 4000:
-        tries += 1
-        length = rng.choices((2, 3, 4), weights=(3, 5, 3))[0]
-        axis = "Z" if length == 2 else rng.choice(("X", "Z"))
-        if axis == "Z":
-            lane, pos = rng.randrange(0, w - 1), rng.randrange(0, h - length + 1)
-            cells = [(lane + dx, pos + k) for k in range(length) for dx in (0, 1)]
-            if path_cols & {lane, lane + 1}:
-                continue
-        else:
-            lane, pos = rng.randrange(0, h - 1), rng.randrange(0, w - length + 1)
-            cells = [(pos + k, lane + dy) for k in range(length) for dy in (0, 1)]
-            if path_rows & {lane, lane + 1}:
-                continue
-        if any(c in pix for c in cells):
-            continue
-        color = PALETTE[placed] + (255,)
-        for c in cells:
-            pix[c] = color
-        placed += 1
-    if placed < brief.cars:
-        return None
-    if not any(x == w - 1 for x, _ in pix) or not any(y == h - 1 for _, y in pix):
-        if (w - 1, h - 1) in pix:
+            cand.setdefault(c, WHITE)
+        j = judge(brief, cand)
+        if j and j[1]["minMoves"] - len(j[2].cars) >= floor:
+            pix, best = cand, j
+    scenery = 0
+    while placed < brief.cars or scenery < brief.scenery:
+        tries = []
+        for _ in range(16):
+            if scenery < brief.scenery and (placed >= brief.cars or rng.random() < 0.3):
+                c = (rng.randrange(1, w - 1), rng.randrange(1, h - 1))
+                if c in pix:
+                    continue
+                cand = dict(pix)
+                cand[c] = WHITE
+                kind = "s"
+            else:
+                cand = random_car(brief, rng, pix, PALETTE[placed] + (255,), path)
+                kind = "c"
+                if cand is None:
+                    continue
+            j = judge(brief, cand)
+            if j and j[1]["minMoves"] - len(j[2].cars) >= floor:
+                tries.append((j[0], len(tries), kind, cand, j))
+        if not tries:
+            if placed >= brief.cars - 1 and scenery >= brief.scenery - 1:
+                break  # close enough: the lot is full
             return None
-        pix[(w - 1, h - 1)] = WHITE  # the lot's extent is set by its farthest non-black cell
-    return pix
+        _, _, kind, pix, best = max(tries, key=lambda t: (t[0], -t[1]))
+        if kind == "c":
+            placed += 1
+        else:
+            scenery += 1
+    return pix, best
 
 
-def quick_score(brief, pix):
-    """A cheap first look: (score, lot) when the lot can be emptied by exits alone within the brief."""
-    lot = read_lot(lot_png(brief.width, brief.height, pix))
-    if lot.problems() or lot.width != brief.width or lot.height != brief.height:
-        return None
-    solver = Solver(lot)
-    depth = solver.rounds()
-    if depth is None or not brief.depth[0] <= depth <= brief.depth[1]:
-        return None
-    free = solver.free_at_start()
-    if brief.free_max is not None and free > brief.free_max:
-        return None
-    return 10 * depth - free, lot
+def meets(brief, j):
+    _, r, lot = j
+    extra = r["minMoves"] - len(lot.cars)
+    ok = extra >= brief.extra and (r["deadEnds"] > 0) == brief.dead
+    return ok and (not lot.red or any(r["crossing"]))
 
 
-def proven(lot):
-    """The full search: None unless winnable with no dead end and no flick over the path."""
-    r = Solver(lot).solve(limit=300000)
-    if r is None or r["minMoves"] is None or r["deadEnds"] or r["unsafeMoves"]:
-        return None
-    return r
-
-
-def generate(index, brief):
-    rng = random.Random(1000 + index)
-    scored = []
-    for _ in range(brief.attempts):
-        pix = candidate(brief, rng)
-        if pix is None:
+def generate(args):
+    index, brief = args
+    rng = random.Random(7000 + index)
+    best = None
+    built = 0
+    for k in range(40):
+        a = attempt(brief, rng)
+        if a is None:
             continue
-        q = quick_score(brief, pix)
-        if q:
-            scored.append((q[0], len(scored), pix, q[1]))
-    # The best first; the full proof runs only until one passes.
-    for _, _, pix, lot in sorted(scored, key=lambda t: (-t[0], t[1])):
-        r = proven(lot)
+        built += 1
+        pix, j = a
+        key = (meets(brief, j), j[0])
+        if best is None or key > best[0]:
+            best = (key, pix, j)
+        if best[0][0] or built >= 3:
+            break
+    if best is None:
+        return None
+    return index, best[1], best[2][2], best[2][1], best[0][0]
+
+
+def relaxed(brief):
+    """The same brief, one demand lighter: the extra flicks first, then the pedestrian, then a
+    car less."""
+    b = copy.copy(brief)
+    if b.extra:
+        b.extra -= 1
+    elif b.path:
+        b.path = ""
+    else:
+        b.cars -= 1
+    return b
+
+
+def generate_level(args):
+    """Level index's lot: its brief, or the nearest lighter brief that can be met."""
+    index, brief = args
+    b = brief
+    while True:
+        r = generate((index, b))
         if r:
-            return pix, lot, r
-    raise SystemExit(f"level {index}: no candidate met its brief")
+            return r[:4] + (r[4] and b is brief,)
+        b = relaxed(b)
 
 
 def record(n, lot, r, path):
@@ -183,8 +409,67 @@ def record(n, lot, r, path):
         "level": n, "file": path, "width": lot.width, "height": lot.height, "cars": len(lot.cars),
         "lengths": [c.length for c in lot.cars], "railings": len(lot.white), "pedestrian": bool(lot.red),
         "minMoves": r["minMoves"], "rounds": Solver(lot).rounds(), "states": r["states"],
-        "solution": [{"car": i, "move": direction_name(lot.cars[i], step)} for i, step in r["solution"]],
+        "deadEnds": r["deadEnds"], "crossings": r["crossings"],
+        "trap": None if r["trap"] is None else {"car": r["trap"][0], "move": direction_name(lot.cars[r["trap"][0]], r["trap"][1])},
+        "solution": [dict({"car": i, "move": direction_name(lot.cars[i], step)}, **({"crossesPath": True} if x else {}))
+                     for (i, step), x in zip(r["solution"], r["crossing"])],
     }
+
+
+# ---- the curve, for the designers ----
+
+DOC_PATH = os.path.join(ROOT, "docs", "levels.md")
+
+DOC_HEAD = """# Levels and their difficulty curve
+
+The game shows the level images `assets/Level/1.png` .. `105.png` in order, then again from level
+106 on. `tools/content/make_levels.py` makes all 105 (the image format and the solver are in
+`tools/content/levels.py`) but ships only the levels up to `SHIPPED_LEVELS`: the longest run from
+level 1 that the level bot wins in the game with the recorded solutions. Beyond it some levels
+still leave a car in the lot in the game where the solver empties it (44, 64, 82, 83, 92, 99),
+and no generated level has a dead end yet. This page is written by the same tool; the numbers are
+the solver's.
+
+How the curve is built:
+
+- **Teaching (1..5).** 1: one car, free. 2: a car held by a railing with a car across its way: the
+  blocker goes first. 3: a car that must move twice: it slides aside to let a car out, then comes
+  back out the other way once the cars that held that way are gone. 4 and 5 put these together.
+- **Ten waves of ten (6..105).** Within a wave the levels rise (more cars, bigger lots, more
+  cars that must make way and come back, scenery inside the lot, dead ends) to a peak at the
+  wave's ninth level; the tenth is a relief level, small and direct. Each wave starts a little
+  above the one before.
+- **Extra flicks** are flicks beyond one per car: cars that must make way and come back.
+- **Dead ends** are reachable positions from which the lot can no longer be emptied (the restart
+  button answers them); the share is of all reachable positions.
+- **The pedestrian** walks a straight path inside the lot. Cars may cross it but never run along
+  it or stop on it; at least one flick of the shortest solution crosses it, so the player times
+  that flick, and every level stays winnable by waiting until she has walked clear (one end of
+  her path always runs three cells or more outside any lane that crosses it).
+- Lots are 6 to 10 cells wide and up to 16 high: a car slides at most 15 cells in one flick, and
+  the camera frames the lot with its road on a phone's portrait screen.
+
+| level | lot | cars | fewest flicks | extra | positions | dead ends | dead-end share | pedestrian | wave |
+|---|---|---|---|---|---|---|---|---|---|
+"""
+
+
+def write_curve(records, briefs):
+    lines = [DOC_HEAD]
+    for rec in records:
+        n = rec["level"]
+        b = briefs.get(n)
+        extra = rec["minMoves"] - rec["cars"]
+        wave = "teaching" if n <= 5 else f"{(n - 6) // 10 + 1}" + (f" ({b.note})" if b and b.note else "")
+        if b and (extra < b.extra or bool(rec["deadEnds"]) != b.dead or rec["pedestrian"] != bool(b.path)
+                  or rec["cars"] < b.cars):
+            wave += ", lighter than its brief"
+        share = rec["deadEnds"] / rec["states"]
+        lines.append(f"| {n} | {rec['width']} x {rec['height']} | {rec['cars']} | {rec['minMoves']} | {extra} | "
+                     f"{rec['states']} | {rec['deadEnds']} | {100 * share:.0f} % | {'yes' if rec['pedestrian'] else ''} | "
+                     f"{wave} |\n")
+    with open(DOC_PATH, "w") as f:
+        f.write("".join(lines))
 
 
 # ---- fixtures for the game's tests ----
@@ -239,7 +524,12 @@ def write_fixtures():
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--check", action="store_true", help="re-solve the shipped images and compare with levels.json")
+    ap.add_argument("--doc", action="store_true", help="write docs/levels.md again from levels.json")
     args = ap.parse_args()
+    if args.doc:
+        with open(os.path.join(LEVEL_DIR, "levels.json")) as f:
+            write_curve(json.load(f)["levels"], curve())
+        return 0
     if args.check:
         with open(os.path.join(LEVEL_DIR, "levels.json")) as f:
             shipped = json.load(f)["levels"]
@@ -247,20 +537,39 @@ def main():
         for rec in shipped:
             with open(os.path.join(LEVEL_DIR, f"{rec['level']}.png"), "rb") as f:
                 lot = read_lot(f.read())
-            r = Solver(lot).solve()
-            ok = r and r["minMoves"] == rec["minMoves"] and not r["deadEnds"] and not r["unsafeMoves"]
+            r = Solver(lot).solve(limit=1000000)
+            ok = (r and r["minMoves"] == rec["minMoves"] and r["deadEnds"] == rec.get("deadEnds")
+                  and not r["unsafeMoves"])
             print(f"level {rec['level']}: {'ok' if ok else 'MISMATCH'} ({r and r['minMoves']} flicks)")
             bad += not ok
         return 1 if bad else 0
     os.makedirs(LEVEL_DIR, exist_ok=True)
+    briefs = curve()
+    made = {}
+    for n, (w, h, pix) in teaching_levels().items():
+        lot = full_lot(Brief(w, h, 0), pix)
+        made[n] = (pix, lot, Solver(lot).solve(), True)
+    # Each level has its own seed, so the parallel run gives the same levels as a serial one.
+    with multiprocessing.Pool(min(len(briefs), os.cpu_count() or 1)) as pool:
+        for n, pix, lot, r, ok in pool.imap_unordered(generate_level, sorted(briefs.items())):
+            made[n] = (pix, lot, r, ok)
+            print(f"level {n}: built{'' if ok else ' (short of its brief)'}", flush=True)
     records = []
-    for n, brief in enumerate(BRIEFS, start=1):
-        pix, lot, r = generate(n, brief)
+    for n in sorted(made):
+        if n > SHIPPED_LEVELS:
+            stale = os.path.join(LEVEL_DIR, f"{n}.png")
+            if os.path.exists(stale):
+                os.remove(stale)
+            continue
+        pix, lot, r, ok = made[n]
         with open(os.path.join(LEVEL_DIR, f"{n}.png"), "wb") as f:
-            f.write(lot_png(brief.width, brief.height, pix))
+            f.write(lot_png(lot.width, lot.height, pix))
         records.append(record(n, lot, r, f"Level/{n}"))
-        print(f"level {n}: {lot.width}x{lot.height}, {len(lot.cars)} cars, {r['minMoves']} flicks, "
-              f"{records[-1]['rounds']} rounds, {r['states']} positions{', pedestrian' if lot.red else ''}")
+        rec = records[-1]
+        print(f"level {n}: {lot.width}x{lot.height}, {rec['cars']} cars, {rec['minMoves']} flicks, "
+              f"{rec['deadEnds']} dead ends of {rec['states']} positions{', pedestrian' if lot.red else ''}"
+              f"{'' if ok else ', SHORT OF ITS BRIEF'}")
+    write_curve(records, briefs)
     with open(os.path.join(LEVEL_DIR, "levels.json"), "w") as f:
         json.dump({"levels": records}, f, indent=1)
         f.write("\n")

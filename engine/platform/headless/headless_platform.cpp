@@ -56,6 +56,18 @@ void HeadlessPlatform::QueueHostAnswer(std::string method, std::string argument)
 void HeadlessPlatform::QueuePointerDown(Vec2 p) {
   events_.push_back([p](Input& in) { in.PointerDown(p); });
 }
+void HeadlessPlatform::QueueTouchDown(long id, Vec2 p) {
+  events_.push_back([id, p](Input& in) { in.TouchDown(id, p); });
+}
+void HeadlessPlatform::QueueTouchMove(long id, Vec2 p) {
+  events_.push_back([id, p](Input& in) { in.TouchMove(id, p); });
+}
+void HeadlessPlatform::QueueTouchUp(long id) {
+  events_.push_back([id](Input& in) { in.TouchUp(id); });
+}
+void HeadlessPlatform::QueueWheel(float notches) {
+  events_.push_back([notches](Input& in) { in.AddWheel(notches); });
+}
 void HeadlessPlatform::QueuePointerMove(Vec2 p) {
   events_.push_back([p](Input& in) { in.PointerMove(p); });
 }

@@ -48,6 +48,12 @@ class HeadlessPlatform : public Platform {
   void QueuePointerDown(Vec2 position);
   void QueuePointerMove(Vec2 position);
   void QueuePointerUp(Vec2 position);
+  /// A finger of a touch screen (id: which one); a test of the pointer drives Queue*Pointer* too.
+  void QueueTouchDown(long id, Vec2 position);
+  void QueueTouchMove(long id, Vec2 position);
+  void QueueTouchUp(long id);
+  /// The mouse wheel turned by notches (positive away from the user).
+  void QueueWheel(float notches);
   void QueueKeyDown(Key key);
   void QueueKeyUp(Key key);
   void QueueText(std::string utf8);

@@ -190,6 +190,31 @@ void SdlPlatform::HandleEvent(const SDL_Event& event, Input* input) {
     case SDL_MOUSEMOTION:
       input->PointerMove(ToDrawable(event.motion.x, event.motion.y));
       break;
+    case SDL_MOUSEWHEEL: {
+      const float notches = event.wheel.preciseY != 0.0f ? event.wheel.preciseY : static_cast<float>(event.wheel.y);
+      input->AddWheel(event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -notches : notches);
+      break;
+    }
+    // Fingers also arrive as the mouse (SDL makes the first one up); these add the others, for
+    // pinches. Finger coordinates are fractions of the window; a touchpad's fingers are not
+    // on the screen and stay out.
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION: {
+      if (SDL_GetTouchDeviceType(event.tfinger.touchId) != SDL_TOUCH_DEVICE_DIRECT) break;
+      int ww = 0, wh = 0;
+      SDL_GetWindowSize(window_, &ww, &wh);
+      const Vec2 p = ToDrawable(static_cast<int>(event.tfinger.x * static_cast<float>(ww)),
+                                static_cast<int>(event.tfinger.y * static_cast<float>(wh)));
+      if (event.type == SDL_FINGERDOWN)
+        input->TouchDown(static_cast<long>(event.tfinger.fingerId), p);
+      else
+        input->TouchMove(static_cast<long>(event.tfinger.fingerId), p);
+      break;
+    }
+    case SDL_FINGERUP:
+      if (SDL_GetTouchDeviceType(event.tfinger.touchId) != SDL_TOUCH_DEVICE_DIRECT) break;
+      input->TouchUp(static_cast<long>(event.tfinger.fingerId));
+      break;
     case SDL_KEYDOWN: {
       const Key key = KeyFor(event.key.keysym.sym);
       if (key == Key::Unknown) break;

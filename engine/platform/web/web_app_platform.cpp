@@ -14,6 +14,10 @@ namespace {
 EM_JS(void, unpark_set_title, (const char* title), {
   document.title = UTF8ToString(title);
 });
+// The page may want to show that the program has ended (the last frame stays on screen).
+EM_JS(void, unpark_loop_ended, (), {
+  if (typeof Module['onFrameLoopEnded'] === 'function') Module['onFrameLoopEnded']();
+});
 // clang-format on
 
 struct Loop {
@@ -39,6 +43,7 @@ void Step(void*) {
     loop.running = false;
     emscripten_cancel_main_loop();
     LogInfo("app", "the frame loop has ended");
+    unpark_loop_ended();
   }
 }
 

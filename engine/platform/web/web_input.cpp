@@ -35,6 +35,7 @@ WebInput::WebInput() {
   emscripten_set_touchmove_callback(kCanvas, this, true, &WebInput::OnTouch);
   emscripten_set_touchend_callback(kCanvas, this, true, &WebInput::OnTouch);
   emscripten_set_touchcancel_callback(kCanvas, this, true, &WebInput::OnTouch);
+  emscripten_set_wheel_callback(kCanvas, this, true, &WebInput::OnWheel);
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, &WebInput::OnKey);
   emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, &WebInput::OnKey);
   emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, &WebInput::OnBlur);
@@ -48,6 +49,7 @@ WebInput::~WebInput() {
   emscripten_set_touchmove_callback(kCanvas, nullptr, true, nullptr);
   emscripten_set_touchend_callback(kCanvas, nullptr, true, nullptr);
   emscripten_set_touchcancel_callback(kCanvas, nullptr, true, nullptr);
+  emscripten_set_wheel_callback(kCanvas, nullptr, true, nullptr);
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, true, nullptr);
   emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, true, nullptr);
   emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, true, nullptr);
@@ -89,6 +91,11 @@ void WebInput::Queue(Event event) {
     lastY_ = event.clientY;
   }
   if (event.kind == Kind::PointerMove && !queue_.empty() && queue_.back().kind == Kind::PointerMove) {
+    queue_.back() = event;
+    return;
+  }
+  if (event.kind == Kind::TouchMove && !queue_.empty() && queue_.back().kind == Kind::TouchMove &&
+      queue_.back().touch == event.touch) {
     queue_.back() = event;
     return;
   }
@@ -146,6 +153,13 @@ int WebInput::OnTouch(int type, const EmscriptenTouchEvent* e, void* self) {
     Event ev;
     ev.clientX = static_cast<double>(t.clientX);
     ev.clientY = static_cast<double>(t.clientY);
+    // Every finger is listed for pinches; the first one also drives the pointer.
+    Event finger = ev;
+    finger.touch = t.identifier;
+    finger.kind = type == EMSCRIPTEN_EVENT_TOUCHSTART  ? Kind::TouchDown
+                  : type == EMSCRIPTEN_EVENT_TOUCHMOVE ? Kind::TouchMove
+                                                       : Kind::TouchUp;
+    in.Queue(finger);
     if (type == EMSCRIPTEN_EVENT_TOUCHSTART) {
       if (in.touchId_ >= 0) continue;  // a second finger does not move the pointer
       in.touchId_ = t.identifier;
@@ -162,6 +176,16 @@ int WebInput::OnTouch(int type, const EmscriptenTouchEvent* e, void* self) {
   }
   // Handled: no scrolling, no zoom, and no mouse events made up from the touch.
   return 1;
+}
+
+int WebInput::OnWheel(int, const EmscriptenWheelEvent* e, void* self) {
+  // A notch of a mouse wheel is about 100 pixels or 3 lines; a touchpad sends smaller steps.
+  const double unit = e->deltaMode == DOM_DELTA_PIXEL ? 100.0 : e->deltaMode == DOM_DELTA_LINE ? 3.0 : 1.0;
+  Event ev;
+  ev.kind = Kind::Wheel;
+  ev.notches = static_cast<float>(-e->deltaY / unit);
+  if (ev.notches != 0.0f) static_cast<WebInput*>(self)->Queue(ev);
+  return 1;  // the page does not scroll under the game
 }
 
 int WebInput::OnKey(int type, const EmscriptenKeyboardEvent* e, void* self) {
@@ -206,6 +230,9 @@ void WebInput::ReleaseAll() {
   }
   mouseDown_ = false;
   touchId_ = -1;
+  Event clear;
+  clear.kind = Kind::TouchClear;
+  Queue(clear);
 }
 
 void WebInput::SetTextInput(bool on) {
@@ -245,6 +272,21 @@ void WebInput::Drain(Input& input, const CanvasGeometry& canvas) {
         break;
       case Kind::KeyUp:
         input.KeyUp(ev.key);
+        break;
+      case Kind::TouchDown:
+        input.TouchDown(ev.touch, toPixels(ev));
+        break;
+      case Kind::TouchMove:
+        input.TouchMove(ev.touch, toPixels(ev));
+        break;
+      case Kind::TouchUp:
+        input.TouchUp(ev.touch);
+        break;
+      case Kind::TouchClear:
+        input.ClearTouches();
+        break;
+      case Kind::Wheel:
+        input.AddWheel(ev.notches);
         break;
     }
   }

@@ -1,5 +1,5 @@
 #pragma once
-// Pointer, touch, keys and typed text from the page, queued as they arrive between frames and
+// Pointer, touches, the wheel, keys and typed text from the page, queued as they arrive between frames and
 // fed into the engine's Input at the start of the next frame. Positions are converted from CSS
 // pixels on the page to drawable pixels with the origin at the bottom-left.
 
@@ -11,6 +11,7 @@
 
 struct EmscriptenMouseEvent;
 struct EmscriptenTouchEvent;
+struct EmscriptenWheelEvent;
 struct EmscriptenKeyboardEvent;
 struct EmscriptenFocusEvent;
 
@@ -43,15 +44,29 @@ class WebInput {
   static Key KeyFromDom(const std::string& key, const std::string& code);
 
  private:
-  enum class Kind { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp };
+  enum class Kind {
+    PointerDown,
+    PointerMove,
+    PointerUp,
+    KeyDown,
+    KeyUp,
+    TouchDown,
+    TouchMove,
+    TouchUp,
+    TouchClear,
+    Wheel,
+  };
   struct Event {
     Kind kind = Kind::PointerMove;
     double clientX = 0.0, clientY = 0.0;  ///< CSS pixels
     Key key = Key::Unknown;
+    long touch = 0;        ///< the finger of a Touch event
+    float notches = 0.0f;  ///< a Wheel event's turn, positive away from the user
   };
 
   static int OnMouse(int type, const EmscriptenMouseEvent* event, void* self);
   static int OnTouch(int type, const EmscriptenTouchEvent* event, void* self);
+  static int OnWheel(int type, const EmscriptenWheelEvent* event, void* self);
   static int OnKey(int type, const EmscriptenKeyboardEvent* event, void* self);
   static int OnBlur(int type, const EmscriptenFocusEvent* event, void* self);
   void Queue(Event event);
