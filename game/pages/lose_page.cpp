@@ -74,23 +74,7 @@ void LosePage::Again() {
   leaving_ = true;
   LoadScene::Get().ClaenLevel();
   GameManager::Get().LoadLevel();
-  engine::ui::CanvasGroup* group = canvasGroup;
-  if (group) {
-    group->blocksRaycasts = false;
-    group->alpha = 1.0f;
-  }
-  GetEngine()
-      .Tweens()
-      .To<float>(
-          this, [group] { return group ? group->alpha : 1.0f; },
-          [group](float a) {
-            if (group) group->alpha = a;
-          },
-          0.0f, 0.5f)
-      .OnComplete([group] {
-        UIManager::Get().BackToLastPanel();
-        if (group) group->blocksRaycasts = true;
-      });
+  FadeOutThen(0.5f, [] { UIManager::Get().BackToLastPanel(); });
 }
 
 void LosePage::ReSurrection() {

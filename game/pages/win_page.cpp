@@ -308,25 +308,11 @@ void WinPage::SwitchToHomePanel() {
   leaving_ = true;
   LoadScene::Get().ClaenLevel();
   GameManager::Get().LoadLevel();
-  engine::ui::CanvasGroup* group = canvasGroup;
-  if (group) {
-    group->blocksRaycasts = false;
-    group->alpha = 1.0f;
-  }
-  GetEngine()
-      .Tweens()
-      .To<float>(
-          this, [group] { return group ? group->alpha : 1.0f; },
-          [group](float a) {
-            if (group) group->alpha = a;
-          },
-          0.0f, 0.5f)
-      .OnComplete([group] {
-        UIManager& ui = UIManager::Get();
-        ui.PopAllPanel();
-        ui.PushPanel(UIPanelType::HOME_PAGE);
-        if (group) group->blocksRaycasts = true;
-      });
+  FadeOutThen(0.5f, [] {
+    UIManager& ui = UIManager::Get();
+    ui.PopAllPanel();
+    ui.PushPanel(UIPanelType::HOME_PAGE);
+  });
 }
 
 bool WinPage::IsHaveAllTheme() const {

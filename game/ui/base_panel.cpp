@@ -7,8 +7,10 @@
 #include <typeinfo>
 
 #include "engine/core/log.h"
+#include "engine/runtime/engine.h"
 #include "engine/scene/component_registry.h"
 #include "engine/scene/node.h"
+#include "engine/tween/tween_manager.h"
 #include "engine/ui/canvas_group.h"
 
 void BasePanel::Awake() {
@@ -50,3 +52,23 @@ void BasePanel::SetPanelInteractable(bool isInteractable) {
 }
 
 void BasePanel::LogLifecycle(std::string_view step) const { engine::LogInfo("ui", name + std::string(step)); }
+
+void BasePanel::FadeOutThen(float seconds, std::function<void()> done) {
+  engine::ui::CanvasGroup* group = canvasGroup;
+  if (group) {
+    group->blocksRaycasts = false;
+    group->alpha = 1.0f;
+  }
+  GetEngine()
+      .Tweens()
+      .To<float>(
+          this, [group] { return group ? group->alpha : 1.0f; },
+          [group](float a) {
+            if (group) group->alpha = a;
+          },
+          0.0f, seconds)
+      .OnComplete([group, done = std::move(done)] {
+        done();
+        if (group) group->blocksRaycasts = true;
+      });
+}

@@ -10,6 +10,7 @@
 // Pages override the four operations, call the base (or make the same flag changes) and log
 // name + "Enter", "Pause", "Resume" or "Exit" themselves.
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -40,6 +41,9 @@ class BasePanel : public engine::Component {
   std::string ClassName() const;
 
  protected:
+  /// Fades the whole panel out over seconds, taking no presses meanwhile, then runs done and
+  /// lets presses through again (the panel is left transparent for the next entry to set).
+  void FadeOutThen(float seconds, std::function<void()> done);
   /// Logs name followed by step ("HomePage>>Enter").
   void LogLifecycle(std::string_view step) const;
 
