@@ -50,18 +50,18 @@ void RectTransform::SetSizeWithCurrentAnchors(int axis, float size) {
   SetSizeDelta(delta);
 }
 
-UiRect RectTransform::Rect() const {
-  Vec2 size;
-  const Canvas* canvas = GetNode().GetComponent<Canvas>();
-  if (canvas && !GetNode().Parent()) {
-    size = canvas->Size();
-  } else {
-    const UiRect parent = ParentRect();
-    size = parent.size * (anchorMax_ - anchorMin_) + sizeDelta_;
-  }
+UiRect RectTransform::Rect() const { return RectIn(CanvasRoot() ? UiRect{} : ParentRect()); }
+
+UiRect RectTransform::RectIn(const UiRect& parentRect) const {
+  const Canvas* canvas = CanvasRoot();
+  Vec2 size = canvas ? canvas->Size() : parentRect.size * (anchorMax_ - anchorMin_) + sizeDelta_;
   // A rect turned inside out by its size delta has no area; it is not a negative box.
   size = glm::max(size, Vec2(0.0f));
   return {-pivot_ * size, size};
+}
+
+const Canvas* RectTransform::CanvasRoot() const {
+  return GetNode().Parent() ? nullptr : GetNode().GetComponent<Canvas>();
 }
 
 std::array<Vec3, 4> RectTransform::WorldCorners() const {
@@ -98,16 +98,18 @@ bool RectTransform::ContainsScreenPoint(Vec2 screen) const {
 
 void RectTransform::Layout(const UiRect& parentRect) {
   Place(parentRect);
-  LayoutChildren(GetNode());
+  // Each rect is worked out once from its parent's, on the way down, not again from the root.
+  LayoutChildren(GetNode(), RectIn(parentRect));
 }
 
-void RectTransform::LayoutChildren(Node& node) {
-  const UiRect rect = RectOf(node);
+void RectTransform::LayoutChildren(Node& node) { LayoutChildren(node, RectOf(node)); }
+
+void RectTransform::LayoutChildren(Node& node, const UiRect& rect) {
   for (const auto& child : node.Children()) {
     if (RectTransform* rt = child->GetComponent<RectTransform>())
       rt->Layout(rect);
     else
-      LayoutChildren(*child);
+      LayoutChildren(*child, UiRect{});
   }
 }
 

@@ -22,6 +22,7 @@ class Node;
 }
 
 namespace engine::ui {
+class Canvas;
 
 class RectTransform : public Component {
  public:
@@ -74,6 +75,11 @@ class RectTransform : public Component {
   void Relayout();
   Vec2 AnchorReference(const UiRect& parentRect) const;
   UiRect ParentRect() const;
+  /// The rect in the node's own space, given the parent's rect.
+  UiRect RectIn(const UiRect& parentRect) const;
+  /// The canvas when this is a canvas's root node (its rect is the canvas), else null.
+  const Canvas* CanvasRoot() const;
+  static void LayoutChildren(Node& node, const UiRect& rect);
 
   Vec2 anchorMin_{0.5f};
   Vec2 anchorMax_{0.5f};
