@@ -19,6 +19,7 @@ from pathlib import Path
 
 from make_home_page_sprites import box, circle, cover, polygon, segment, white, write_png
 from make_result_pages import (
+    write_template,
     BLUE,
     GOLD,
     GREEN,
@@ -536,12 +537,6 @@ def house_page():
     ]
     tips = node("tipTrans", [stretch()], [house_tip(i) for i in range(4)])
     return page_root("HousePage", [tips, down_panel()] + top_bar() + [hint()] + templates)
-
-
-def write_template(name, tree):
-    path = ROOT / "UI" / f"{name}.json"
-    path.write_text(json.dumps(tree, ensure_ascii=False, indent=2) + "\n", encoding="utf-8")
-    return path
 
 
 def main():

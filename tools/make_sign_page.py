@@ -17,6 +17,7 @@ from pathlib import Path
 
 from make_home_page_sprites import box, button as raised, circle, cover, polygon, ring_arc, segment, white, write_png
 from make_result_pages import (
+    write_template,
     BLUE,
     GOLD,
     GREEN,
@@ -345,12 +346,6 @@ def sign_panel():
         ),
     ]
     return page_root("SignPanle", [shade(), card, title] + actions)
-
-
-def write_template(name, tree):
-    path = ROOT / "UI" / f"{name}.json"
-    path.write_text(json.dumps(tree, ensure_ascii=False, indent=2) + "\n", encoding="utf-8")
-    return path
 
 
 def main():

@@ -25,10 +25,6 @@ constexpr const char* kTag = "ui";
 
 engine::Node* ChildOf(engine::Node* node, int index) { return node ? node->GetChild(index) : nullptr; }
 
-void SetShown(engine::Node* node, bool shown) {
-  if (node) node->SetActive(shown);
-}
-
 bool IsAdTheme(int theme) {
   for (const int ad : ShopPage::kAdThemes)
     if (ad == theme) return true;

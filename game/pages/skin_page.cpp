@@ -24,14 +24,6 @@ namespace {
 
 constexpr const char* kTag = "ui";
 
-void SetShown(engine::Node* node, bool shown) {
-  if (node) node->SetActive(shown);
-}
-
-void SetShown(engine::Component* widget, bool shown) {
-  if (widget) widget->GetNode().SetActive(shown);
-}
-
 }  // namespace
 
 void SkinPage::Awake() {

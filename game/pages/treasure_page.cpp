@@ -27,14 +27,6 @@ namespace {
 constexpr const char* kTag = "ui";
 constexpr int kChestCount = static_cast<int>(std::size(TreasurePage::kPrizePool));
 
-void SetShown(engine::Node* node, bool shown) {
-  if (node) node->SetActive(shown);
-}
-
-void SetShown(engine::Component* widget, bool shown) {
-  if (widget) widget->GetNode().SetActive(shown);
-}
-
 template <size_t N>
 bool Listed(const int (&list)[N], int value) {
   return std::find(std::begin(list), std::end(list), value) != std::end(list);

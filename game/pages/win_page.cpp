@@ -27,14 +27,6 @@ namespace {
 
 constexpr const char* kTag = "ui";
 
-void SetShown(engine::Node* node, bool shown) {
-  if (node) node->SetActive(shown);
-}
-
-void SetShown(engine::Component* widget, bool shown) {
-  if (widget) widget->GetNode().SetActive(shown);
-}
-
 void SetText(engine::Node* node, const std::string& text) {
   if (!node) return;
   if (auto* label = node->GetComponent<engine::ui::Text>()) label->SetText(text);

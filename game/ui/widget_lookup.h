@@ -34,3 +34,12 @@ engine::Node* FindLayoutNode(const engine::Node& root, std::string_view name);
 /// The button on the active node named name in root's tree (root included), as a player could
 /// press it; null when there is none. Used by the driver and the tests to tap by name.
 engine::ui::Button* FindActiveButton(const engine::Node& root, std::string_view name);
+
+/// Shows or hides a layout node; a node the layout lacks (null, already warned about) is skipped.
+inline void SetShown(engine::Node* node, bool shown) {
+  if (node) node->SetActive(shown);
+}
+/// Shows or hides the node a widget sits on; null is skipped.
+inline void SetShown(engine::Component* widget, bool shown) {
+  if (widget) widget->GetNode().SetActive(shown);
+}
