@@ -4,15 +4,22 @@
 //
 //   BM_ShippedLevel/N  level N of assets/Level played with its recorded solution, over and over
 //                      (the last move is left out, so the level is rebuilt rather than won)
-//   BM_Lot/N           a 64 x 64 lot with N cars in columns; the top car of a column is flicked
-//                      out every 1.5 s, round the columns, and the lot rebuilt when it runs low
+//   BM_Lot/N           a lot with N cars in columns (64 x 64 up to 500 cars, 160 x 160 for
+//                      5,000); the top car of a column is flicked out every 1.5 s, round the
+//                      columns, and the lot rebuilt when it runs low
+//   BM_LotStill/N      the same lot, nothing touched: every car parked
+//   BM_LotSliding/N    the same lot with one more car, which slides up and down its column
+//                      into a gap and knocks into the parked car beyond it, once a second
 //
-// Rebuilds run with the clock stopped. per_car staying flat as N grows shows the cost is linear.
+// Rebuilds run with the clock stopped. per_car staying flat as N grows shows the cost is linear;
+// moving (colliders read again per step) and contacts show what the physics step works on.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -33,6 +40,7 @@
 #include "game/core/game_manager.h"
 #include "game/core/main_scene.h"
 #include "game/level/load_scene.h"
+#include "game/pages/home_page.h"
 #include "game/play/car.h"
 #include "game/ui/ui_manager.h"
 
@@ -63,6 +71,9 @@ class Game {
     engine::RegisterMediaComponents();
     MainSceneSetup setup;
     setup.sets = sets;
+    // Day one's gift taken: a fresh player's first start opens the sign-in calendar over the
+    // home page, and the calendar would take every flick.
+    setup.sets.push_back("days=1,0,0,0,0,0,0");
     setup.levelImage = std::move(levelImage);
     std::string error;
     ok_ = StartMainScene(engine_, setup, error) == MainSceneStart::Started;
@@ -75,7 +86,10 @@ class Game {
     std::filesystem::remove_all(data_, ignored);
   }
 
-  bool Ok() const { return ok_ && LoadScene::Instance && !LoadScene::Get().cars.empty(); }
+  /// The level is built and the home page is on top, so flicks reach the cars.
+  bool Ok() const {
+    return ok_ && LoadScene::Instance && !LoadScene::Get().cars.empty() && UIManager::Get().IsTopPanel<HomePage>();
+  }
   engine::Engine& Engine() { return engine_; }
 
   /// Queues a flick of car index over the next three frames, as the headless driver does it.
@@ -125,10 +139,24 @@ class Game {
   std::vector<std::function<void(engine::Input&)>> pending_;
 };
 
-/// A 64 x 64 lot: count cars of 2 x 2 cells stacked in columns of 32 from the left, a railing
-/// cell in the top-right corner and an eight-cell pedestrian path up the right edge.
-std::shared_ptr<const engine::Image> ColumnLot(int count) {
-  const int size = 64;
+/// Side of the square lot that holds count cars: 64 up to 500 cars (the budget's lot), larger
+/// beyond so that the cars fill about the same share of it.
+int LotSide(int count) {
+  return std::max(64, 2 * static_cast<int>(std::ceil(std::sqrt(static_cast<double>(count) * 1.25))));
+}
+
+/// The colour of car i of a column lot: one of its own for every car, never black, white or the
+/// path's red.
+std::array<std::uint8_t, 3> CarColor(int i) {
+  return {static_cast<std::uint8_t>(20 + i % 200), static_cast<std::uint8_t>(20 + i / 200), 120};
+}
+
+/// A square lot of LotSide(count) cells: count cars of 2 x 2 cells stacked in columns from the
+/// bottom left, a railing cell in the top-right corner and an eight-cell pedestrian path up the
+/// right edge. gap, when not negative, is a car place left empty (the places count on, so the
+/// lot still holds count cars).
+std::shared_ptr<const engine::Image> ColumnLot(int count, int gap = -1) {
+  const int size = LotSide(count), rows = size / 2;
   std::vector<std::uint8_t> rgba(static_cast<size_t>(size * size * 4), 0);
   auto paint = [&rgba, size](int x, int y, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
     std::uint8_t* p = &rgba[static_cast<size_t>((y * size + x) * 4)];
@@ -136,11 +164,11 @@ std::shared_ptr<const engine::Image> ColumnLot(int count) {
   };
   for (int i = 0; i < size * size; ++i) rgba[static_cast<size_t>(i * 4 + 3)] = 255;
   for (int i = 0; i < count; ++i) {
-    const int column = i / 32, row = i % 32;
-    // A colour of its own for every car, never black, white or the path's red.
-    const auto r = static_cast<std::uint8_t>(20 + i % 200), g = static_cast<std::uint8_t>(40 + 40 * (i / 200));
+    const int place = gap >= 0 && i >= gap ? i + 1 : i;
+    const int column = place / rows, row = place % rows;
+    const auto c = CarColor(i);
     for (int dx = 0; dx < 2; ++dx)
-      for (int dy = 0; dy < 2; ++dy) paint(2 * column + dx, 2 * row + dy, r, g, 120);
+      for (int dy = 0; dy < 2; ++dy) paint(2 * column + dx, 2 * row + dy, c[0], c[1], c[2]);
   }
   paint(size - 1, size - 1, 255, 255, 255);
   for (int y = 0; y < 8; ++y) paint(size - 1, y, 255, 0, 0);
@@ -173,9 +201,20 @@ int ParkedCars() {
   return n;
 }
 
-void Counters(benchmark::State& state, int cars, double contacts) {
+/// What the physics step worked on in the last frame: colliders read again, pairs touching.
+struct StepLoad {
+  double moving = 0.0, contacts = 0.0;
+  void Add(engine::Engine& engine) {
+    moving += engine.Physics().MovingCount();
+    contacts += engine.Physics().ContactCount();
+  }
+};
+
+void Counters(benchmark::State& state, int cars, const StepLoad& load) {
+  const double frames = static_cast<double>(std::max<int64_t>(1, state.iterations()));
   state.counters["cars"] = cars;
-  state.counters["contacts"] = contacts / static_cast<double>(std::max<int64_t>(1, state.iterations()));
+  state.counters["moving"] = load.moving / frames;
+  state.counters["contacts"] = load.contacts / frames;
   state.counters["per_car"] = benchmark::Counter(
       static_cast<double>(cars), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
@@ -204,7 +243,7 @@ void BM_ShippedLevel(benchmark::State& state) {
   constexpr int kFramesPerMove = 60;
   int frame = 0;
   size_t next = 0;
-  double contacts = 0.0;
+  StepLoad load;
   for (auto _ : state) {
     if (frame % kFramesPerMove == 0) {
       if (next == moves.size()) {
@@ -217,10 +256,10 @@ void BM_ShippedLevel(benchmark::State& state) {
       ++next;
     }
     game.Frame();
-    contacts += game.Engine().Physics().ContactCount();
+    load.Add(game.Engine());
     ++frame;
   }
-  Counters(state, cars, contacts);
+  Counters(state, cars, load);
 }
 
 void BM_Lot(benchmark::State& state) {
@@ -234,7 +273,7 @@ void BM_Lot(benchmark::State& state) {
   // queue stays short, as in play. Faster, waiting cars pile up on one spot, all touching.
   constexpr int kFramesPerFlick = 90;
   int frame = 0, column = -1;
-  double contacts = 0.0;
+  StepLoad load;
   for (auto _ : state) {
     if (frame % kFramesPerFlick == 0) {
       // Keep some cars parked: a lot that empties is won and the won page takes the input.
@@ -247,15 +286,69 @@ void BM_Lot(benchmark::State& state) {
       if (const int car = NextColumnCar(column); car >= 0) game.Flick(car, {0.0f, 1.0f});
     }
     game.Frame();
-    contacts += game.Engine().Physics().ContactCount();
+    load.Add(game.Engine());
     ++frame;
   }
-  Counters(state, count, contacts);
+  Counters(state, count, load);
+}
+
+void BM_LotStill(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  Game game({}, ColumnLot(count));
+  if (!game.Ok() || static_cast<int>(LoadScene::Get().cars.size()) != count) {
+    state.SkipWithError("the lot did not build");
+    return;
+  }
+  StepLoad load;
+  for (auto _ : state) {
+    game.Frame();
+    load.Add(game.Engine());
+  }
+  Counters(state, count, load);
+}
+
+void BM_LotSliding(benchmark::State& state) {
+  const int parked = static_cast<int>(state.range(0));
+  // Places 4 and 5 of the first column: the sliding car and the gap above it.
+  constexpr int kSlider = 4, kGap = 5;
+  Game game({}, ColumnLot(parked + 1, kGap));
+  if (!game.Ok() || static_cast<int>(LoadScene::Get().cars.size()) != parked + 1) {
+    state.SkipWithError("the lot did not build");
+    return;
+  }
+  const auto colour = CarColor(kSlider);
+  const auto& colours = LoadScene::Get().carColors;
+  int slider = -1;
+  for (size_t i = 0; i < colours.size(); ++i)
+    if (std::lround(colours[i].r * 255.0f) == colour[0] && std::lround(colours[i].g * 255.0f) == colour[1] &&
+        std::lround(colours[i].b * 255.0f) == colour[2])
+      slider = static_cast<int>(i);
+  if (slider < 0) {
+    state.SkipWithError("the sliding car is not in the lot");
+    return;
+  }
+  // A second each way: the slide into the gap, the knock against the car beyond, the rest.
+  constexpr int kFramesPerFlick = 60;
+  int frame = 0;
+  bool up = true;
+  StepLoad load;
+  for (auto _ : state) {
+    if (frame % kFramesPerFlick == 0) {
+      game.Flick(slider, {0.0f, up ? 1.0f : -1.0f});
+      up = !up;
+    }
+    game.Frame();
+    load.Add(game.Engine());
+    ++frame;
+  }
+  Counters(state, parked, load);
 }
 
 }  // namespace
 
 BENCHMARK(BM_ShippedLevel)->Arg(5)->Arg(10)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Lot)->Arg(10)->Arg(100)->Arg(500)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Lot)->Arg(10)->Arg(100)->Arg(500)->Arg(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LotStill)->Arg(10)->Arg(100)->Arg(500)->Arg(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LotSliding)->Arg(10)->Arg(100)->Arg(500)->Arg(5000)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -2,12 +2,11 @@
 // the headless driver. `unpark --help` lists the options.
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/app/app.h"
+#include "engine/core/file_read.h"
 #include "engine/core/log.h"
 #include "engine/platform/platform.h"
 #include "engine/runtime/engine.h"
@@ -24,14 +23,8 @@ constexpr const char* kUsage =
     "takes; --draw draws every frame (docs/headless.md). A driven run starts in the main scene;\n"
     "--splash starts it through the splash scene, as an undriven run always does.\n";
 
-bool ReadFile(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::stringstream ss;
-  ss << in.rdbuf();
-  out = ss.str();
-  return true;
-}
+// A script is a few hundred short lines; far below this a file is not one.
+constexpr size_t kMaxScriptBytes = 4u * 1024u * 1024u;
 
 }  // namespace
 
@@ -48,11 +41,21 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "unpark: %s\n%s", error.c_str(), kUsage);
     return 2;
   }
+  {
+    // The app's own options are checked before any window opens: a bad one stops the program.
+    std::vector<char*> argvLeft;
+    for (std::string& a : args) argvLeft.push_back(a.data());
+    const engine::AppOptions appOptions = engine::AppOptions::Parse(static_cast<int>(argvLeft.size()), argvLeft.data());
+    if (!appOptions.errors.empty()) {
+      std::fprintf(stderr, "unpark: %s\n%s", appOptions.errors.front().c_str(), kUsage);
+      return 2;
+    }
+  }
   DriverScript script;
   if (!driverOptions.scriptPath.empty()) {
-    std::string text;
-    if (!ReadFile(driverOptions.scriptPath, text)) {
-      std::fprintf(stderr, "unpark: cannot read the script '%s'\n", driverOptions.scriptPath.c_str());
+    std::string text, why;
+    if (engine::ReadRegularFile(driverOptions.scriptPath, kMaxScriptBytes, text, &why) != engine::FileReadStatus::Ok) {
+      std::fprintf(stderr, "unpark: cannot read the script %s\n", why.c_str());
       return 2;
     }
     auto parsed = DriverScript::Parse(text, error);

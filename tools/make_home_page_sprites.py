@@ -9,8 +9,12 @@ signed distance fields with anti-aliased edges; plain Python, no packages.
 
 import math
 import struct
+import sys
 import zlib
 from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent / "content"))
+from pngkit import optimise_png  # noqa: E402  (the content tools' PNG kit)
 
 OUT = Path(__file__).resolve().parent.parent / "assets/UI/Home"
 
@@ -29,7 +33,7 @@ def write_png(path, width, height, pixel):
 
     header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
     png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(rows), 9))
-    path.write_bytes(png + chunk(b"IEND", b""))
+    path.write_bytes(optimise_png(png + chunk(b"IEND", b"")))
 
 
 def clamp8(v):

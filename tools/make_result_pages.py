@@ -166,7 +166,8 @@ def restart(x, y):
 PICTURES = [
     ("Card", 128, 128, card),
     ("Ribbon", 760, 200, ribbon),
-    ("Rays", 512, 512, rays),
+    # Drawn at half its 512 design size: the soft rays lose nothing when the layout scales them up.
+    ("Rays", 256, 256, lambda x, y: rays(2 * x, 2 * y)),
     ("Coin", 96, 96, coin),
     ("Bar", 360, 44, pill(360, 44)),
     ("TaskBar", 210, 24, pill(210, 24)),
@@ -391,6 +392,27 @@ def task_area():
     )
 
 
+def moves_row():
+    """The moves of the win against the level's fewest ("7 / 5"), and the player's best for the
+    level, or the badge of a new best in its place."""
+    pale = [0.72, 0.78, 0.92, 1]
+    return node(
+        "Moves",
+        [rect((0, 62), (560, 92)), image("UI/Home/Pill", [0.12, 0.2, 0.36, 0.85], sliced=46)],
+        [
+            node("Label", [rect((-196, 0), (120, 80)), text("步数", 40, pale)]),
+            node("movesText", [rect((-34, 0), (210, 84)), text("0 / 0", 54, WHITE)]),
+            node("bestText", [rect((170, 0), (180, 80)), text("最佳 0", 38, GOLD)], (), False),
+            node(
+                "newBest",
+                [rect((170, 0), (172, 62)), image("UI/Home/Pill", ORANGE, sliced=46, pixelsPerUnitMultiplier=1.5)],
+                [label("Text", "新纪录", 36, (0, 2))],
+                active=False,
+            ),
+        ],
+    )
+
+
 def win_page():
     content = node(
         "Content",
@@ -411,6 +433,7 @@ def win_page():
                     node("coinText", [rect((80, 0), (160, 110)), text("0", 80, GOLD, "MiddleLeft")]),
                 ],
             ),
+            moves_row(),
             skin_area(),
             task_area(),
         ],

@@ -7,6 +7,7 @@
 //   icon-192.png, icon-512.png, icon-maskable-512.png   drawn by icons.mjs
 //   manifest.webmanifest   name, icons, standalone, portrait, theme colour
 //   sw.js                  the service worker (service_worker.js) with this build's id and files
+//   NAME.br, NAME.gz       precompressed copies of those files that shrink (precompress.mjs)
 // The build id is made from the files' hashes, so any change to any file is a new build.
 // The build runs it after every link of the program.
 
@@ -16,6 +17,7 @@ import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 import { iconPng } from './icons.mjs';
+import { precompress } from './precompress.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const THEME = '#20304a';
@@ -72,7 +74,8 @@ export async function release(dir, program) {
     .replace('[/* @FILES@ */]', `[\n${files.map((f) => '  ' + JSON.stringify(f)).join(',\n')},\n]`)
     .replace('@PROGRAM@', program);
   await write(join(dir, 'sw.js'), worker);
-  return { build, files };
+  const compressed = await precompress(dir, [...names, 'sw.js']);
+  return { build, files, compressed };
 }
 
 if (process.argv[1] && fileURLToPath(import.meta.url) === resolve(process.argv[1])) {

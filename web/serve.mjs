@@ -7,11 +7,14 @@
 // --app makes one page folder the site's root: its files answer at / (its index.html at / itself)
 // and everything else in FOLDER stays at its own path. ./play --web serves the game that way.
 // A folder with an index.html is answered with it; other folders list their pages.
+// A file with a precompressed copy beside it (FILE.br, FILE.gz, as web/release.mjs writes them) is
+// answered with the copy when the request accepts that encoding, as a real host would.
+// A request never stops the server: bad input is a 400, a fault while answering a 500.
 // Import startServer() to run it inside a test with extra routes.
 
 import { createReadStream, promises as fs } from 'node:fs';
 import { createServer } from 'node:http';
-import { extname, join, relative, resolve, sep } from 'node:path';
+import { extname, join, posix, relative, resolve, sep } from 'node:path';
 import { pathToFileURL } from 'node:url';
 
 export const MIME_TYPES = {
@@ -59,7 +62,7 @@ export async function findPages(root, depth = 2) {
   return pages.sort();
 }
 
-// The file or folder for pathname under base, never outside it: { real, stat }, or { status }.
+// The file or folder for pathname under base, never outside it: { real, stat, realBase }, or { status }.
 async function locate(base, pathname) {
   const file = resolve(base, '.' + pathname);
   if (file !== base && !file.startsWith(base + sep)) return { status: 403 };
@@ -68,10 +71,98 @@ async function locate(base, pathname) {
     const real = await fs.realpath(file);
     const realBase = await fs.realpath(base);
     if (real !== realBase && !real.startsWith(realBase + sep)) return { status: 403 };
-    return { real, stat: await fs.stat(real) };
+    return { real, stat: await fs.stat(real), realBase };
   } catch {
     return { status: 404 };
   }
+}
+
+// The path of a request target as sent (still encoded, no query), or null.
+function targetPath(target) {
+  if (typeof target !== 'string') return null;
+  // The absolute form (what a proxy is sent) names its path too.
+  if (/^https?:\/\//i.test(target)) {
+    try {
+      target = new URL(target).pathname;
+    } catch {
+      return null;
+    }
+  }
+  return target.startsWith('/') ? target.split(/[?#]/, 1)[0] : null;
+}
+
+/// The request target's path, decoded and normalised ('/'-rooted, no '.', '..' or empty
+/// segments): { pathname, climbs } where climbs tells that its '..' went above the root; or null
+/// when it is not a path this server can answer (400).
+export function requestPath(target) {
+  const path = targetPath(target);
+  if (path === null) return null;
+  let decoded;
+  try {
+    decoded = decodeURIComponent(path);
+  } catch {
+    return null;
+  }
+  if (decoded.includes('\0')) return null;
+  const relative = posix.normalize('.' + decoded);
+  return { pathname: posix.normalize(decoded), climbs: relative === '..' || relative.startsWith('../') };
+}
+
+/// A normalised path as a Location: every segment percent-encoded, so the header holds only
+/// ASCII and the target is a path of this site (one leading slash, never '//' or '/\\').
+export function encodePath(pathname) {
+  return pathname.split('/').map(encodeURIComponent).join('/');
+}
+
+// Precompressed copies, by preference.
+const ENCODINGS = [
+  { name: 'br', suffix: '.br' },
+  { name: 'gzip', suffix: '.gz' },
+];
+
+/// The encoding of available (names, in order of preference) that the Accept-Encoding header
+/// allows with the highest weight, or null for the file as it is. A name missing from the header
+/// is allowed only through '*'; 'q=0' refuses.
+export function chooseEncoding(header, available) {
+  if (typeof header !== 'string' || !header) return null;
+  const weights = new Map();
+  for (const part of header.split(',')) {
+    const [name, ...params] = part.split(';').map((t) => t.trim().toLowerCase());
+    if (!name) continue;
+    let weight = 1;
+    for (const p of params) {
+      const m = /^q\s*=\s*(.*)$/.exec(p);
+      if (m) weight = Number(m[1]);
+    }
+    weights.set(name, Number.isFinite(weight) ? weight : 0);
+  }
+  let best = null;
+  let bestWeight = 0;
+  for (const name of available) {
+    const weight = weights.has(name) ? weights.get(name) : weights.has('*') ? weights.get('*') : 0;
+    if (weight > bestWeight) {
+      best = name;
+      bestWeight = weight;
+    }
+  }
+  return best;
+}
+
+// The precompressed copies of real: { name, real, stat } for each that is a file inside the
+// served folder and not older than real (a copy older than its file is stale).
+async function compressedCopies(real, stat, realBase) {
+  const copies = [];
+  for (const e of ENCODINGS) {
+    try {
+      const copy = await fs.realpath(real + e.suffix);
+      if (!copy.startsWith(realBase + sep)) continue;
+      const copyStat = await fs.stat(copy);
+      if (copyStat.isFile() && copyStat.mtimeMs >= stat.mtimeMs) copies.push({ name: e.name, real: copy, stat: copyStat });
+    } catch {
+      // no such copy
+    }
+  }
+  return copies;
 }
 
 async function isFile(path) {
@@ -88,16 +179,13 @@ export async function startServer(root, { port = 8080, host = '127.0.0.1', route
   const base = resolve(root);
   const appBase = app ? resolve(base, app) : null;
   if (appBase && !appBase.startsWith(base + sep)) throw new Error(`--app ${app} is not inside ${root}`);
-  const server = createServer(async (req, res) => {
+  const answer = async (req, res) => {
     if (req.method !== 'GET' && req.method !== 'HEAD') return send(res, 405, 'method not allowed', { Allow: 'GET, HEAD' });
-    let pathname;
-    try {
-      pathname = decodeURIComponent(new URL(req.url, 'http://localhost').pathname);
-    } catch {
-      return send(res, 400, 'bad request');
-    }
-    if (Object.prototype.hasOwnProperty.call(routes, pathname)) return routes[pathname](req, res);
-    if (pathname.includes('\0')) return send(res, 400, 'bad request');
+    const target = requestPath(req.url);
+    if (target === null) return send(res, 400, 'bad request');
+    if (target.climbs) return send(res, 403, 'forbidden');
+    const { pathname } = target;
+    if (Object.prototype.hasOwnProperty.call(routes, pathname)) return await routes[pathname](req, res);
     let found = appBase ? await locate(appBase, pathname) : { status: 404 };
     // The app's own folders (none today) would hide the site's: only its files and its root count.
     if (found.stat && found.stat.isDirectory() && pathname !== '/') found = { status: 404 };
@@ -105,7 +193,11 @@ export async function startServer(root, { port = 8080, host = '127.0.0.1', route
     if (!found.stat) return send(res, found.status, found.status === 403 ? 'forbidden' : 'not found');
     let { real, stat } = found;
     if (stat.isDirectory()) {
-      if (!pathname.endsWith('/')) return send(res, 301, 'moved', { Location: pathname + '/' });
+      // A folder answers at its one canonical address (encoded, with its slash), so the
+      // relative links of its page resolve inside it; the target is built from the normalised
+      // path alone, never from the request's own text.
+      const canonical = encodePath(pathname.endsWith('/') ? pathname : pathname + '/');
+      if (targetPath(req.url) !== canonical) return send(res, 301, 'moved', { Location: canonical });
       if (await isFile(join(real, 'index.html'))) {
         real = join(real, 'index.html');
         stat = await fs.stat(real);
@@ -116,21 +208,40 @@ export async function startServer(root, { port = 8080, host = '127.0.0.1', route
         return send(res, 200, html, { 'Content-Type': MIME_TYPES['.html'] });
       }
     }
+    const type = MIME_TYPES[extname(real).toLowerCase()] || 'application/octet-stream';
+    const copies = await compressedCopies(real, stat, found.realBase);
+    const encoding = chooseEncoding(req.headers['accept-encoding'], copies.map((c) => c.name));
+    const copy = copies.find((c) => c.name === encoding);
+    const served = copy ? copy.stat : stat;
     // Always fresh, but a file that has not changed costs a 304, not its bytes again: the game's
-    // service worker asks for every file right after the page has loaded them.
-    const etag = `"${stat.size.toString(36)}-${Math.floor(stat.mtimeMs).toString(36)}"`;
+    // service worker asks for every file right after the page has loaded them. Each encoding is
+    // its own representation, with its own tag.
+    const etag = `"${served.size.toString(36)}-${Math.floor(served.mtimeMs).toString(36)}${copy ? '-' + copy.name : ''}"`;
     const headers = { 'Cache-Control': 'no-cache', ETag: etag };
+    if (copies.length > 0) headers.Vary = 'Accept-Encoding';
     if (req.headers['if-none-match'] === etag) {
       res.writeHead(304, headers);
       return res.end();
     }
     res.writeHead(200, {
-      'Content-Type': MIME_TYPES[extname(real).toLowerCase()] || 'application/octet-stream',
-      'Content-Length': stat.size,
+      'Content-Type': type,
+      'Content-Length': served.size,
+      ...(copy ? { 'Content-Encoding': copy.name } : {}),
       ...headers,
     });
     if (req.method === 'HEAD') return res.end();
-    createReadStream(real).on('error', () => res.destroy()).pipe(res);
+    createReadStream(copy ? copy.real : real).on('error', () => res.destroy()).pipe(res);
+  };
+  const server = createServer((req, res) => {
+    answer(req, res).catch((e) => {
+      console.error(`serve.mjs: ${req.method} ${JSON.stringify(String(req.url).slice(0, 200))}: ${e && e.message}`);
+      if (res.headersSent) return res.destroy();
+      try {
+        send(res, 500, 'server error');
+      } catch {
+        res.destroy();
+      }
+    });
   });
 
   await new Promise((ok, fail) => {

@@ -1,6 +1,7 @@
-# unpark_web_page(target [RELEASE] [KEEP name...]): makes a program of the web build into a page. The program
-# links to <target>.js (+ .wasm, + .data with the assets preloaded at /assets); web/shell.html
-# becomes <target>.html beside it, with host.js (the page-side host).
+# unpark_web_page(target [RELEASE] [KEEP name...] [EXCLUDE folder...]): makes a program of the web build into a
+# page. The program links to <target>.js (+ .wasm, + .data with the assets preloaded at /assets); web/shell.html
+# becomes <target>.html beside it, with host.js (the page-side host). EXCLUDE names folders or files of assets/
+# ("Samples", "Level/levels.json") that the program never reads: they stay out of its .data.
 #
 # A sample's page has no host unless opened with ?host=1. RELEASE makes the program the game as
 # players get it: the host is on unless ?host=0, and after every link web/release.mjs adds
@@ -15,11 +16,15 @@ function(unpark_web_page target)
   if(NOT UNPARK_WEB)
     return()
   endif()
-  cmake_parse_arguments(PAGE "RELEASE" "" "KEEP" ${ARGN})
+  cmake_parse_arguments(PAGE "RELEASE" "" "KEEP;EXCLUDE" ${ARGN})
   foreach(name IN LISTS PAGE_KEEP)
     target_link_options(${target} PRIVATE "-Wl,--undefined=${name}")
   endforeach()
   target_link_options(${target} PRIVATE -sENVIRONMENT=web "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/assets@/assets")
+  foreach(path IN LISTS PAGE_EXCLUDE)
+    # The packager matches the patterns against the full path of each folder and file it walks.
+    target_link_options(${target} PRIVATE "SHELL:--exclude-file ${PROJECT_SOURCE_DIR}/assets/${path}")
+  endforeach()
   # The link embeds the page-side platform script and packs the assets: a change to either
   # must link again.
   file(GLOB_RECURSE asset_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/assets/*)

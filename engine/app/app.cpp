@@ -9,6 +9,7 @@
 #include "engine/app/media_components.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
+#include "engine/core/file_read.h"
 #include "engine/core/log.h"
 #include "engine/platform/app_platform.h"
 #include "engine/platform/headless/headless_platform.h"
@@ -75,11 +76,11 @@ AppOptions AppOptions::Parse(int argc, char** argv) {
         out = argv[++i];
         return true;
       }
-      LogWarning("app", std::string(arg) + " needs a value");
+      o.errors.push_back(std::string(arg) + " needs a value");
       return false;
     };
     auto bad = [&](std::string_view v) {
-      LogWarning("app", "bad value for " + std::string(arg) + ": '" + std::string(v) + "'");
+      o.errors.push_back("bad value for " + std::string(arg) + ": '" + Excerpt(v) + "'");
     };
     std::string_view v;
     if (arg == "--headless") {
@@ -92,7 +93,13 @@ AppOptions AppOptions::Parse(int argc, char** argv) {
         o.frames = 0;
       }
     } else if (arg == "--data-dir") {
-      if (value(v)) o.dataDir = v;
+      // An empty folder would fall back to the player's own data folder: never for an explicit one.
+      if (value(v)) {
+        if (v.empty())
+          o.errors.push_back("--data-dir needs a folder, not an empty value");
+        else
+          o.dataDir = v;
+      }
     } else if (arg == "--assets") {
       if (value(v)) o.assetRoot = v;
     } else if (arg == "--seed") {
@@ -112,6 +119,7 @@ AppOptions AppOptions::Parse(int argc, char** argv) {
 }
 
 App::App(int argc, char** argv, std::string title) : options_(AppOptions::Parse(argc, argv)) {
+  for (const std::string& error : options_.errors) LogWarning("app", error);
   RegisterMediaComponents();
   platform_ = CreateAppPlatform(options_, title);
   platformOk_ = platform_ != nullptr;
@@ -145,6 +153,9 @@ App::~App() {
 }
 
 bool App::RunFrame() {
+  // The sound context is made once the first frame is on screen, not before it (in the browser
+  // making it costs about as much as drawing that frame).
+  if (framesRun_ == 1) audio_->Warm();
   if (perFrame_) perFrame_();
   engine_->Frame();
   // A hidden window stops drawing (the loop idles) and goes quiet until it is shown again.

@@ -32,7 +32,12 @@ struct AppOptions : PlatformOptions {
   int frames = 0;                 ///< stop after N frames (0: run until quit)
   std::string assetRoot;          ///< empty: "assets" beside the program's source tree or working dir
   std::vector<std::string> rest;  ///< arguments the app did not recognise
-  /// Parses argv; malformed values are logged and left at their defaults.
+  /// What was wrong with the command line ("bad value for --seed: 'x'", "--size needs a value",
+  /// "--data-dir needs a folder, not an empty value"); the values stay at their defaults. The
+  /// App logs them as warnings; a program that documents exit code 2 for a bad command line (the
+  /// game) parses first and stops on them.
+  std::vector<std::string> errors;
+  /// Parses argv; malformed values are kept in errors and left at their defaults.
   static AppOptions Parse(int argc, char** argv);
 };
 

@@ -1,20 +1,12 @@
 #include "engine/assets/asset_database.h"
 
-#include <sys/stat.h>
-
-#include <cstdio>
-
+#include "engine/core/file_read.h"
 #include "engine/core/log.h"
 
 namespace engine {
 namespace {
 
 constexpr const char* kTag = "assets";
-
-bool IsRegularFile(const std::string& file) {
-  struct stat info {};
-  return ::stat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
 
 std::string Key(AssetKind kind, std::string_view path) {
   std::string key = AssetKindName(kind);
@@ -87,34 +79,23 @@ std::optional<std::string> AssetDatabase::Resolve(std::string_view path, AssetKi
 std::optional<std::string> AssetDatabase::ReadFile(std::string_view path, AssetKind kind, const std::string& file,
                                                    size_t maxBytes) {
   ++fileReads_;
-  std::FILE* f = std::fopen(file.c_str(), "rb");
-  if (!f) {
-    ReportError(kTag, "cannot open " + Describe(kind, path) + " (" + file + ")");
-    return std::nullopt;
-  }
   std::string data;
-  char chunk[16384];
-  bool tooLarge = false;
-  size_t got = 0;
-  while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0) {
-    if (data.size() + got > maxBytes) {
-      tooLarge = true;
+  switch (ReadRegularFile(file, maxBytes, data)) {
+    case FileReadStatus::Ok:
+      return data;
+    case FileReadStatus::TooLarge:
+      ReportError(kTag,
+                  Describe(kind, path) + " too large (" + file + "): more than " + std::to_string(maxBytes) + " bytes");
+      return std::nullopt;
+    case FileReadStatus::Missing:
+    case FileReadStatus::NotRegular:
+      ReportError(kTag, "cannot open " + Describe(kind, path) + " (" + file + ")");
+      return std::nullopt;
+    case FileReadStatus::Failed:
       break;
-    }
-    data.append(chunk, got);
   }
-  const bool failed = std::ferror(f) != 0;
-  std::fclose(f);
-  if (tooLarge) {
-    ReportError(kTag,
-                Describe(kind, path) + " too large (" + file + "): more than " + std::to_string(maxBytes) + " bytes");
-    return std::nullopt;
-  }
-  if (failed) {
-    ReportError(kTag, "cannot read " + Describe(kind, path) + " (" + file + ")");
-    return std::nullopt;
-  }
-  return data;
+  ReportError(kTag, "cannot read " + Describe(kind, path) + " (" + file + ")");
+  return std::nullopt;
 }
 
 std::shared_ptr<const nlohmann::json> AssetDatabase::LoadJson(std::string_view path, AssetKind kind) {

@@ -1,5 +1,7 @@
 #include "engine/assets/json_parse.h"
 
+#include "engine/core/file_read.h"
+
 namespace engine {
 namespace {
 
@@ -25,7 +27,8 @@ class LimitedBuilder : public nlohmann::detail::json_sax_dom_parser<nlohmann::js
     std::string what = ex.what();
     // "[json.exception.parse_error.101] parse error at line 1, column 5: ..." -> the part after the tag
     if (const size_t close = what.find("] "); close != std::string::npos) what = what.substr(close + 2);
-    error = "syntax error at byte " + std::to_string(position) + ": " + what;
+    // The message quotes the token last read, which may be most of the document: keep it short.
+    error = "syntax error at byte " + std::to_string(position) + ": " + Excerpt(what, 160);
     return false;
   }
 

@@ -25,6 +25,15 @@ std::vector<std::uint8_t> FlipRows(const std::uint8_t* rows, int width, int heig
   return out;
 }
 
+// What the decoder said about its last failure. It leaves the reason unset on some failures (and
+// keeps a stale one from an earlier call), so the reason is cleared before every call and a
+// missing one still gives a message.
+void ClearFailureReason() { stbi__g_failure_reason = nullptr; }
+std::string FailureReason() {
+  const char* reason = stbi_failure_reason();
+  return reason && *reason ? reason : "no reason given";
+}
+
 }  // namespace
 
 bool HasPngSignature(std::span<const std::uint8_t> bytes) {
@@ -43,8 +52,9 @@ Image DecodePng(std::span<const std::uint8_t> bytes, std::string& error, const I
   }
   const int length = static_cast<int>(bytes.size());
   int width = 0, height = 0, channels = 0;
+  ClearFailureReason();
   if (!stbi_info_from_memory(bytes.data(), length, &width, &height, &channels)) {
-    error = std::string("corrupt PNG header (") + stbi_failure_reason() + ")";
+    error = "corrupt PNG header (" + FailureReason() + ")";
     return {};
   }
   if (width <= 0 || height <= 0 || width > limits.maxSide || height > limits.maxSide) {
@@ -52,9 +62,10 @@ Image DecodePng(std::span<const std::uint8_t> bytes, std::string& error, const I
             std::to_string(limits.maxSide) + "x" + std::to_string(limits.maxSide);
     return {};
   }
+  ClearFailureReason();
   stbi_uc* rows = stbi_load_from_memory(bytes.data(), length, &width, &height, &channels, 4);
   if (!rows) {
-    error = std::string("corrupt PNG data (") + stbi_failure_reason() + ")";
+    error = "corrupt PNG data (" + FailureReason() + ")";
     return {};
   }
   Image image(width, height, FlipRows(rows, width, height));

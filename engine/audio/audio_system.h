@@ -56,6 +56,9 @@ class AudioSystem {
   virtual void SetLoop(Voice voice, bool loop, double now) = 0;
   /// Voices sounding at engine time now.
   virtual int PlayingCount(double now) const = 0;
+  /// Makes ready what the first sound needs (a device backend makes its sound context here). The
+  /// app calls it once its first frame is on screen; the first Play does it anyway. Idempotent.
+  virtual void Warm() {}
 
   /// The player's sound switch.
   void SetMuted(bool muted);

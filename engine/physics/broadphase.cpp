@@ -13,11 +13,6 @@ namespace {
 // Cell indices must stay well inside int; boxes farther out go to the large list.
 constexpr float kMaxCellIndex = 1.0e9f;
 
-bool BoundsOverlap(const BroadphaseProxy& a, const BroadphaseProxy& b) {
-  return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y && a.min.z < b.max.z &&
-         b.min.z < a.max.z;
-}
-
 std::pair<int, int> Ordered(int a, int b) { return a < b ? std::make_pair(a, b) : std::make_pair(b, a); }
 
 }  // namespace
@@ -30,6 +25,26 @@ void BroadphaseGrid::SetCellSize(float size) {
   cellSize_ = size;
 }
 
+GridCells BroadphaseGrid::CellsOf(const BroadphaseProxy& p, float cellSize) {
+  GridCells c;
+  const float inverse = 1.0f / cellSize;
+  const float x0 = std::floor(p.min.x * inverse), x1 = std::floor(p.max.x * inverse);
+  const float z0 = std::floor(p.min.z * inverse), z1 = std::floor(p.max.z * inverse);
+  const float covered = (x1 - x0 + 1.0f) * (z1 - z0 + 1.0f);
+  // Written so that NaN bounds fail the test and land in the large list, where they match nothing.
+  const bool fits = covered <= static_cast<float>(kMaxCellsPerProxy) && std::abs(x0) < kMaxCellIndex &&
+                    std::abs(x1) < kMaxCellIndex && std::abs(z0) < kMaxCellIndex && std::abs(z1) < kMaxCellIndex;
+  if (!fits) {
+    c.large = true;
+    return c;
+  }
+  c.x0 = static_cast<int>(x0);
+  c.x1 = static_cast<int>(x1);
+  c.z0 = static_cast<int>(z0);
+  c.z1 = static_cast<int>(z1);
+  return c;
+}
+
 size_t BroadphaseGrid::Bucket(int cx, int cz) const {
   const uint32_t h = (static_cast<uint32_t>(cx) * 73856093u) ^ (static_cast<uint32_t>(cz) * 19349663u);
   return static_cast<size_t>(h) & bucketMask_;
@@ -40,27 +55,15 @@ void BroadphaseGrid::FindPairs(const std::vector<BroadphaseProxy>& proxies, std:
   entries_.clear();
   large_.clear();
   const int count = static_cast<int>(proxies.size());
-  cells_.assign(proxies.size(), Cells{});
+  cells_.resize(proxies.size());
 
-  const float inverse = 1.0f / cellSize_;
   for (int i = 0; i < count; ++i) {
     const BroadphaseProxy& p = proxies[static_cast<size_t>(i)];
-    Cells& c = cells_[static_cast<size_t>(i)];
-    const float x0 = std::floor(p.min.x * inverse), x1 = std::floor(p.max.x * inverse);
-    const float z0 = std::floor(p.min.z * inverse), z1 = std::floor(p.max.z * inverse);
-    const float covered = (x1 - x0 + 1.0f) * (z1 - z0 + 1.0f);
-    // Written so that NaN bounds fail the test and land in the large list, where they match nothing.
-    const bool fits = covered <= static_cast<float>(kMaxCellsPerProxy) && std::abs(x0) < kMaxCellIndex &&
-                      std::abs(x1) < kMaxCellIndex && std::abs(z0) < kMaxCellIndex && std::abs(z1) < kMaxCellIndex;
-    if (!fits) {
-      c.large = true;
+    const GridCells& c = cells_[static_cast<size_t>(i)] = CellsOf(p, cellSize_);
+    if (c.large) {
       large_.push_back(i);
       continue;
     }
-    c.x0 = static_cast<int>(x0);
-    c.x1 = static_cast<int>(x1);
-    c.z0 = static_cast<int>(z0);
-    c.z1 = static_cast<int>(z1);
     if (p.trigger)
       for (int cx = c.x0; cx <= c.x1; ++cx)
         for (int cz = c.z0; cz <= c.z1; ++cz) entries_.push_back({cx, cz, i});
@@ -77,7 +80,7 @@ void BroadphaseGrid::FindPairs(const std::vector<BroadphaseProxy>& proxies, std:
   for (const Entry& e : entries_) sorted_[static_cast<size_t>(bucketFill_[Bucket(e.cx, e.cz)]++)] = e;
 
   for (int q = 0; q < count && !entries_.empty(); ++q) {
-    const Cells& cq = cells_[static_cast<size_t>(q)];
+    const GridCells& cq = cells_[static_cast<size_t>(q)];
     const bool triggerQ = proxies[static_cast<size_t>(q)].trigger;
     for (int cx = cq.x0; cx <= cq.x1; ++cx)
       for (int cz = cq.z0; cz <= cq.z1; ++cz) {
@@ -86,7 +89,7 @@ void BroadphaseGrid::FindPairs(const std::vector<BroadphaseProxy>& proxies, std:
           const Entry& e = sorted_[static_cast<size_t>(k)];
           // Different cells can share a bucket; a pair of triggers is met from both sides.
           if (e.cx != cx || e.cz != cz || e.proxy == q || (triggerQ && e.proxy > q)) continue;
-          const Cells& cp = cells_[static_cast<size_t>(e.proxy)];
+          const GridCells& cp = cells_[static_cast<size_t>(e.proxy)];
           if (std::max(cp.x0, cq.x0) != cx || std::max(cp.z0, cq.z0) != cz) continue;
           if (BoundsOverlap(proxies[static_cast<size_t>(e.proxy)], proxies[static_cast<size_t>(q)]))
             pairs.push_back(Ordered(e.proxy, q));

@@ -24,10 +24,27 @@ struct BroadphaseProxy {
   bool trigger = false;
 };
 
+/// The grid cells a box covers: inclusive ranges along x and z, or large (no cells) when it would
+/// cover more than BroadphaseGrid::kMaxCellsPerProxy of them, lies beyond the grid's range or has
+/// bounds that are not numbers.
+struct GridCells {
+  int x0 = 0, x1 = -1, z0 = 0, z1 = -1;
+  bool large = false;
+};
+
+/// Whether two boxes' bounds overlap with a positive depth on every axis.
+inline bool BoundsOverlap(const BroadphaseProxy& a, const BroadphaseProxy& b) {
+  return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y && a.min.z < b.max.z &&
+         b.min.z < a.max.z;
+}
+
 class BroadphaseGrid {
  public:
   /// Boxes covering more cells than this are tested against all others instead.
   static constexpr int kMaxCellsPerProxy = 16;
+
+  /// The cells proxy covers in a grid of cellSize (positive) world units.
+  static GridCells CellsOf(const BroadphaseProxy& proxy, float cellSize);
 
   /// Side of a grid cell in world units; about the size of a typical collider (cars are 2 to 4
   /// long). Non-positive or non-finite sizes are refused with a warning.
@@ -48,15 +65,11 @@ class BroadphaseGrid {
     int cz = 0;
     int proxy = 0;
   };
-  struct Cells {
-    int x0 = 0, x1 = -1, z0 = 0, z1 = -1;  // inclusive; empty for a large proxy
-    bool large = false;
-  };
   size_t Bucket(int cx, int cz) const;
 
   float cellSize_ = 4.0f;
   size_t bucketMask_ = 0;
-  std::vector<Cells> cells_;
+  std::vector<GridCells> cells_;
   std::vector<Entry> entries_;
   std::vector<Entry> sorted_;
   std::vector<int> bucketStart_;

@@ -21,6 +21,10 @@ void Collider::OnDisable() {
   if (world_) world_->Unregister(*this);
 }
 
+void Collider::Reshaped() {
+  if (world_) world_->Touch(*this);
+}
+
 OrientedBox BoxCollider::WorldBox() const { return MakeOrientedBox(GetTransform().LocalToWorld(), center, size); }
 
 }  // namespace engine

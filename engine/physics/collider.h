@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/core/math.h"
+#include "engine/physics/broadphase.h"
 #include "engine/physics/oriented_box.h"
 #include "engine/scene/component.h"
 
@@ -15,6 +16,11 @@ class PhysicsWorld;
 /// Base of the colliders. While active and enabled a collider is registered with its engine's
 /// PhysicsWorld; disabling it, deactivating its node or destroying it takes it out again.
 /// A subclass that overrides OnEnable or OnDisable must call these versions too.
+///
+/// The physics step reads a collider's volume and trigger flag when it joins the world and
+/// again after its node (or an ancestor) moves; a collider that stays where it is costs the step
+/// nothing. A change to those fields of a registered collider whose node does not move counts
+/// from the step after a call to Reshaped().
 class Collider : public Component {
  public:
   /// Leaves the physics world if the hooks never got the chance.
@@ -22,6 +28,10 @@ class Collider : public Component {
 
   /// A trigger reports contacts; a pair of two solid colliders never raises events.
   bool isTrigger = false;
+
+  /// Tells the physics world that isTrigger or the volume's fields changed, so the next step
+  /// reads them again (moving the node does that by itself).
+  void Reshaped();
 
   /// Registers with the engine's physics world.
   void OnEnable() override;
@@ -38,6 +48,17 @@ class Collider : public Component {
   PhysicsWorld* world_ = nullptr;
   int slot_ = -1;    // index in the world's registry
   uint32_t id_ = 0;  // registration number; a re-registered collider gets a new one
+
+  // The world's record of the collider as the last step that read it saw it.
+  OrientedBox box_;
+  Vec3 boundsMin_{0.0f}, boundsMax_{0.0f};  // world bounds of box_
+  bool trigger_ = false;                    // isTrigger as then
+  GridCells cells_;                         // cells of the resting grid it covers
+  bool resting_ = false;                    // in the world's resting grid
+  int changedSlot_ = -1;                    // place in the world's list to read again, or -1
+  long readStep_ = -1;                      // the step that last read it
+  long rigidStep_ = -1;                     // the step rigid_ was looked up for
+  bool rigid_ = false;                      // a Rigidbody on the node or an ancestor
 };
 
 /// A box in the node's local space, turned, scaled and moved with the node.

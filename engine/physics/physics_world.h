@@ -3,8 +3,8 @@
 // into trigger events, and ray casts.
 //
 // A step, run by the engine every 0.02 s of frame time before pointer dispatch:
-//   1. every registered, active and enabled collider is taken as a world-space oriented box;
-//   2. the broadphase grid proposes pairs with at least one trigger (broadphase.h);
+//   1. every registered, active and enabled collider counts as a world-space oriented box;
+//   2. pairs with at least one trigger whose bounds overlap are proposed by the broadphase;
 //   3. a pair counts when one of its nodes, or an ancestor, has a Rigidbody, when neither node is
 //      the other or its ancestor, and when the boxes overlap (separating axes, oriented_box.h;
 //      boxes that only touch, to within kTouchTolerance, do not);
@@ -12,6 +12,14 @@
 //      the step being delivered: colliders added, removed or moved by a callback count from the
 //      next step on.
 // No dynamics: bodies move only by their transforms.
+//
+// The cost follows what moves, not what exists. A collider is read (its box worked out) when it
+// joins, when its node or an ancestor moves (the world listens to those nodes, MoveListener),
+// when a Rigidbody above it comes or goes, and after Collider::Reshaped. Every other collider
+// rests in a grid kept from step to step. A step reads the changed colliders, pairs them with
+// each other through the broadphase grid (broadphase.h) and with the resting grid, and keeps the
+// contacts of two resting colliders as they were, checking only that both still count. Exactly
+// the pairs a full test of every collider would find come out, in the same order.
 
 #include <cstdint>
 #include <limits>
@@ -46,7 +54,7 @@ inline constexpr unsigned kAllLayersMask = ~0u;
 /// A ray-cast length without limit.
 inline constexpr float kUnlimitedDistance = std::numeric_limits<float>::infinity();
 
-class PhysicsWorld {
+class PhysicsWorld final : public MoveListener {
  public:
   /// The engine owns one world; colliders find it through Engine::Physics().
   explicit PhysicsWorld(Engine& engine);
@@ -79,23 +87,23 @@ class PhysicsWorld {
 
   /// Colliders registered now (active and enabled).
   int ColliderCount() const { return static_cast<int>(registry_.size()) - holes_; }
+  /// Colliders the last step read again (joined, moved or reshaped); the rest rested.
+  int MovingCount() const { return static_cast<int>(moving_.size()); }
   /// Pairs overlapping as of the last step.
   int ContactCount() const { return static_cast<int>(contacts_.size()); }
   /// Fixed steps run so far; tests count steps with it, not frames.
   long StepCount() const { return stepCount_; }
-  /// The broadphase, for its cell size (default 4 world units).
+  /// The broadphase, for its cell size (default 4 world units; the resting grid follows it).
   BroadphaseGrid& Broadphase() { return broadphase_; }
+
+  /// A node carrying colliders of this world moved: they are read again next step.
+  void OnNodeMoved(Node& node) override;
+  /// A Rigidbody on node came or went: the colliders at and below it are read again next step.
+  void RigidbodyChanged(Node& node);
 
  private:
   friend class Collider;
   enum class EventKind : uint8_t { Enter, Stay, Exit };
-  struct Body {
-    Collider* collider = nullptr;
-    Node* node = nullptr;
-    uint32_t id = 0;
-    OrientedBox box;
-    int8_t hasRigidbody = -1;  // -1: not looked up yet this step
-  };
   struct Contact {
     Ref<Collider> a, b;  // a registered before b
     uint32_t idA = 0, idB = 0;
@@ -109,10 +117,16 @@ class PhysicsWorld {
 
   void Register(Collider& collider);
   void Unregister(Collider& collider);
+  void Touch(Collider& collider);
   void Compact();
   void Gather();
-  bool Counts(int p, int q);
-  bool HasRigidbody(int body);
+  void PairWithResting(Collider& moving);
+  void Consider(Collider& a, Collider& b);
+  void AddResting(Collider& collider);
+  void RemoveResting(Collider& collider);
+  void ClearResting();
+  bool Counts(Collider& a, Collider& b);
+  bool HasRigidbody(Collider& collider);
   bool Live(const Ref<Collider>& collider, uint32_t id) const;
   void Deliver(const Event& event);
   void Send(EventKind kind, const Ref<Collider>& self, uint32_t selfId, const Ref<Collider>& other, uint32_t otherId);
@@ -125,9 +139,15 @@ class PhysicsWorld {
   long stepCount_ = 0;
   bool locked_ = false;
   BroadphaseGrid broadphase_;
-  std::vector<Body> bodies_;
+  std::vector<Collider*> changed_;  // to read next step; null holes where one left the world
+  std::vector<Collider*> moving_;   // read this step, in the order of proxies_
   std::vector<BroadphaseProxy> proxies_;
   std::vector<std::pair<int, int>> candidates_;
+  // The resting colliders: grid cells (x, z packed) of the broadphase's cell size, and those
+  // too large for the grid.
+  std::unordered_map<uint64_t, std::vector<Collider*>> restingCells_;
+  std::vector<Collider*> restingLarge_;
+  float restingCellSize_ = 0.0f;
   std::vector<Contact> contacts_;  // in the order the pairs first touched
   std::unordered_map<uint64_t, size_t> contactIndex_;
   std::vector<Contact> fresh_;

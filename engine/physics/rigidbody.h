@@ -11,6 +11,12 @@ namespace engine {
 class Rigidbody : public Component {
  public:
   bool isKinematic = true;  ///< kept for the game's data; bodies always move by their transforms
+
+  /// The colliders at and below the node take part in trigger events from the next step on
+  /// (the physics world reads them again).
+  void OnEnable() override;
+  /// The colliders at and below the node stop counting as a moving body from the next step on.
+  void OnDisable() override;
 };
 
 }  // namespace engine

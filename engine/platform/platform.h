@@ -18,12 +18,15 @@ class Preferences;
 
 /// The answer to one HTTP GET.
 struct HttpResponse {
-  int status = 0;       ///< HTTP status, 0 when no answer arrived
-  std::string body;     ///< at most the request's size cap
-  std::string error;    ///< empty on success: "timeout", "too large", "network", ...
+  int status = 0;     ///< HTTP status, 0 when no answer arrived
+  std::string body;   ///< at most the request's size cap
+  std::string error;  ///< empty on success: "timeout", "too large", "network", "downgrade", ...
   bool Ok() const { return error.empty() && status >= 200 && status < 300; }
 };
 
+/// One HTTP GET. Every backend applies http_policy.h: http(s) addresses only, an https request
+/// never redirected to http ("downgrade"), timeouts kept to 0.1..60 s (3 s for one that is not
+/// a positive number).
 struct HttpRequest {
   std::string url;
   float connectTimeout = 3.0f;  ///< seconds

@@ -2,20 +2,29 @@
 
 #include <cstdio>
 #include <fstream>
-#include <sstream>
+#include <optional>
 
+#include "engine/assets/json_parse.h"
+#include "engine/core/file_read.h"
 #include "engine/core/log.h"
 
 namespace engine {
+namespace {
+
+// A few keys of short values; anything near this size is not ours.
+constexpr size_t kMaxBytes = 1024u * 1024u;
+
+}  // namespace
 
 Preferences::Preferences(std::string path) : path_(std::move(path)) { LoadFromStore(); }
 
 void Preferences::LoadFromStore() {
   const std::string text = Read();
   if (text.empty()) return;
-  nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
-  if (parsed.is_object()) {
-    values_ = std::move(parsed);
+  std::string error;
+  std::optional<nlohmann::json> parsed = ParseJson(text, error, {kMaxBytes, 16});
+  if (parsed && parsed->is_object()) {
+    values_ = std::move(*parsed);
   } else {
     LogWarning("prefs", "unreadable preferences in '" + path_ + "', starting empty");
   }
@@ -23,10 +32,11 @@ void Preferences::LoadFromStore() {
 
 std::string Preferences::Read() const {
   if (path_.empty()) return {};
-  std::ifstream in(path_, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
+  std::string text, why;
+  const FileReadStatus status = ReadRegularFile(path_, kMaxBytes, text, &why);
+  if (status != FileReadStatus::Ok && status != FileReadStatus::Missing)
+    LogWarning("prefs", "cannot use the preferences: " + why);
+  return text;
 }
 
 void Preferences::Write(const std::string& text) const {

@@ -2,43 +2,317 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>  // tinygltf's writer names std::ofstream even without file access
 #include <map>
 #include <optional>
 #include <vector>
 
-// The one compiled copy of tinygltf. Pictures inside models are not decoded (materials take
-// their textures from the asset database), and nothing is read from or written to files: a
-// model is only ever bytes handed over by the asset database.
-#define TINYGLTF_IMPLEMENTATION
-#define TINYGLTF_NO_STB_IMAGE
-#define TINYGLTF_NO_STB_IMAGE_WRITE
-#define TINYGLTF_NO_EXTERNAL_IMAGE
-#define TINYGLTF_NO_FS
-#define TINYGLTF_NOEXCEPTION
-#include <tiny_gltf.h>
-
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <nlohmann/json.hpp>
 
 namespace engine {
 
 namespace {
 
-bool SkipImage(tinygltf::Image*, const int, std::string*, std::string*, int, int, const unsigned char*, int, void*) {
-  return true;
+using nlohmann::json;
+
+// The part of glTF 2.0 a mesh needs, read from the JSON chunk with every value's type checked
+// (a value of the wrong type is a broken file, never a crash). Pictures, cameras, skins and
+// animations are not read: materials take their textures from the asset database.
+struct GltfAccessor {
+  int bufferView = -1;
+  size_t byteOffset = 0;
+  int componentType = 0;
+  bool normalized = false;
+  size_t count = 0;
+  int components = 0;
+  bool sparse = false;
+};
+struct GltfView {
+  int buffer = -1;
+  size_t byteOffset = 0;
+  size_t byteLength = 0;
+  size_t byteStride = 0;
+};
+struct GltfPrimitive {
+  std::map<std::string, int> attributes;
+  int indices = -1;
+  int material = -1;
+  int mode = -1;
+};
+struct GltfNode {
+  int mesh = -1;
+  std::vector<int> children;
+  std::vector<double> matrix, translation, rotation, scale;
+};
+struct GltfMaterial {
+  std::string name;
+  std::vector<double> baseColorFactor;
+};
+struct GltfModel {
+  std::vector<GltfAccessor> accessors;
+  std::vector<GltfView> bufferViews;
+  std::vector<std::span<const uint8_t>> buffers;
+  std::vector<std::vector<GltfPrimitive>> meshes;
+  std::vector<GltfNode> nodes;
+  std::vector<GltfMaterial> materials;
+  std::vector<std::vector<int>> scenes;
+  int defaultScene = -1;
+};
+
+constexpr int kFloat = 5126, kUnsignedByte = 5121, kUnsignedShort = 5123, kUnsignedInt = 5125;
+constexpr int kTriangles = 4;
+
+int ComponentSize(int type) {
+  switch (type) {
+    case 5120:
+    case kUnsignedByte: return 1;
+    case 5122:
+    case kUnsignedShort: return 2;
+    case kUnsignedInt:
+    case kFloat: return 4;
+    default: return 0;
+  }
+}
+
+int ComponentCount(const std::string& type) {
+  static const std::map<std::string, int> counts = {{"SCALAR", 1}, {"VEC2", 2}, {"VEC3", 3}, {"VEC4", 4},
+                                                    {"MAT2", 4},   {"MAT3", 9}, {"MAT4", 16}};
+  const auto it = counts.find(type);
+  return it == counts.end() ? 0 : it->second;
+}
+
+/// Reads typed members of the glTF JSON; the first mismatch is kept as the error.
+class JsonReader {
+ public:
+  explicit JsonReader(std::string& error) : error_(error) {}
+  bool Ok() const { return error_.empty(); }
+
+  /// The array under key (empty when absent); a non-array is an error.
+  const json& Array(const json& o, const char* key, const std::string& where) {
+    static const json empty = json::array();
+    const auto it = o.find(key);
+    if (it == o.end()) return empty;
+    if (!it->is_array()) Fail(where + "." + key + " is not an array");
+    return it->is_array() ? *it : empty;
+  }
+  int Int(const json& o, const char* key, int fallback, const std::string& where) {
+    const auto it = o.find(key);
+    if (it == o.end()) return fallback;
+    if (!it->is_number_integer() || it->get<int64_t>() < -1 || it->get<int64_t>() > (1ll << 31) - 1) {
+      Fail(where + "." + key + " is not an index or count");
+      return fallback;
+    }
+    return static_cast<int>(it->get<int64_t>());
+  }
+  size_t Size(const json& o, const char* key, const std::string& where) {
+    const int v = Int(o, key, 0, where);
+    if (v < 0) Fail(where + "." + key + " is negative");
+    return v < 0 ? 0 : static_cast<size_t>(v);
+  }
+  bool Bool(const json& o, const char* key, const std::string& where) {
+    const auto it = o.find(key);
+    if (it == o.end()) return false;
+    if (!it->is_boolean()) Fail(where + "." + key + " is not true or false");
+    return it->is_boolean() && it->get<bool>();
+  }
+  std::string String(const json& o, const char* key, const std::string& where) {
+    const auto it = o.find(key);
+    if (it == o.end()) return {};
+    if (!it->is_string()) Fail(where + "." + key + " is not a string");
+    return it->is_string() ? it->get<std::string>() : std::string();
+  }
+  std::vector<double> Numbers(const json& o, const char* key, const std::string& where) {
+    std::vector<double> out;
+    for (const json& v : Array(o, key, where)) {
+      if (!v.is_number()) {
+        Fail(where + "." + key + " holds a non-number");
+        return {};
+      }
+      out.push_back(v.get<double>());
+    }
+    return out;
+  }
+  std::vector<int> Indices(const json& o, const char* key, const std::string& where) {
+    std::vector<int> out;
+    for (const json& v : Array(o, key, where)) {
+      if (!v.is_number_integer() || v.get<int64_t>() < 0 || v.get<int64_t>() > (1ll << 31) - 1) {
+        Fail(where + "." + key + " holds a non-index");
+        return {};
+      }
+      out.push_back(static_cast<int>(v.get<int64_t>()));
+    }
+    return out;
+  }
+  /// An element of an array that must be an object.
+  bool Object(const json& v, const std::string& where) {
+    if (!v.is_object()) Fail(where + " is not an object");
+    return v.is_object();
+  }
+
+ private:
+  void Fail(std::string message) {
+    if (error_.empty()) error_ = std::move(message);
+  }
+  std::string& error_;
+};
+
+uint32_t ReadU32(const uint8_t* p) {
+  uint32_t v;
+  std::memcpy(&v, p, 4);
+  return v;  // glTF is little-endian, as every target of this engine
+}
+
+/// Splits a .glb into its JSON and BIN chunks and reads the JSON into model.
+bool ParseGlb(std::span<const uint8_t> bytes, GltfModel& model, std::string& error) {
+  if (ReadU32(bytes.data() + 4) != 2) {
+    error = "not a glTF 2.0 binary file";
+    return false;
+  }
+  const size_t length = ReadU32(bytes.data() + 8);
+  if (length > bytes.size() || length < 20) {
+    error = "truncated glTF binary file (" + std::to_string(bytes.size()) + " of " + std::to_string(length) + " bytes)";
+    return false;
+  }
+  std::span<const uint8_t> json_chunk, bin_chunk;
+  for (size_t at = 12; at + 8 <= length;) {
+    const size_t size = ReadU32(bytes.data() + at);
+    const uint32_t type = ReadU32(bytes.data() + at + 4);
+    if (size > length - at - 8) {
+      error = "truncated glTF chunk";
+      return false;
+    }
+    const std::span<const uint8_t> body = bytes.subspan(at + 8, size);
+    if (at == 12) {
+      if (type != 0x4E4F534A) {  // "JSON"
+        error = "the first glTF chunk is not JSON";
+        return false;
+      }
+      json_chunk = body;
+    } else if (type == 0x004E4942 && bin_chunk.empty()) {  // "BIN\0"
+      bin_chunk = body;
+    }
+    at += 8 + size;
+  }
+  if (json_chunk.empty()) {
+    error = "no JSON chunk";
+    return false;
+  }
+  const json doc = json::parse(json_chunk.begin(), json_chunk.end(), nullptr, false);
+  if (doc.is_discarded() || !doc.is_object()) {
+    error = "the glTF JSON does not parse";
+    return false;
+  }
+
+  JsonReader r(error);
+  const json& buffers = r.Array(doc, "buffers", "glTF");
+  for (size_t i = 0; i < buffers.size() && r.Ok(); ++i) {
+    const std::string where = "buffers[" + std::to_string(i) + "]";
+    if (!r.Object(buffers[i], where)) break;
+    if (buffers[i].contains("uri")) {
+      error = where + ": buffers outside the file are not read";
+      return false;
+    }
+    const size_t size = r.Size(buffers[i], "byteLength", where);
+    if (i != 0 || size > bin_chunk.size()) {
+      if (r.Ok()) error = where + " is not the file's BIN chunk (" + std::to_string(size) + " bytes)";
+      return false;
+    }
+    model.buffers.push_back(bin_chunk.first(size));
+  }
+  const json& views = r.Array(doc, "bufferViews", "glTF");
+  for (size_t i = 0; i < views.size() && r.Ok(); ++i) {
+    const std::string where = "bufferViews[" + std::to_string(i) + "]";
+    if (!r.Object(views[i], where)) break;
+    GltfView v;
+    v.buffer = r.Int(views[i], "buffer", -1, where);
+    v.byteOffset = r.Size(views[i], "byteOffset", where);
+    v.byteLength = r.Size(views[i], "byteLength", where);
+    v.byteStride = r.Size(views[i], "byteStride", where);
+    model.bufferViews.push_back(v);
+  }
+  const json& accessors = r.Array(doc, "accessors", "glTF");
+  for (size_t i = 0; i < accessors.size() && r.Ok(); ++i) {
+    const std::string where = "accessors[" + std::to_string(i) + "]";
+    if (!r.Object(accessors[i], where)) break;
+    GltfAccessor a;
+    a.bufferView = r.Int(accessors[i], "bufferView", -1, where);
+    a.byteOffset = r.Size(accessors[i], "byteOffset", where);
+    a.componentType = r.Int(accessors[i], "componentType", 0, where);
+    a.normalized = r.Bool(accessors[i], "normalized", where);
+    a.count = r.Size(accessors[i], "count", where);
+    a.components = ComponentCount(r.String(accessors[i], "type", where));
+    a.sparse = accessors[i].contains("sparse");
+    model.accessors.push_back(a);
+  }
+  const json& meshes = r.Array(doc, "meshes", "glTF");
+  for (size_t i = 0; i < meshes.size() && r.Ok(); ++i) {
+    const std::string where = "meshes[" + std::to_string(i) + "]";
+    if (!r.Object(meshes[i], where)) break;
+    std::vector<GltfPrimitive>& primitives = model.meshes.emplace_back();
+    const json& list = r.Array(meshes[i], "primitives", where);
+    for (size_t k = 0; k < list.size() && r.Ok(); ++k) {
+      const std::string at = where + ".primitives[" + std::to_string(k) + "]";
+      if (!r.Object(list[k], at)) break;
+      GltfPrimitive p;
+      p.indices = r.Int(list[k], "indices", -1, at);
+      p.material = r.Int(list[k], "material", -1, at);
+      p.mode = r.Int(list[k], "mode", -1, at);
+      if (const auto it = list[k].find("attributes"); it != list[k].end() && r.Object(*it, at + ".attributes"))
+        for (const auto& [name, value] : it->items()) {
+          if (!value.is_number_integer() || value.get<int64_t>() < 0 || value.get<int64_t>() > (1ll << 31) - 1) {
+            error = at + ".attributes." + name + " is not an accessor";
+            return false;
+          }
+          p.attributes[name] = static_cast<int>(value.get<int64_t>());
+        }
+      primitives.push_back(std::move(p));
+    }
+  }
+  const json& nodes = r.Array(doc, "nodes", "glTF");
+  for (size_t i = 0; i < nodes.size() && r.Ok(); ++i) {
+    const std::string where = "nodes[" + std::to_string(i) + "]";
+    if (!r.Object(nodes[i], where)) break;
+    GltfNode n;
+    n.mesh = r.Int(nodes[i], "mesh", -1, where);
+    n.children = r.Indices(nodes[i], "children", where);
+    n.matrix = r.Numbers(nodes[i], "matrix", where);
+    n.translation = r.Numbers(nodes[i], "translation", where);
+    n.rotation = r.Numbers(nodes[i], "rotation", where);
+    n.scale = r.Numbers(nodes[i], "scale", where);
+    model.nodes.push_back(std::move(n));
+  }
+  const json& materials = r.Array(doc, "materials", "glTF");
+  for (size_t i = 0; i < materials.size() && r.Ok(); ++i) {
+    const std::string where = "materials[" + std::to_string(i) + "]";
+    if (!r.Object(materials[i], where)) break;
+    GltfMaterial m;
+    m.name = r.String(materials[i], "name", where);
+    if (const auto it = materials[i].find("pbrMetallicRoughness");
+        it != materials[i].end() && r.Object(*it, where + ".pbrMetallicRoughness"))
+      m.baseColorFactor = r.Numbers(*it, "baseColorFactor", where + ".pbrMetallicRoughness");
+    model.materials.push_back(std::move(m));
+  }
+  const json& scenes = r.Array(doc, "scenes", "glTF");
+  for (size_t i = 0; i < scenes.size() && r.Ok(); ++i) {
+    const std::string where = "scenes[" + std::to_string(i) + "]";
+    if (!r.Object(scenes[i], where)) break;
+    model.scenes.push_back(r.Indices(scenes[i], "nodes", where));
+  }
+  model.defaultScene = r.Int(doc, "scene", -1, "glTF");
+  return r.Ok();
 }
 
 /// Reads the elements of one accessor as floats, checking every byte it touches.
 class AccessorReader {
  public:
-  AccessorReader(const tinygltf::Model& model, int index, std::string& error) {
+  AccessorReader(const GltfModel& model, int index, std::string& error) {
     if (index < 0 || index >= static_cast<int>(model.accessors.size())) {
       error = "accessor " + std::to_string(index) + " does not exist";
       return;
     }
-    const tinygltf::Accessor& a = model.accessors[static_cast<size_t>(index)];
-    if (a.sparse.isSparse) {
+    const GltfAccessor& a = model.accessors[static_cast<size_t>(index)];
+    if (a.sparse) {
       error = "sparse accessors are not supported";
       return;
     }
@@ -46,14 +320,14 @@ class AccessorReader {
       error = "accessor " + std::to_string(index) + " has no buffer view";
       return;
     }
-    const tinygltf::BufferView& view = model.bufferViews[static_cast<size_t>(a.bufferView)];
+    const GltfView& view = model.bufferViews[static_cast<size_t>(a.bufferView)];
     if (view.buffer < 0 || view.buffer >= static_cast<int>(model.buffers.size())) {
       error = "buffer view " + std::to_string(a.bufferView) + " has no buffer";
       return;
     }
-    const std::vector<unsigned char>& buffer = model.buffers[static_cast<size_t>(view.buffer)].data;
-    components_ = tinygltf::GetNumComponentsInType(static_cast<uint32_t>(a.type));
-    componentSize_ = tinygltf::GetComponentSizeInBytes(static_cast<uint32_t>(a.componentType));
+    const std::span<const uint8_t> buffer = model.buffers[static_cast<size_t>(view.buffer)];
+    components_ = a.components;
+    componentSize_ = ComponentSize(a.componentType);
     if (components_ <= 0 || componentSize_ <= 0) {
       error = "accessor " + std::to_string(index) + " has an unknown type";
       return;
@@ -63,9 +337,16 @@ class AccessorReader {
     count_ = a.count;
     componentType_ = a.componentType;
     normalized_ = a.normalized;
+    // size_t is 32 bits in the browser: the element count is bounded by the buffer before any
+    // product is formed, and every other term is a checked difference.
     const size_t start = view.byteOffset + a.byteOffset;
+    if (stride_ < element || (count_ != 0 && count_ - 1 > buffer.size() / stride_)) {
+      error = "accessor " + std::to_string(index) + " reaches past its buffer";
+      return;
+    }
     const size_t span = count_ == 0 ? 0 : stride_ * (count_ - 1) + element;
-    if (stride_ < element || start + span > view.byteOffset + view.byteLength || view.byteOffset + view.byteLength > buffer.size()) {
+    if (view.byteOffset > buffer.size() || view.byteLength > buffer.size() - view.byteOffset ||
+        a.byteOffset > view.byteLength || span > view.byteLength - a.byteOffset) {
       error = "accessor " + std::to_string(index) + " reaches past its buffer";
       return;
     }
@@ -80,18 +361,18 @@ class AccessorReader {
   float Get(size_t i, int c) const {
     const unsigned char* p = data_ + i * stride_ + static_cast<size_t>(c * componentSize_);
     switch (componentType_) {
-      case TINYGLTF_COMPONENT_TYPE_FLOAT: {
+      case kFloat: {
         float v;
         std::memcpy(&v, p, 4);
         return v;
       }
-      case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: return normalized_ ? p[0] / 255.0f : p[0];
-      case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
+      case kUnsignedByte: return normalized_ ? p[0] / 255.0f : p[0];
+      case kUnsignedShort: {
         uint16_t v;
         std::memcpy(&v, p, 2);
         return normalized_ ? v / 65535.0f : v;
       }
-      case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT: {
+      case kUnsignedInt: {
         uint32_t v;
         std::memcpy(&v, p, 4);
         return static_cast<float>(v);
@@ -104,13 +385,13 @@ class AccessorReader {
   uint32_t Index(size_t i) const {
     const unsigned char* p = data_ + i * stride_;
     switch (componentType_) {
-      case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: return p[0];
-      case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
+      case kUnsignedByte: return p[0];
+      case kUnsignedShort: {
         uint16_t v;
         std::memcpy(&v, p, 2);
         return v;
       }
-      case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT: {
+      case kUnsignedInt: {
         uint32_t v;
         std::memcpy(&v, p, 4);
         return v;
@@ -129,7 +410,7 @@ class AccessorReader {
   bool normalized_ = false;
 };
 
-Mat4 NodeMatrix(const tinygltf::Node& node) {
+Mat4 NodeMatrix(const GltfNode& node) {
   if (node.matrix.size() == 16) {
     Mat4 m;
     for (int i = 0; i < 16; ++i) glm::value_ptr(m)[i] = static_cast<float>(node.matrix[static_cast<size_t>(i)]);
@@ -151,7 +432,7 @@ struct Triangles {
 
 class Builder {
  public:
-  Builder(const tinygltf::Model& model, const GltfLimits& limits, std::string& error)
+  Builder(const GltfModel& model, const GltfLimits& limits, std::string& error)
       : model_(model), limits_(limits), error_(error) {}
 
   bool Visit(int index, const Mat4& parent, int depth) {
@@ -159,14 +440,14 @@ class Builder {
       error_ = "node " + std::to_string(index) + " does not exist or nests too deep";
       return false;
     }
-    const tinygltf::Node& node = model_.nodes[static_cast<size_t>(index)];
+    const GltfNode& node = model_.nodes[static_cast<size_t>(index)];
     const Mat4 world = parent * NodeMatrix(node);
     if (node.mesh >= 0) {
       if (node.mesh >= static_cast<int>(model_.meshes.size())) {
         error_ = "node " + std::to_string(index) + " names a missing mesh";
         return false;
       }
-      for (const tinygltf::Primitive& p : model_.meshes[static_cast<size_t>(node.mesh)].primitives)
+      for (const GltfPrimitive& p : model_.meshes[static_cast<size_t>(node.mesh)])
         if (!Primitive(p, world)) return false;
     }
     for (int child : node.children)
@@ -185,8 +466,8 @@ class Builder {
   }
 
  private:
-  bool Primitive(const tinygltf::Primitive& p, const Mat4& world) {
-    if (p.mode != -1 && p.mode != TINYGLTF_MODE_TRIANGLES) return true;  // points and lines: nothing to shade
+  bool Primitive(const GltfPrimitive& p, const Mat4& world) {
+    if (p.mode != -1 && p.mode != kTriangles) return true;  // points and lines: nothing to shade
     auto position = p.attributes.find("POSITION");
     if (position == p.attributes.end()) {
       error_ = "a primitive has no POSITION";
@@ -209,7 +490,7 @@ class Builder {
     }
     Vec4 base(1.0f);
     if (p.material >= 0 && p.material < static_cast<int>(model_.materials.size())) {
-      const std::vector<double>& f = model_.materials[static_cast<size_t>(p.material)].pbrMetallicRoughness.baseColorFactor;
+      const std::vector<double>& f = model_.materials[static_cast<size_t>(p.material)].baseColorFactor;
       if (f.size() == 4) base = Vec4(f[0], f[1], f[2], f[3]);
     }
 
@@ -259,7 +540,7 @@ class Builder {
     return false;
   }
 
-  const tinygltf::Model& model_;
+  const GltfModel& model_;
   const GltfLimits& limits_;
   std::string& error_;
   std::map<int, Triangles> byMaterial_;  // ordered by material index; no material sorts last
@@ -277,13 +558,9 @@ bool LoadGlbMesh(std::span<const uint8_t> bytes, Mesh& out, std::string& error, 
     error = "not a glTF binary file";
     return false;
   }
-  tinygltf::TinyGLTF loader;
-  loader.SetImageLoader(&SkipImage, nullptr);
-  tinygltf::Model model;
-  std::string err, warn;
-  if (!loader.LoadBinaryFromMemory(&model, &err, &warn, bytes.data(), static_cast<unsigned>(bytes.size()))) {
-    error = err.empty() ? "unreadable glTF" : err;
-    while (!error.empty() && (error.back() == '\n' || error.back() == ' ')) error.pop_back();
+  GltfModel model;
+  if (bytes.size() < 20 || !ParseGlb(bytes, model, error)) {
+    if (error.empty()) error = "truncated glTF binary file";
     return false;
   }
 
@@ -291,11 +568,11 @@ bool LoadGlbMesh(std::span<const uint8_t> bytes, Mesh& out, std::string& error, 
   std::vector<int> roots;
   const int sceneIndex = model.defaultScene >= 0 ? model.defaultScene : 0;
   if (sceneIndex < static_cast<int>(model.scenes.size())) {
-    roots = model.scenes[static_cast<size_t>(sceneIndex)].nodes;
+    roots = model.scenes[static_cast<size_t>(sceneIndex)];
   } else {
     // No scene: every node that is nobody's child is a root.
     std::vector<bool> isChild(model.nodes.size(), false);
-    for (const tinygltf::Node& n : model.nodes)
+    for (const GltfNode& n : model.nodes)
       for (int c : n.children)
         if (c >= 0 && c < static_cast<int>(isChild.size())) isChild[static_cast<size_t>(c)] = true;
     for (size_t i = 0; i < model.nodes.size(); ++i)

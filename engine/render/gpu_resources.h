@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/render/mesh.h"
 
@@ -14,6 +15,10 @@ namespace engine {
 
 class AssetDatabase;
 class Image;
+
+/// Uploads RGBA8 pixels (rows bottom to top) into the bound 2D texture with its whole mipmap
+/// chain, each level box-filtered from the one above on the CPU.
+void UploadWithMipmaps(int width, int height, const std::vector<std::uint8_t>& pixels);
 
 /// A mesh in a vertex array object.
 struct GpuMesh {

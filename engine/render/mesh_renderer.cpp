@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/assets/asset_database.h"
+#include "engine/core/enabled_list.h"
 #include "engine/render/mesh_library.h"
 #include "engine/runtime/engine.h"
 #include "engine/scene/node.h"
@@ -10,21 +11,19 @@
 namespace engine {
 
 namespace {
-std::vector<MeshRenderer*>& EnabledList() {
-  static std::vector<MeshRenderer*> list;
+EnabledList<MeshRenderer>& Listed() {
+  static EnabledList<MeshRenderer> list;
   return list;
 }
 }  // namespace
 
-MeshRenderer::~MeshRenderer() { std::erase(EnabledList(), this); }
+MeshRenderer::~MeshRenderer() { Listed().Remove(enabledSlot_); }
 
-void MeshRenderer::OnEnable() {
-  if (std::find(EnabledList().begin(), EnabledList().end(), this) == EnabledList().end()) EnabledList().push_back(this);
-}
+void MeshRenderer::OnEnable() { Listed().Add(this, enabledSlot_); }
 
-void MeshRenderer::OnDisable() { std::erase(EnabledList(), this); }
+void MeshRenderer::OnDisable() { Listed().Remove(enabledSlot_); }
 
-const std::vector<MeshRenderer*>& MeshRenderer::Enabled() { return EnabledList(); }
+const std::vector<MeshRenderer*>& MeshRenderer::Enabled() { return Listed().Items(); }
 
 Material& MeshRenderer::GetMaterial(int slot) {
   if (slot <= 0) return material;

@@ -56,6 +56,7 @@ class MeshRenderer : public Component {
   static const std::vector<MeshRenderer*>& Enabled();
 
  private:
+  int enabledSlot_ = -1;  // place in the enabled list, -1 while not in it
   void Resolve() const;
 
   std::vector<Material> moreMaterials_;  // slots 1..n

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/enabled_list.h"
 #include "engine/core/log.h"
 #include "engine/platform/platform.h"
 #include "engine/runtime/engine.h"
@@ -14,8 +15,8 @@ namespace {
 
 constexpr float kTau = 6.28318530718f;
 
-std::vector<ParticleBurst*>& EnabledList() {
-  static std::vector<ParticleBurst*> list;
+EnabledList<ParticleBurst>& Listed() {
+  static EnabledList<ParticleBurst> list;
   return list;
 }
 
@@ -36,16 +37,16 @@ PresetMotion MotionOf(ParticlePreset preset) {
 
 }  // namespace
 
-ParticleBurst::~ParticleBurst() { std::erase(EnabledList(), this); }
+ParticleBurst::~ParticleBurst() { Listed().Remove(enabledSlot_); }
 
 void ParticleBurst::OnEnable() {
-  if (std::find(EnabledList().begin(), EnabledList().end(), this) == EnabledList().end()) EnabledList().push_back(this);
+  Listed().Add(this, enabledSlot_);
   if (playOnEnable) Play();
 }
 
-void ParticleBurst::OnDisable() { std::erase(EnabledList(), this); }
+void ParticleBurst::OnDisable() { Listed().Remove(enabledSlot_); }
 
-const std::vector<ParticleBurst*>& ParticleBurst::Enabled() { return EnabledList(); }
+const std::vector<ParticleBurst*>& ParticleBurst::Enabled() { return Listed().Items(); }
 
 ParticlePreset ParticleBurst::Preset() const {
   return preset == "confetti" ? ParticlePreset::Confetti : ParticlePreset::Dust;

@@ -70,6 +70,7 @@ class ParticleBurst : public Component {
   static const std::vector<ParticleBurst*>& Enabled();
 
  private:
+  int enabledSlot_ = -1;  // place in the enabled list, -1 while not in it
   std::vector<Particle> particles_;
 };
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "engine/core/log.h"
 #include "engine/render/particle_burst.h"
 #include "engine/render/shader_sources.h"
 #include "engine/runtime/engine.h"
@@ -82,6 +83,16 @@ int ParticleRenderer::Draw(const Engine& engine, const Mat4& viewProjection, con
   }
   lastCount_ = static_cast<int>(staging_.size());
   if (staging_.empty()) return 0;
+  if (!program_.Valid()) {
+    // Built at the first particle, not with the renderer: most frames have none.
+    if (failed_) return 0;
+    std::string error;
+    if (!Create(error)) {
+      failed_ = true;
+      LogError("render", "cannot build the particle program: " + error);
+      return 0;
+    }
+  }
 
   glBindBuffer(GL_ARRAY_BUFFER, instances_);
   const GLsizeiptr bytes = static_cast<GLsizeiptr>(staging_.size() * sizeof(Instance));

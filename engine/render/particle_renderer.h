@@ -18,9 +18,10 @@ class ParticleRenderer {
   ParticleRenderer(const ParticleRenderer&) = delete;
   ParticleRenderer& operator=(const ParticleRenderer&) = delete;
 
+  /// Builds the program and buffers; Draw does it at the first particle if nobody did.
   bool Create(std::string& error);
   /// Draws the particles of engine's bursts with blending on and depth writes off. Returns the
-  /// number of draw calls made (0 or 1).
+  /// number of draw calls made (0 or 1; 0 when the program cannot be built, logged once).
   int Draw(const Engine& engine, const Mat4& viewProjection, const Mat4& cameraToWorld);
   /// Particles drawn last frame.
   int LastCount() const { return lastCount_; }
@@ -37,6 +38,7 @@ class ParticleRenderer {
   size_t capacity_ = 0;  // instances the GPU buffer holds
   std::vector<Instance> staging_;
   int lastCount_ = 0;
+  bool failed_ = false;  // the program could not be built: no particles, no second try
 };
 
 }  // namespace engine

@@ -62,12 +62,6 @@ bool BoxOutside(const Bounds& b, const Vec4 (&planes)[6]) {
   return false;
 }
 
-void ScanMissing(const Node& node, std::vector<Ref<Component>>& out) {
-  for (const auto& c : node.Components())
-    if (dynamic_cast<const MissingAsset*>(c.get())) out.emplace_back(c.get());
-  for (const auto& child : node.Children()) ScanMissing(*child, out);
-}
-
 }  // namespace
 
 Renderer::Renderer(Engine& engine)
@@ -79,10 +73,11 @@ Renderer::Renderer(Engine& engine)
       particles_(std::make_unique<ParticleRenderer>()),
       stats_(std::make_unique<StatsOverlay>()),
       batches_(std::make_unique<DrawBatches>()) {
+  // Only what a frame of the scene needs is built here; the particles' and the statistics'
+  // programs wait for their first use.
   std::string error;
   ready_ = meshProgram_->Build("mesh", shaders::kMeshVertex, shaders::kMeshFragment, error) &&
-           shadowProgram_->Build("shadow", shaders::kShadowVertex, shaders::kShadowFragment, error) &&
-           particles_->Create(error) && stats_->Create(error);
+           shadowProgram_->Build("shadow", shaders::kShadowVertex, shaders::kShadowFragment, error);
   if (!ready_) {
     LogError("render", "cannot build the renderer's programs: " + error);
     return;
@@ -107,6 +102,65 @@ Renderer::Renderer(Engine& engine)
   // The shadow map exists even with shadows off: WebGL refuses a draw whose shadow sampler has
   // no depth texture, sampled or not.
   shadowMap_->Create(2048);
+}
+
+void Renderer::Warm() {
+  // A software GL (and some phone drivers) turns a program into machine code only at its first
+  // draw, once for each state and kind of texture it meets, which made the first frame that
+  // shows a scene several times slower than the blank one before it. Drawing nothing, at the
+  // first drawn frame, in the states of the mesh passes, with a texture of each common kind,
+  // does that work up front. The view-projection puts every vertex outside the clip volume.
+  warmed_ = true;
+  Mat4 outside(0.0f);
+  outside[3] = Vec4(2.0f, 2.0f, 0.0f, 1.0f);
+  const GpuMesh& box = gpu_->MeshOf(*MeshLibrary::MissingBox());
+  // Power-of-two sides or not, with their mipmaps: the sampling code differs.
+  unsigned textures[2] = {0, 0};
+  glGenTextures(2, textures);
+  for (int i = 0; i < 2; ++i) {
+    glBindTexture(GL_TEXTURE_2D, textures[i]);
+    UploadWithMipmaps(2 + i, 2 + i, std::vector<std::uint8_t>(static_cast<size_t>((2 + i) * (2 + i) * 4), 0));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  }
+  batches_->Clear();
+  DrawItem item;
+  item.gpu = &box;
+  item.count = box.vertexCount;
+  batches_->Casters().push_back(item);
+  for (const unsigned texture : {0u, textures[0], textures[1]}) {
+    item.texture = texture;
+    batches_->Opaque().push_back(item);
+  }
+  batches_->Prepare();
+
+  if (shadowMap_->Texture()) ShadowPass(SoftTexels(), outside);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  meshProgram_->Use();
+  GlProgram::Set(mu_.viewProj, outside);
+  GlProgram::Set(mu_.texture, 0);
+  GlProgram::Set(mu_.shadowMap, 1);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, shadowMap_->Texture());
+  glActiveTexture(GL_TEXTURE0);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CCW);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  MeshPass(batches_->OpaqueBatches(), true);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+
+  batches_->Clear();
+  glDeleteTextures(2, textures);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  drawCalls_ = 0;
 }
 
 Renderer::~Renderer() = default;
@@ -141,6 +195,7 @@ void Renderer::Render(Engine& engine) {
     frameMs_ = std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - start).count();
     return;
   }
+  if (ready_ && !warmed_) Warm();
   Camera* camera = engine.MainCamera();
 
   // Overlay passes may leave any state behind (the UI clips with scissors and stencils).
@@ -187,7 +242,7 @@ void Renderer::Render(Engine& engine) {
       const bool same = shadowKept_ && batches_->CasterDigest() == shadowDigest_ &&
                         shadowMap_->LightViewProjection() == shadowViewProjection_;
       if (shadowOn && !same) {
-        ShadowPass(SoftTexels());
+        ShadowPass(SoftTexels(), shadowMap_->LightViewProjection());
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, width, height);
         shadowDigest_ = batches_->CasterDigest();
@@ -315,17 +370,9 @@ DrawItem Renderer::MissingDraw(const Mesh& box, const Mat4& model) {
 }
 
 void Renderer::CollectMissing(Engine& engine, const Vec4 (&planes)[6]) {
-  Scene& scene = engine.GetScene();
-  if (scene.NodeCount() != scannedNodes_ || scene.ComponentCount() != scannedComponents_) {
-    scannedNodes_ = scene.NodeCount();
-    scannedComponents_ = scene.ComponentCount();
-    missing_.clear();
-    for (Node* root : scene.Roots()) ScanMissing(*root, missing_);
-  }
   const Mesh& box = *MeshLibrary::MissingBox();
-  for (const Ref<Component>& ref : missing_) {
-    const Component* c = ref.Get();
-    if (!c || !c->IsActiveAndEnabled()) continue;
+  for (const MissingAsset* c : MissingAsset::Enabled()) {
+    if (&c->GetNode().GetScene() != &engine.GetScene() || !c->IsActiveAndEnabled()) continue;
     const Mat4& model = c->GetTransform().LocalToWorld();
     if (!BoxOutside(box.LocalBounds().Transformed(model), planes))
       batches_->Opaque().push_back(MissingDraw(box, model));
@@ -337,7 +384,7 @@ float Renderer::SoftTexels() const {
   return std::max(2.0f, kShadowSoftness / shadowMap_->TexelWorldSize());
 }
 
-void Renderer::ShadowPass(float softTexels) {
+void Renderer::ShadowPass(float softTexels, const Mat4& lightViewProjection) {
   glBindFramebuffer(GL_FRAMEBUFFER, shadowMap_->Framebuffer());
   glViewport(0, 0, shadowMap_->Size(), shadowMap_->Size());
   glDepthMask(GL_TRUE);
@@ -349,7 +396,7 @@ void Renderer::ShadowPass(float softTexels) {
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.0f + 0.5f * softTexels, 2.0f);
   shadowProgram_->Use();
-  GlProgram::Set(uLightViewProj_, shadowMap_->LightViewProjection());
+  GlProgram::Set(uLightViewProj_, lightViewProjection);
   for (const DrawBatch& b : batches_->CasterBatches()) {
     glBindVertexArray(b.gpu->vao);
     batches_->BindInstances(b);
@@ -403,7 +450,13 @@ void Renderer::DrawOverlays(Engine& engine, Vec2 screen) {
     std::snprintf(cpu, sizeof cpu, "RENDER %.2f MS", frameMs_);
     std::snprintf(draws, sizeof draws, "DRAWS %d", drawCalls_ + 1);
     statsLines_.assign({frame, cpu, draws});
-    drawCalls_ += stats_->Draw(statsLines_, screen);
+    if (!statsTried_) {
+      statsTried_ = true;
+      std::string error;
+      statsReady_ = stats_->Create(error);
+      if (!statsReady_) LogError("render", "cannot build the statistics overlay: " + error);
+    }
+    if (statsReady_) drawCalls_ += stats_->Draw(statsLines_, screen);
   }
   glDisable(GL_BLEND);
 }

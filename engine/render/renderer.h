@@ -73,7 +73,10 @@ class Renderer : public FrameRenderer {
   /// The statistics overlay; F3 toggles it.
   void SetDebugOverlay(bool on) { overlayOn_ = on; }
   bool DebugOverlay() const { return overlayOn_; }
-  /// False when the programs could not be built (logged); frames are then only cleared.
+  /// False when the programs of the scene could not be built (logged); frames are then only
+  /// cleared. The first drawn frame begins by drawing nothing in the states of the mesh passes,
+  /// so that a driver that compiles at first draw does it then, not in the first frame that
+  /// shows a scene (Warm).
   bool Ready() const { return ready_; }
 
   /// Ambient light when no Light is enabled (a Light brings its own): from above, from below.
@@ -92,9 +95,10 @@ class Renderer : public FrameRenderer {
   void CollectMissing(Engine& engine, const Vec4 (&planes)[6]);
   DrawItem MissingDraw(const Mesh& box, const Mat4& model);
   float SoftTexels() const;
-  void ShadowPass(float softTexels);
+  void ShadowPass(float softTexels, const Mat4& lightViewProjection);
   void MeshPass(const std::vector<DrawBatch>& batches, bool shadowOn);
   void DrawOverlays(Engine& engine, Vec2 screen);
+  void Warm();
 
   Engine& engine_;
   std::unique_ptr<GpuResources> gpu_;
@@ -107,6 +111,8 @@ class Renderer : public FrameRenderer {
   bool overlayOn_ = false;
   bool redrawing_ = false;
   bool drawing_ = true;
+  bool statsTried_ = false, statsReady_ = false;  // the F3 overlay is built at its first use
+  bool warmed_ = false;
   int drawCalls_ = 0;
   float frameMs_ = 0.0f;
   float shadowDistance_ = 60.0f;
@@ -123,11 +129,6 @@ class Renderer : public FrameRenderer {
   uint64_t shadowDigest_ = 0;
   Mat4 shadowViewProjection_{1.0f};
   std::vector<std::string> statsLines_;
-
-  // Nodes standing in for missing assets, found by a scan of the tree whenever the scene's node
-  // or component count changes.
-  std::vector<Ref<Component>> missing_;
-  int scannedNodes_ = -1, scannedComponents_ = -1;
 
   // Uniform locations of the mesh program.
   struct MeshUniforms {

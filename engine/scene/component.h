@@ -25,8 +25,11 @@ class Component : public Object {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
+  /// Update and LateUpdate as given here do nothing and tell the scene so: it stops calling
+  /// them for this component, and a frame walks only the components that do something. An
+  /// override must not call these.
+  virtual void Update() { noUpdate_ = true; }
+  virtual void LateUpdate() { noLateUpdate_ = true; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
 
@@ -64,6 +67,12 @@ class Component : public Object {
   bool destroyPending_ = false;
   unsigned lifeEpoch_ = 0;
   int registryIndex_ = -1;
+  // The scene's lists of components to update and late-update: places, and whether the hook
+  // turned out to be the empty one above.
+  int updateIndex_ = -1;
+  int lateUpdateIndex_ = -1;
+  bool noUpdate_ = false;
+  bool noLateUpdate_ = false;
 };
 
 }  // namespace engine

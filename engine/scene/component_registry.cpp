@@ -17,20 +17,19 @@ const ComponentField* ComponentType::FindField(std::string_view fieldName) const
   return nullptr;
 }
 
-ComponentType& ComponentRegistry::Add(std::string name, std::type_index type,
-                                      std::function<std::unique_ptr<Component>()> create) {
+ComponentType& ComponentRegistry::Add(std::string name, std::type_index type, std::unique_ptr<Component> (*create)()) {
   for (auto& existing : types_)
     if (existing->name == name) {
       if (existing->type != type) LogWarning("registry", "component type '" + name + "' registered for another class");
       existing->type = type;
-      existing->create = std::move(create);
+      existing->create = create;
       existing->fields.clear();
       return *existing;
     }
   auto entry = std::make_unique<ComponentType>();
   entry->name = std::move(name);
   entry->type = type;
-  entry->create = std::move(create);
+  entry->create = create;
   types_.push_back(std::move(entry));
   return *types_.back();
 }

@@ -12,6 +12,8 @@
 // Property(name, getter, setter). The registry is filled explicitly: the engine's own components
 // by RegisterEngineComponents() (the Engine constructor calls it), the game's by the game.
 
+#include <cstddef>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -30,20 +32,58 @@ namespace engine {
 
 class Node;
 
+/// A field's reader or writer: one plain function per component class and field type, and the
+/// member (or accessor) it reaches, kept by value. Unlike a std::function per field this costs no
+/// code, vtable or type name per declaration (the web build's download counts every one).
+template <class Signature>
+class FieldAccess;
+template <class R, class... Args>
+class FieldAccess<R(Args...)> {
+ public:
+  /// Room for what a field reaches: a data member pointer, a member function pointer or a
+  /// lambda without captures.
+  static constexpr size_t kSlot = 2 * sizeof(void*) + sizeof(ptrdiff_t);
+  using Function = R (*)(const unsigned char* slot, Args...);
+
+  FieldAccess() = default;
+  template <class Slot>
+  FieldAccess(Function function, const Slot& slot) : function_(function) {
+    static_assert(std::is_trivially_copyable_v<Slot> && sizeof(Slot) <= kSlot, "a member, accessor or plain lambda");
+    std::memcpy(slot_, &slot, sizeof(Slot));
+  }
+  R operator()(Args... args) const { return function_(slot_, std::forward<Args>(args)...); }
+  explicit operator bool() const { return function_ != nullptr; }
+
+  /// What the constructor kept, back as its type (for the functions behind a FieldAccess).
+  template <class Slot>
+  static Slot Get(const unsigned char* slot) {
+    Slot out;
+    std::memcpy(&out, slot, sizeof(Slot));
+    return out;
+  }
+
+ private:
+  Function function_ = nullptr;
+  alignas(std::max_align_t) unsigned char slot_[kSlot] = {};
+};
+
 /// One declared field of a component type.
 struct ComponentField {
+  using Reader = FieldAccess<bool(Component&, const nlohmann::json&, std::string&)>;
+  using Writer = FieldAccess<nlohmann::json(const Component&)>;
   std::string name;
-  /// Sets the field from JSON; false with a reason when the value has the wrong shape.
-  std::function<bool(Component&, const nlohmann::json&, std::string& error)> read;
+  /// Sets the field from JSON; false with a reason (the last argument) when the value has the
+  /// wrong shape.
+  Reader read;
   /// The field's current value as JSON.
-  std::function<nlohmann::json(const Component&)> write;
+  Writer write;
 };
 
 /// A registered component type.
 struct ComponentType {
   std::string name;
   std::type_index type = typeid(void);
-  std::function<std::unique_ptr<Component>()> create;
+  std::unique_ptr<Component> (*create)() = nullptr;
   std::vector<ComponentField> fields;
   /// The field declared under name, or null.
   const ComponentField* FindField(std::string_view fieldName) const;
@@ -71,37 +111,52 @@ class ComponentRegistration {
   ComponentRegistration& Field(std::string name, F B::*member) {
     static_assert(std::is_base_of_v<B, T>, "the member must belong to the registered type or a base");
     static_assert(IsJsonValue<F>::value, "field types: bool, int, float, std::string, Vec2/3/4, Rgba or vectors of those");
-    type_.fields.push_back(ComponentField{
-        std::move(name),
-        [member](Component& c, const nlohmann::json& j, std::string& error) {
-          return JsonRead(j, static_cast<T&>(c).*member, error);
-        },
-        [member](const Component& c) { return JsonWrite(static_cast<const T&>(c).*member); }});
+    type_.fields.push_back(ComponentField{std::move(name), ComponentField::Reader(&ReadMember<F B::*>, member),
+                                          ComponentField::Writer(&WriteMember<F B::*>, member)});
     return *this;
   }
 
-  /// A value behind accessors: getter() const returning F (or const F&), setter(F).
+  /// A value behind accessors: getter() const returning F (or const F&), setter(F). Either is a
+  /// member function pointer or a lambda without captures.
   template <class Getter, class Setter>
   ComponentRegistration& Property(std::string name, Getter getter, Setter setter) {
     using F = std::decay_t<std::invoke_result_t<Getter, const T&>>;
     static_assert(IsJsonValue<F>::value, "field types: bool, int, float, std::string, Vec2/3/4, Rgba or vectors of those");
-    type_.fields.push_back(ComponentField{
-        std::move(name),
-        [setter](Component& c, const nlohmann::json& j, std::string& error) {
-          F value{};
-          if (!JsonRead(j, value, error)) return false;
-          std::invoke(setter, static_cast<T&>(c), std::move(value));
-          return true;
-        },
-        [getter](const Component& c) { return JsonWrite(F(std::invoke(getter, static_cast<const T&>(c)))); }});
+    type_.fields.push_back(ComponentField{std::move(name), ComponentField::Reader(&ReadProperty<F, Setter>, setter),
+                                          ComponentField::Writer(&WriteProperty<F, Getter>, getter)});
     return *this;
   }
 
  private:
+  template <class Member>
+  static bool ReadMember(const unsigned char* slot, Component& c, const nlohmann::json& j, std::string& error) {
+    return JsonRead(j, static_cast<T&>(c).*ComponentField::Reader::Get<Member>(slot), error);
+  }
+  template <class Member>
+  static nlohmann::json WriteMember(const unsigned char* slot, const Component& c) {
+    return JsonWrite(static_cast<const T&>(c).*ComponentField::Writer::Get<Member>(slot));
+  }
+  template <class F, class Setter>
+  static bool ReadProperty(const unsigned char* slot, Component& c, const nlohmann::json& j, std::string& error) {
+    F value{};
+    if (!JsonRead(j, value, error)) return false;
+    std::invoke(ComponentField::Reader::Get<Setter>(slot), static_cast<T&>(c), std::move(value));
+    return true;
+  }
+  template <class F, class Getter>
+  static nlohmann::json WriteProperty(const unsigned char* slot, const Component& c) {
+    return JsonWrite(F(std::invoke(ComponentField::Writer::Get<Getter>(slot), static_cast<const T&>(c))));
+  }
+
   ComponentType& type_;
 };
 
 class ComponentRegistry {
+  template <class T>
+  static std::unique_ptr<Component> MakeComponent() {
+    return std::make_unique<T>();
+  }
+
  public:
   /// Registers T under name with no fields yet; registering a name again replaces its entry, so
   /// calling a registration function twice is harmless.
@@ -109,7 +164,7 @@ class ComponentRegistry {
   ComponentRegistration<T> Register(std::string name) {
     static_assert(std::is_base_of_v<Component, T>, "components derive from engine::Component");
     static_assert(std::is_default_constructible_v<T>, "templates create components without arguments");
-    return ComponentRegistration<T>(Add(std::move(name), typeid(T), [] { return std::make_unique<T>(); }));
+    return ComponentRegistration<T>(Add(std::move(name), typeid(T), &MakeComponent<T>));
   }
 
   /// The type registered under name, or null.
@@ -127,7 +182,7 @@ class ComponentRegistry {
   const NodeBlock* FindNodeBlock(std::string_view key) const;
 
  private:
-  ComponentType& Add(std::string name, std::type_index type, std::function<std::unique_ptr<Component>()> create);
+  ComponentType& Add(std::string name, std::type_index type, std::unique_ptr<Component> (*create)());
 
   // unique_ptr keeps references handed out by Register valid while more types are added.
   std::vector<std::unique_ptr<ComponentType>> types_;

@@ -7,12 +7,13 @@
 
 namespace engine {
 
-Node::Node(Scene& scene, std::string name) : scene_(scene), name_(std::move(name)) {}
+Node::Node(Scene& scene, std::string name) : scene_(scene), name_(std::move(name)) { ++scene_.nodeCount_; }
 
 Node::~Node() {
   // Children first, then components, so no component outlives the nodes it may point into.
   children_.clear();
   components_.clear();
+  --scene_.nodeCount_;
 }
 
 Node* Node::Parent() const {

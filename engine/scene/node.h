@@ -18,6 +18,19 @@ class Scene;
 /// The built-in layer that ray casts skip by default.
 inline constexpr int kIgnoreRaycastLayer = 2;
 
+/// Told when the world placement of a node it listens to may have changed (the physics world
+/// listens to the nodes that carry its colliders, so still ones cost it nothing).
+class MoveListener {
+ public:
+  /// Called when node's world values go stale: its own local values, or an ancestor's, or its
+  /// parent changed. Called once until the node's world values are next worked out, however many
+  /// changes come in between. Must not change the tree.
+  virtual void OnNodeMoved(Node& node) = 0;
+
+ protected:
+  ~MoveListener() = default;
+};
+
 class Node : public Object {
  public:
   Node(Scene& scene, std::string name);
@@ -106,6 +119,10 @@ class Node : public Object {
   void SetPersistent(bool persistent) { persistent_ = persistent; }
   bool Persistent() const { return persistent_; }
 
+  /// The one listener told when this node moves (MoveListener), or null.
+  void SetMoveListener(MoveListener* listener) { moveListener_ = listener; }
+  MoveListener* GetMoveListener() const { return moveListener_; }
+
  private:
   friend class Scene;
   friend class Transform;
@@ -125,6 +142,7 @@ class Node : public Object {
   bool destroyPending_ = false;
   bool persistent_ = false;
   Node* parent_ = nullptr;
+  MoveListener* moveListener_ = nullptr;
   Transform transform_{*this};
   std::vector<std::unique_ptr<Node>> children_;
   std::vector<std::unique_ptr<Component>> components_;

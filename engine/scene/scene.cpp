@@ -83,21 +83,13 @@ std::vector<Node*> Scene::FindAllWithTag(std::string_view tag) const {
   return out;
 }
 
-int Scene::NodeCount() const {
-  int count = 0;
-  std::vector<const Node*> stack{root_.get()};
-  while (!stack.empty()) {
-    const Node* n = stack.back();
-    stack.pop_back();
-    count += static_cast<int>(n->children_.size());
-    for (const auto& c : n->children_) stack.push_back(c.get());
-  }
-  return count;
-}
-
 void Scene::OnComponentAttached(Component& component) {
   component.registryIndex_ = static_cast<int>(components_.size());
   components_.push_back(&component);
+  component.updateIndex_ = static_cast<int>(updaters_.size());
+  updaters_.push_back(&component);
+  component.lateUpdateIndex_ = static_cast<int>(lateUpdaters_.size());
+  lateUpdaters_.push_back(&component);
 }
 
 void Scene::RefreshHooks(Component& c) {
@@ -160,18 +152,22 @@ void Scene::RunStartsAndUpdates() {
     c->started_ = true;
     c->Start();
   }
-  const size_t count = components_.size();  // components added now update from the next frame
+  const size_t count = updaters_.size();  // components added now update from the next frame
   for (size_t i = 0; i < count; ++i) {
-    Component* c = components_[i];
-    if (c && c->started_ && c->IsActiveAndEnabled()) c->Update();
+    Component* c = updaters_[i];
+    if (!c || !c->started_ || !c->IsActiveAndEnabled()) continue;
+    c->Update();  // a destroy waits for the end of the frame, so c is still here after it
+    updatersStale_ |= c->noUpdate_;
   }
 }
 
 void Scene::RunLateUpdates() {
-  const size_t count = components_.size();
+  const size_t count = lateUpdaters_.size();
   for (size_t i = 0; i < count; ++i) {
-    Component* c = components_[i];
-    if (c && c->started_ && c->IsActiveAndEnabled()) c->LateUpdate();
+    Component* c = lateUpdaters_[i];
+    if (!c || !c->started_ || !c->IsActiveAndEnabled()) continue;
+    c->LateUpdate();
+    updatersStale_ |= c->noLateUpdate_;
   }
 }
 
@@ -210,6 +206,10 @@ void Scene::CallDestroyHooks(Component& c) {
     c.registryIndex_ = -1;
     holes_ = true;
   }
+  if (c.updateIndex_ >= 0) updaters_[static_cast<size_t>(c.updateIndex_)] = nullptr;
+  if (c.lateUpdateIndex_ >= 0) lateUpdaters_[static_cast<size_t>(c.lateUpdateIndex_)] = nullptr;
+  c.updateIndex_ = c.lateUpdateIndex_ = -1;
+  updatersStale_ = true;
 }
 
 void Scene::CallDestroyHooks(Node& node) {
@@ -254,6 +254,24 @@ void Scene::FlushDestroys() {
     std::erase(components_, nullptr);
     for (size_t i = 0; i < components_.size(); ++i) components_[i]->registryIndex_ = static_cast<int>(i);
     holes_ = false;
+  }
+  if (updatersStale_) {
+    auto compact = [](std::vector<Component*>& list, bool Component::*none, int Component::*index) {
+      size_t kept = 0;
+      for (Component* c : list) {
+        if (!c) continue;
+        if (c->*none) {
+          c->*index = -1;
+          continue;
+        }
+        c->*index = static_cast<int>(kept);
+        list[kept++] = c;
+      }
+      list.resize(kept);
+    };
+    compact(updaters_, &Component::noUpdate_, &Component::updateIndex_);
+    compact(lateUpdaters_, &Component::noLateUpdate_, &Component::lateUpdateIndex_);
+    updatersStale_ = false;
   }
 }
 

@@ -61,8 +61,9 @@ class Scene {
   /// Wakes and enables a freshly built subtree when it is active in the hierarchy.
   void WakeTree(Node& node);
 
-  /// Number of live nodes and components; benchmarks and tests read them.
-  int NodeCount() const;
+  /// Number of live nodes and components (those waiting for the end-of-frame destroy included);
+  /// benchmarks and tests read them.
+  int NodeCount() const { return nodeCount_ - 1; }  // the hidden root is not counted
   int ComponentCount() const { return static_cast<int>(components_.size()); }
 
  private:
@@ -73,8 +74,16 @@ class Scene {
   void CallDestroyHooks(Component& component);
 
   Engine* engine_ = nullptr;
+  // Nodes alive, the hidden root included; each node counts itself in and out. Declared before
+  // root_, which is the first to count.
+  int nodeCount_ = 0;
   std::unique_ptr<Node> root_;
   std::vector<Component*> components_;  // creation order; null holes are compacted after destroys
+  // The components whose Update (LateUpdate) may do something, in creation order: those found to
+  // have the empty one leave, like the destroyed, when the frame's destroys are flushed.
+  std::vector<Component*> updaters_;
+  std::vector<Component*> lateUpdaters_;
+  bool updatersStale_ = false;
   std::vector<Ref<Component>> pendingStarts_;
   std::vector<Ref<Node>> destroyNodes_;
   std::vector<Ref<Component>> destroyComponents_;

@@ -9,6 +9,7 @@
 #include "engine/assets/asset_database.h"
 #include "engine/assets/json_convert.h"
 #include "engine/assets/missing_asset.h"
+#include "engine/core/file_read.h"
 #include "engine/core/log.h"
 #include "engine/runtime/engine.h"
 #include "engine/scene/component_registry.h"
@@ -105,7 +106,7 @@ class TreeBuilder {
       }
     }
     for (auto it = j.begin(); it != j.end(); ++it)
-      if (!IsNodeKey(it.key())) Warning(at, "unknown key '" + it.key() + "' ignored");
+      if (!IsNodeKey(it.key())) Warning(at, "unknown key '" + Excerpt(it.key(), 40) + "' ignored");
     return node;
   }
 
@@ -119,7 +120,7 @@ class TreeBuilder {
       Vec3 v(0.0f);
       const std::string& key = it.key();
       if (key != "position" && key != "rotation" && key != "scale") {
-        Warning(at, "unknown transform key '" + key + "' ignored");
+        Warning(at, "unknown transform key '" + Excerpt(key, 40) + "' ignored");
         continue;
       }
       if (!Read(it.value(), v, at, "transform." + key)) continue;
@@ -143,7 +144,7 @@ class TreeBuilder {
     const std::string typeName = typeIt->get<std::string>();
     const ComponentType* type = Components().Find(typeName);
     if (!type) {
-      Error(at, "unknown component type '" + typeName + "'; skipped");
+      Error(at, "unknown component type '" + Excerpt(typeName, 40) + "'; skipped");
       return;
     }
     std::unique_ptr<Component> component = type->create();
@@ -158,7 +159,7 @@ class TreeBuilder {
       if (key == "type" || key == "enabled") continue;
       const ComponentField* field = type->FindField(key);
       if (!field) {
-        Warning(at, typeName + " has no field '" + key + "'; ignored");
+        Warning(at, typeName + " has no field '" + Excerpt(key, 40) + "'; ignored");
         continue;
       }
       std::string error;
@@ -175,7 +176,8 @@ class TreeBuilder {
   }
 
   std::string Where(const std::string& at) const {
-    return at.empty() ? source_ + ": " : source_ + ": node '" + at + "': ";
+    // Node names come from the file: a long one is cut, so one message stays one short line.
+    return at.empty() ? source_ + ": " : source_ + ": node '" + Excerpt(at, 120) + "': ";
   }
   void Error(const std::string& at, const std::string& message) {
     if (assets_)
@@ -340,7 +342,7 @@ bool LoadSceneFile(Engine& engine, std::string_view path) {
   }
   for (auto it = file->begin(); it != file->end(); ++it)
     if (it.key() != "nodes")
-      assets.ReportWarning("scene", std::string(path) + ": unknown key '" + it.key() + "' ignored");
+      assets.ReportWarning("scene", std::string(path) + ": unknown key '" + Excerpt(it.key(), 40) + "' ignored");
 
   Scene& scene = engine.GetScene();
   scene.DestroyNonPersistentRoots();
@@ -357,7 +359,8 @@ bool LoadSceneFile(Engine& engine, std::string_view path) {
       const auto name = tree.find("name");
       if (persistent != tree.end() && *persistent == true && name != tree.end() && name->is_string() &&
           std::find(survivors.begin(), survivors.end(), name->get<std::string>()) != survivors.end()) {
-        LogInfo("scene", std::string(path) + ": persistent '" + name->get<std::string>() + "' already present, kept");
+        LogInfo("scene",
+                std::string(path) + ": persistent '" + Excerpt(name->get<std::string>()) + "' already present, kept");
         continue;
       }
     }

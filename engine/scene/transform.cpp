@@ -10,6 +10,7 @@ void Transform::Invalidate() const {
   // A clean node has clean ancestors, so a dirty node already has a dirty subtree.
   if (worldDirty_) return;
   worldDirty_ = true;
+  if (node_.moveListener_) node_.moveListener_->OnNodeMoved(node_);
   for (const auto& child : node_.Children()) child->GetTransform().Invalidate();
 }
 

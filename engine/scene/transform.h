@@ -44,7 +44,8 @@ class Transform {
   Vec3 InverseTransformPoint(Vec3 world) const { return Vec3(WorldToLocal() * Vec4(world, 1.0f)); }
   Vec3 TransformDirection(Vec3 local) const { return Rotation() * local; }
 
-  /// Marks this node's and its descendants' world values stale.
+  /// Marks this node's and its descendants' world values stale, telling their move listeners
+  /// (Node::SetMoveListener).
   void Invalidate() const;
 
  private:

@@ -108,7 +108,51 @@ bool CanvasRenderer::Init() {
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  Warm();
   return true;
+}
+
+void CanvasRenderer::Warm() {
+  // As the renderer does for the scene (Renderer::Warm): one draw of nothing with each kind of
+  // texture the canvases use, the white one, a glyph atlas, pictures with power-of-two sides or
+  // not, in the overlay's state, so that a driver compiling at first draw does it before the
+  // first page is shown rather than during it. The triangle lies far outside the screen.
+  UiDrawVertex far;
+  far.position = Vec2(-1.0e6f);
+  const UiDrawVertex vertices[3] = {far, far, far};
+  const std::uint32_t indices[3] = {0, 1, 2};
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  glBufferData(GL_ARRAY_BUFFER, sizeof vertices, vertices, GL_STREAM_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof indices, indices, GL_STREAM_DRAW);
+  program_->Use();
+  GlProgram::Set(uScreen_, Vec2(1.0f));
+  GlProgram::Set(uTexture_, 0);
+  glActiveTexture(GL_TEXTURE0);
+  unsigned textures[3] = {0, 0, 0};
+  glGenTextures(3, textures);
+  const std::uint8_t texels[9 * 4] = {};
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  for (int i = 0; i < 3; ++i) {
+    const bool atlas = i == 0;
+    const int side = i == 2 ? 3 : 2;
+    glBindTexture(GL_TEXTURE_2D, textures[i]);
+    glTexImage2D(GL_TEXTURE_2D, 0, atlas ? GL_R8 : GL_RGBA8, side, side, 0, atlas ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE,
+                 texels);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  }
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  for (const unsigned texture : {white_, textures[0], textures[1], textures[2]}) {
+    glBindTexture(GL_TEXTURE_2D, texture);
+    GlProgram::Set(uMode_, texture == textures[0] ? 1 : 0);
+    glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr);
+  }
+  glDeleteTextures(3, textures);
+  glBindVertexArray(0);
 }
 
 unsigned CanvasRenderer::TextureFor(const UiTexture& texture) {

@@ -49,6 +49,7 @@ class CanvasRenderer : public OverlayPass {
     int width = 0, height = 0;
   };
   bool Init();
+  void Warm();
   unsigned TextureFor(const UiTexture& texture);
   void DropDeadTextures();
   /// The enabled canvases on scene roots, in drawing order.

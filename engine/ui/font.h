@@ -42,13 +42,23 @@ struct FontAtlas {
 
 class Font {
  public:
-  /// Parses TrueType bytes; IsValid() is false when they are not a font.
+  /// Parses TrueType bytes after checking them (font_check.h); IsValid() is false, with
+  /// Problem() saying why, when they are not a font that is safe to rasterise.
   explicit Font(std::vector<std::uint8_t> ttf);
   ~Font();
   Font(const Font&) = delete;
   Font& operator=(const Font&) = delete;
 
   bool IsValid() const { return valid_; }
+  /// Why the bytes were refused; empty for a valid font.
+  const std::string& Problem() const { return problem_; }
+  /// Whether this is the built-in fallback face.
+  bool IsFallback() const { return fallback_; }
+
+  /// The built-in face that stands in for a font file that is missing or damaged: printable
+  /// ASCII in blocky 5 x 7 letters, every other character a hollow box. Numbers and Latin text
+  /// stay readable; Chinese text shows as boxes, and the log names the broken file.
+  static Font& Fallback();
 
   /// The glyph for a character, 0 (the font's "missing" box) when the font has none.
   int GlyphIndex(char32_t codePoint) const;
@@ -67,20 +77,30 @@ class Font {
   /// Empties the atlas; glyphs are rasterised again as they are asked for.
   void ClearAtlas();
 
-  /// The font at a game path ("Fonts/ui" is assets/Fonts/ui.ttf), loaded once; null (reported
-  /// to the asset database, once) when it is missing or not a font.
+  /// The font at a game path ("Fonts/ui" is assets/Fonts/ui.ttf), loaded once. When the file is
+  /// missing, over 8 MiB or fails the checks, that is reported to the asset database (once) and
+  /// the built-in Fallback() is returned instead; null only for a refused game path.
   static Font* Load(Engine& engine, std::string_view path);
   /// The font the UI uses when a text names none.
   static constexpr const char* kDefaultPath = "Fonts/ui";
 
  private:
+  struct BuiltIn {};
+  explicit Font(BuiltIn);
   float UnitScale(float size) const { return size * emScale_; }
+  /// A glyph index the font has; anything else is 0, the missing-glyph box.
+  int KnownGlyph(int glyph) const { return glyph >= 0 && glyph < glyphCount_ ? glyph : 0; }
+  GlyphSlot RasterTrueType(int glyph, int pixelSize);
+  GlyphSlot RasterFallback(int glyph, int pixelSize);
   bool Reserve(Vec2 size, UiRect& out);
   void Grow();
 
   std::vector<std::uint8_t> ttf_;
   std::unique_ptr<stbtt_fontinfo> info_;
   bool valid_ = false;
+  bool fallback_ = false;
+  std::string problem_;
+  int glyphCount_ = 0;
   float emScale_ = 0.0f;  // font units to pixels for a size of 1
   float ascent_ = 0.0f, descent_ = 0.0f, lineGap_ = 0.0f;
   FontAtlas atlas_;

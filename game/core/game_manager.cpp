@@ -6,6 +6,8 @@
 #include "engine/routine/routine_manager.h"
 #include "engine/runtime/engine.h"
 #include "engine/scene/node.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/template.h"
 #include "engine/ui/button.h"
 #include "game/bridge/ad_control.h"
 #include "game/core/save_records.h"
@@ -24,6 +26,7 @@ constexpr const char* kTag = "game";
 void GameManager::Awake() {
   Instance = this;
   HouseManager = ::HouseManager::Load(GetEngine().Assets(), "Config/House");
+  levelMoves = LevelMoves::Load(GetEngine().Assets());
   LoadData();
   PayPendingWin();
   mainCamera = GetEngine().MainCamera();
@@ -75,13 +78,50 @@ SaveStore& GameManager::Store() {
 }
 
 void GameManager::SaveData() {
-  if (!SaveRecords::Write(Store(), data, houseData))
-    engine::LogError(kTag, "progress could not be saved; the files keep the last good save");
+  if (SaveRecords::Write(Store(), data, houseData)) {
+    saveFailing_ = false;
+  } else {
+    engine::LogError(kTag,
+                     "progress could not be saved; the files keep the last good save, play goes on and the next "
+                     "save tries again");
+    // Once for a run of failures: the player is told, not nagged at every coin.
+    if (!saveFailing_) ShowSaveNotice();
+    saveFailing_ = true;
+  }
   GetEngine().GetPlatform().SyncDataDirectory();
+}
+
+void GameManager::ShowSaveNotice() {
+  if (!saveNotice.Get()) {
+    engine::Node* canvas = GetNode().GetScene().Find("Canvas");
+    if (!canvas) {
+      engine::LogWarning(kTag, "no node named 'Canvas': the save notice is not shown");
+      return;
+    }
+    saveNotice = engine::Instantiate(GetEngine(), kSaveNoticeTemplate, canvas);
+    if (!saveNotice.Get()) return;
+  }
+  engine::Node* notice = saveNotice.Get();
+  // Last among the canvas's children: over every panel.
+  notice->SetAsLastSibling();
+  notice->SetActive(true);
+  // A notice shown again meanwhile keeps its own full time.
+  const int show = ++saveNoticeShows_;
+  const engine::Ref<engine::Node> shown = saveNotice;
+  engine::StartRoutine(*this, engine::Routine().WaitSeconds(kSaveNoticeSeconds).Then([this, shown, show] {
+    if (engine::Node* node = shown.Get(); node && show == saveNoticeShows_) node->SetActive(false);
+  }));
 }
 
 void GameManager::SetPendingWin() {
   const LoadScene& level = LoadScene::Get();
+  // A level image given from outside is not the level of that number: no minimum, no best.
+  const int image = fixedLevelImage ? 0 : LevelImageIndex(data.Level());
+  const std::int32_t before = data.NoteMoves(image, level.moves);
+  wonMoves.moves = level.moves;
+  wonMoves.minimum = levelMoves.Minimum(image);
+  wonMoves.best = data.BestMovesOf(image);
+  wonMoves.isNewBest = before > 0 && level.moves > 0 && level.moves < before;
   data.SetPendingWin(data.Level(), static_cast<std::int32_t>(level.cars.size()), level.isSteady);
 }
 
@@ -94,8 +134,9 @@ void GameManager::LoadData() {
   const RecordsLoad load = SaveRecords::LoadOrCreate(Store(), data, houseData);
   // Whatever the load wrote (new records, a backup copied back, files kept aside) must reach
   // the browser's store as a save does.
-  if (load.firstStart || load.startedAfresh || !load.car.keptAside.empty() || !load.house.keptAside.empty() ||
-      load.car.status == LoadStatus::FromBackup || load.house.status == LoadStatus::FromBackup)
+  if (load.firstStart || load.startedAfresh || load.mismatched || !load.car.keptAside.empty() ||
+      !load.house.keptAside.empty() || load.car.status == LoadStatus::FromBackup ||
+      load.house.status == LoadStatus::FromBackup)
     GetEngine().GetPlatform().SyncDataDirectory();
 }
 

@@ -15,8 +15,10 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/core/object.h"
 #include "engine/scene/component.h"
 #include "game/core/house_data.h"
+#include "game/core/level_moves.h"
 #include "game/core/play_data.h"
 #include "game/core/save_store.h"
 #include "game/house/house_manager.h"
@@ -51,8 +53,23 @@ class GameManager : public engine::Component {
   /// A level image given from outside (the headless driver's --level-image): while set, every
   /// LoadLevel builds it instead of "Level/<n>".
   static std::shared_ptr<const engine::Image> fixedLevelImage;
-  /// Body colours a recolourable car skin draws one from at random; set in the scene file.
+  /// Body colours of the recolourable car skins, set in the scene file: the level builder gives
+  /// each car of a lot one at random, never the one of a car it touches (Car::colorIndex).
   std::vector<engine::Rgba> carColors;
+  /// The fewest moves of every level image ("Config/LevelMoves"), read in Awake.
+  LevelMoves levelMoves;
+  /// The moves of the level won last, as the won page shows them; set by SetPendingWin.
+  struct WonMoves {
+    /// Flicks that moved a car (LoadScene::moves).
+    std::int32_t moves = 0;
+    /// The level's fewest; 0 when not known (an image given from outside, or one the table lacks).
+    std::int32_t minimum = 0;
+    /// The player's fewest for this level, this win included; 0 when none is kept.
+    std::int32_t best = 0;
+    /// This win took fewer moves than the best kept before it (a first win is not counted).
+    bool isNewBest = false;
+  };
+  WonMoves wonMoves;
 
   void Awake() override;
   void Start() override;
@@ -61,9 +78,20 @@ class GameManager : public engine::Component {
   /// Builds the current level: loads "Level/<LevelImageIndex(data.Level())>" and hands it to
   /// LoadScene::Instance->LoadLevel. A missing image is logged and nothing is built.
   void LoadLevel();
-  /// Writes data to "Car.bin", then houseData to "House.bin", durably, then syncs the data
-  /// directory (the browser persists it). Every PlayData property setter calls this.
+  /// Writes data to "Car.bin", then houseData to "House.bin", durably and as one save, then
+  /// syncs the data directory (the browser persists it). Every PlayData property setter calls
+  /// this. A save that fails (disk full, read-only, a size limit) leaves the files with the last
+  /// complete save; play goes on from the records in memory, the first failure of a run of them
+  /// shows the save notice, and every later save tries again.
   void SaveData();
+  /// The last save failed (see SaveData).
+  bool SaveFailing() const { return saveFailing_; }
+  /// The save notice's template (a pill with one Text, saved inactive), cloned under "Canvas"
+  /// the first time it is needed, and the seconds it stays up.
+  static constexpr const char* kSaveNoticeTemplate = "UI/SaveNotice";
+  static constexpr float kSaveNoticeSeconds = 3.0f;
+  /// The notice's clone; null until a save has failed.
+  engine::Ref<engine::Node> saveNotice;
   /// Reads both records, or makes and writes new ones when "Car.bin" does not exist. A damaged
   /// file falls back to its backup; what cannot be used is kept aside and started afresh.
   void LoadData();
@@ -79,6 +107,7 @@ class GameManager : public engine::Component {
   /// The win sequence's one call, made before it raises the key count and the level: stores the
   /// payout of the level just won (its number, its car count, whether no car touched) as owed
   /// until the won page makes it. A start that finds it still owed pays it (PayPendingWin).
+  /// The level's moves go into the player's best for its image in the same save (wonMoves).
   void SetPendingWin();
   /// Pays a payout the won page never made (the game was left between the win and the page):
   /// the level's coins (14..25), the daily tasks and the skin-progress bar, once. Run in Awake,
@@ -92,5 +121,9 @@ class GameManager : public engine::Component {
   SaveStore& Store();
 
  private:
+  void ShowSaveNotice();
+
   std::unique_ptr<SaveStore> store_;
+  bool saveFailing_ = false;
+  int saveNoticeShows_ = 0;
 };

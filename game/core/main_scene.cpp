@@ -1,30 +1,36 @@
 #include "game/core/main_scene.h"
 
-#include <fstream>
-#include <iterator>
-
 #include "engine/assets/image.h"
 #include "engine/assets/png_codec.h"
+#include "engine/core/file_read.h"
 #include "engine/platform/platform.h"
 #include "engine/runtime/engine.h"
 #include "engine/scene/template.h"
 #include "game/core/game_components.h"
 #include "game/core/game_manager.h"
 #include "game/driver/headless_driver.h"
+#include "game/level/load_scene.h"
 
 namespace {
 
+// A level picture of the largest lot is a few tens of kilobytes.
+constexpr size_t kMaxLevelImageBytes = 4u * 1024u * 1024u;
+
 std::shared_ptr<const engine::Image> ReadLevelImage(const std::string& path, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "--level-image '" + path + "': cannot read it";
+  std::string bytes, why;
+  if (engine::ReadRegularFile(path, kMaxLevelImageBytes, bytes, &why) != engine::FileReadStatus::Ok) {
+    error = "--level-image " + why;
     return nullptr;
   }
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::string why;
-  engine::Image image = engine::DecodePng({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, why);
+  // The lot's cap is the decoder's, so an oversized picture is refused before its pixels exist.
+  engine::ImageLimits limits;
+  limits.maxSide = LoadScene::kMaxLotSide;
+  engine::Image image = engine::DecodePng({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, why, limits);
   if (!image.IsValid()) {
     error = "--level-image '" + path + "': " + why;
+    if (why.find("is larger than") != std::string::npos)
+      error = "--level-image '" + path + "': a lot may have at most " + std::to_string(LoadScene::kMaxLotSide) + " x " +
+              std::to_string(LoadScene::kMaxLotSide) + " cells (" + why + ")";
     return nullptr;
   }
   return std::make_shared<const engine::Image>(std::move(image));

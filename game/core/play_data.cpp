@@ -1,5 +1,7 @@
 #include "game/core/play_data.h"
 
+#include <algorithm>
+
 #include "engine/core/log.h"
 #include "game/core/game_manager.h"
 
@@ -89,6 +91,20 @@ void PlayData::SetKey(std::int32_t value) {
   Save();
 }
 
+std::int32_t PlayData::Grown(std::int32_t value, std::int64_t by, std::int32_t floor) {
+  // by is held well inside 64 bits first, so the sum itself never overflows.
+  by = std::clamp<std::int64_t>(by, -(std::int64_t{1} << 40), std::int64_t{1} << 40);
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(value + by, floor, kCounterMax));
+}
+
+void PlayData::AddLevel(std::int64_t by) { SetLevel(Grown(level, by, 1)); }
+
+void PlayData::AddCoin(std::int64_t by) { SetCoin(Grown(coin, by)); }
+
+void PlayData::AddKey(std::int64_t by) { SetKey(Grown(key, by)); }
+
+void PlayData::AddHouseExperience(std::int64_t by) { SetHouseExperience(Grown(houseExperience, by)); }
+
 void PlayData::SetIfCodeCar(bool value) {
   ifCodeCar = value;
   Save();
@@ -97,4 +113,22 @@ void PlayData::SetIfCodeCar(bool value) {
 void PlayData::SetIfCodeHouse(bool value) {
   ifCodeHouse = value;
   Save();
+}
+
+void PlayData::SetBestMoves(const std::vector<std::int32_t>& value) {
+  bestMoves = value;
+  Save();
+}
+
+std::int32_t PlayData::BestMovesOf(int image) const {
+  if (image < 1 || image > static_cast<int>(bestMoves.size())) return 0;
+  return bestMoves[static_cast<size_t>(image - 1)];
+}
+
+std::int32_t PlayData::NoteMoves(int image, std::int32_t moves) {
+  if (image < 1 || moves < 1) return 0;
+  const std::int32_t before = BestMovesOf(image);
+  if (static_cast<int>(bestMoves.size()) < image) bestMoves.resize(static_cast<size_t>(image), 0);
+  if (before == 0 || moves < before) bestMoves[static_cast<size_t>(image - 1)] = moves;
+  return before;
 }

@@ -9,6 +9,7 @@
 // SaveData() itself.
 
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -82,12 +83,39 @@ class PlayData {
   /// Chest keys held.
   std::int32_t Key() const { return key; }
   void SetKey(std::int32_t value);
+
+  // The counters grow through these, never by a sum at the caller: a sum of a stored value
+  // (anything up to the top of the range, "--set level=2147483647" included) and a reward would
+  // overflow. Each result is held within floor..kCounterMax; each saves like a property write.
+  /// The most a counter (level, coins, keys, house experience, task progress) holds.
+  static constexpr std::int32_t kCounterMax = INT32_MAX;
+  /// value + by, held within floor..kCounterMax.
+  static std::int32_t Grown(std::int32_t value, std::int64_t by, std::int32_t floor = 0);
+  /// The level moves on by `by` (at least level 1).
+  void AddLevel(std::int64_t by);
+  /// Coins gained (by > 0) or spent (by < 0; the caller checked the price); never below 0.
+  void AddCoin(std::int64_t by);
+  /// Keys gained or used; never below 0.
+  void AddKey(std::int64_t by);
+  /// House experience gained; never below 0.
+  void AddHouseExperience(std::int64_t by);
   /// The car-skin redemption code has been used.
   bool IfCodeCar() const { return ifCodeCar; }
   void SetIfCodeCar(bool value);
   /// The theme redemption code has been used.
   bool IfCodeHouse() const { return ifCodeHouse; }
   void SetIfCodeHouse(bool value);
+  /// The fewest moves (flicks that moved a car) each level image was won in: entry i is image
+  /// i + 1, 0 where it has not been won; no longer than the highest image won. Kept per image,
+  /// so a level played again in a later round of the images keeps its best.
+  const std::vector<std::int32_t>& BestMoves() const { return bestMoves; }
+  void SetBestMoves(const std::vector<std::int32_t>& value);
+  /// The best of level image `image` (1-based); 0 when it has not been won.
+  std::int32_t BestMovesOf(int image) const;
+  /// A win of level image `image` in `moves` moves: kept as its best when it has none or more
+  /// (no save; the win sequence's next write saves it). Returns the best it had before, 0 when
+  /// none. Images below 1 and counts below 1 keep nothing.
+  std::int32_t NoteMoves(int image, std::int32_t moves);
 
   // The payout of a won level (play_data_payout.cpp). The win sequence stores it as owed before
   // it raises the key count and the level; the won page makes it and forgets it in one save, and
@@ -105,7 +133,7 @@ class PlayData {
   void ClearPendingWin();
   /// Adds coins without saving: the property write that follows saves them with it, so a reward
   /// and its used-flag land in one write.
-  void AddCoinsUnsaved(std::int32_t amount) { coin += amount; }
+  void AddCoinsUnsaved(std::int32_t amount) { coin = Grown(coin, amount); }
   /// Advances the daily tasks by one won level of `cars` cars (no save): task 0 by 1, task 1 by
   /// cars, task 2 by 1 when steady.
   void AdvanceTasks(std::int32_t cars, bool steady);
@@ -150,4 +178,5 @@ class PlayData {
   std::int32_t pendingWinCars = 0;
   bool pendingWinSteady = false;
   std::string lastDay;
+  std::vector<std::int32_t> bestMoves;
 };

@@ -31,9 +31,9 @@ void PlayData::ClearPendingWin() {
 }
 
 void PlayData::AdvanceTasks(std::int32_t cars, bool steady) {
-  tasks[0].progress += 1;
-  tasks[1].progress += cars;
-  if (steady) tasks[2].progress += 1;
+  tasks[0].progress = Grown(tasks[0].progress, 1);
+  tasks[1].progress = Grown(tasks[1].progress, cars);
+  if (steady) tasks[2].progress = Grown(tasks[2].progress, 1);
 }
 
 std::int32_t PlayData::TakeTaskReward(int i) {
@@ -42,7 +42,7 @@ std::int32_t PlayData::TakeTaskReward(int i) {
   task.progress = task.target;
   if (task.isGet) return 0;
   task.isGet = true;
-  coin += task.coin;
+  coin = Grown(coin, task.coin);
   return task.coin;
 }
 
@@ -53,8 +53,8 @@ std::int32_t PlayData::PayPendingWin(std::int32_t levelCoin) {
   const std::int32_t wonLevel = pendingWinLevel;
   AdvanceTasks(pendingWinCars, pendingWinSteady);
   std::int32_t paid = levelCoin;
-  coin += levelCoin;
-  for (int i = 0; i < kTaskCount; ++i) paid += TakeTaskReward(i);
+  coin = Grown(coin, levelCoin);
+  for (int i = 0; i < kTaskCount; ++i) paid = Grown(paid, TakeTaskReward(i));
   // With every theme owned the bar has nothing left to offer (the won page leaves it as well).
   if (!std::all_of(house.begin(), house.end(), [](bool owned) { return owned; }))
     skinProgress = NextSkinProgress(skinProgress);

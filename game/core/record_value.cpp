@@ -49,6 +49,8 @@ RecordValue RecordValue::String(std::string value) {
   return v;
 }
 
+RecordValue RecordValue::Array(RecordTag itemTag) { return Array(itemTag, {}); }
+
 RecordValue RecordValue::Array(RecordTag itemTag, std::vector<RecordValue> items) {
   RecordValue v;
   v.tag = RecordTag::Array;

@@ -42,7 +42,10 @@ struct RecordValue {
   static RecordValue Int32(std::int32_t value);
   static RecordValue Float32(float value);
   static RecordValue String(std::string value);
-  static RecordValue Array(RecordTag itemTag, std::vector<RecordValue> items = {});
+  /// (Two overloads rather than a default argument: a default vector here would need RecordField
+  /// complete inside this class.)
+  static RecordValue Array(RecordTag itemTag);
+  static RecordValue Array(RecordTag itemTag, std::vector<RecordValue> items);
   static RecordValue Record(std::string typeName);
 
   /// Record: appends a field and returns *this, for chains.

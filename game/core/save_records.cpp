@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/core/log.h"
 #include "game/core/record_codec.h"
@@ -156,6 +157,9 @@ RecordValue SaveRecords::ToValue(const PlayData& data) {
     tasks.items.push_back(std::move(t));
   }
 
+  RecordValue best = RecordValue::Array(RecordTag::Int32);
+  for (const std::int32_t moves : data.bestMoves) best.items.push_back(RecordValue::Int32(moves));
+
   RecordValue record = RecordValue::Record("PlayData");
   record.Add("level", RecordValue::Int32(data.level))
       .Add("coin", RecordValue::Int32(data.coin))
@@ -176,7 +180,8 @@ RecordValue SaveRecords::ToValue(const PlayData& data) {
       .Add("pendingWinLevel", RecordValue::Int32(data.pendingWinLevel))
       .Add("pendingWinCars", RecordValue::Int32(data.pendingWinCars))
       .Add("pendingWinSteady", RecordValue::Bool(data.pendingWinSteady))
-      .Add("lastDay", RecordValue::String(Clip(data.lastDay)));
+      .Add("lastDay", RecordValue::String(Clip(data.lastDay)))
+      .Add("bestMoves", std::move(best));
   return record;
 }
 
@@ -240,13 +245,17 @@ bool SaveRecords::FromValue(const RecordValue& value, PlayData& data, std::strin
   r.Int("pendingWinCars", data.pendingWinCars);
   r.Bool("pendingWinSteady", data.pendingWinSteady);
   r.String("lastDay", data.lastDay);
+  if (const RecordValue* best = r.Array("bestMoves", RecordTag::Int32, -1)) {
+    // A count below 0 is no best at all.
+    for (const RecordValue& moves : best->items) data.bestMoves.push_back(std::max(moves.i, 0));
+  }
   if (!r.Ok()) {
     data = PlayData();
     return false;
   }
   NoteUnknown(r.Unknown({"level", "coin", "nowCar", "nowTheme", "cars", "house", "days", "skinProgress", "daysList",
                          "tasks", "houseExperience", "isSound", "isShock", "key", "ifCodeCar", "ifCodeHouse",
-                         "pendingWinLevel", "pendingWinCars", "pendingWinSteady", "lastDay"}),
+                         "pendingWinLevel", "pendingWinCars", "pendingWinSteady", "lastDay", "bestMoves"}),
               "PlayData");
 
   Repair(data.level, 1, INT32_MAX, 1, "level");
@@ -296,78 +305,239 @@ bool SaveRecords::FromValue(const RecordValue& value, HouseData& data, std::stri
   return true;
 }
 
-std::vector<std::uint8_t> SaveRecords::Encode(const PlayData& data) {
-  return EncodeValue(ToValue(data), kPlayDataVersion);
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+std::vector<std::uint8_t> EncodeStamped(RecordValue value, std::uint16_t version, std::int32_t stamp) {
+  if (stamp > 0) value.Add(kSaveStampField, RecordValue::Int32(stamp));
+  return EncodeValue(value, version);
 }
 
-std::vector<std::uint8_t> SaveRecords::Encode(const HouseData& data) {
-  return EncodeValue(ToValue(data), kHouseDataVersion);
+// Takes the save's stamp out of a decoded record, so the record's own fields are all that is
+// left; 0 when it has none (files of games before the stamp). False for a stamp of another type.
+bool TakeStamp(RecordValue& value, std::int32_t& stamp, std::string& error) {
+  stamp = 0;
+  auto& fields = value.fields;
+  for (auto it = fields.begin(); it != fields.end(); ++it) {
+    if (it->name != kSaveStampField) continue;
+    if (it->value.tag != RecordTag::Int32) {
+      error = std::string("field '") + kSaveStampField + "' is " + RecordTagName(it->value.tag) + ", not Int32";
+      return false;
+    }
+    stamp = it->value.i;
+    fields.erase(it);
+    return true;
+  }
+  return true;
+}
+
+template <class Record>
+bool DecodeStamped(const Bytes& bytes, Record& data, std::string& error, std::int32_t& stamp) {
+  data = Record();
+  stamp = 0;
+  RecordValue value;
+  std::uint16_t version = 0;
+  if (!DecodeValue(bytes, value, version, error) || !TakeStamp(value, stamp, error)) return false;
+  return SaveRecords::FromValue(value, data, error);
+}
+
+// One stored file of a record (the file or its backup), decoded.
+template <class Record>
+struct Candidate {
+  bool exists = false;
+  bool ok = false;
+  Record record;
+  std::int32_t stamp = 0;
+  std::string error;
+};
+
+template <class Record>
+Candidate<Record> Read(bool exists, const std::optional<Bytes>& bytes) {
+  Candidate<Record> c;
+  c.exists = exists;
+  if (!exists) return c;
+  if (!bytes) {
+    c.error = "cannot be read or is over the size cap";
+    return c;
+  }
+  c.ok = DecodeStamped(*bytes, c.record, c.error, c.stamp);
+  return c;
+}
+
+enum class Pick { None, File, Backup };
+
+// A record's file and backup as the load found them.
+template <class Record>
+struct RecordFiles {
+  const char* name;
+  SaveStore::Found files;
+  Candidate<Record> file;
+  Candidate<Record> backup;
+
+  RecordFiles(const SaveStore& store, const char* fileName)
+      : name(fileName),
+        files(store.Peek(fileName)),
+        file(Read<Record>(files.exists, files.bytes)),
+        backup(Read<Record>(files.backupExists, files.backupBytes)) {}
+
+  const Candidate<Record>& Of(Pick pick) const { return pick == Pick::File ? file : backup; }
+  Pick Best() const { return file.ok ? Pick::File : backup.ok ? Pick::Backup : Pick::None; }
+};
+
+// Puts the picked file of one record to use: what cannot be used is kept aside (a damaged
+// backup only when the file itself was not used), a backup is copied back over its file.
+template <class Record>
+LoadReport Settle(SaveStore& store, const RecordFiles<Record>& found, Pick pick, Record& out) {
+  LoadReport report;
+  const std::string name = found.name;
+  const std::string backupName = SaveStore::BackupOf(name);
+  auto note = [&report](const std::string& what) {
+    report.error += (report.error.empty() ? "" : "; ") + what;
+    engine::LogWarning("save", what);
+  };
+  auto keep = [&report](const std::string& aside) {
+    if (!aside.empty()) report.keptAside.push_back(aside);
+  };
+  if (found.file.exists && !found.file.ok) {
+    note(name + ": " + found.file.error);
+    // The file must not go missing (its existence means "not a first start"): damaged bytes
+    // are copied aside and the file replaced below; a file that cannot even be read is moved.
+    keep(found.files.bytes ? store.CopyAside(name, *found.files.bytes, "damaged") : store.KeepAside(name, "damaged"));
+  }
+  if (pick != Pick::File && found.backup.exists && !found.backup.ok) {
+    note(backupName + ": " + found.backup.error);
+    keep(store.KeepAside(backupName, "damaged"));
+  }
+  switch (pick) {
+    case Pick::File:
+      out = found.file.record;
+      store.Use(name, found.files, SaveStore::Source::File);
+      report.status = LoadStatus::FromFile;
+      break;
+    case Pick::Backup:
+      if (found.file.ok)
+        engine::LogWarning("save", name + " is from a save that did not finish; the one before it is used");
+      out = found.backup.record;
+      store.Use(name, found.files, SaveStore::Source::Backup);
+      report.status = LoadStatus::FromBackup;
+      break;
+    case Pick::None:
+      out = Record();
+      report.status = found.file.exists || found.backup.exists ? LoadStatus::Unusable : LoadStatus::Missing;
+      break;
+  }
+  return report;
+}
+
+bool WriteBoth(SaveStore& store, const PlayData& data, const HouseData& houseData, bool houseFirst) {
+  const std::int32_t stamp = store.NextStamp();
+  const Bytes car = EncodeStamped(SaveRecords::ToValue(data), kPlayDataVersion, stamp);
+  const Bytes house = EncodeStamped(SaveRecords::ToValue(houseData), kHouseDataVersion, stamp);
+  // An empty encoding is a record the codec refused (logged); writing it would destroy a save.
+  if (car.empty() || house.empty()) return false;
+  if (houseFirst) return store.WriteAll({{kHouseDataFile, house}, {kPlayDataFile, car}});
+  return store.WriteAll({{kPlayDataFile, car}, {kHouseDataFile, house}});
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> SaveRecords::Encode(const PlayData& data, std::int32_t stamp) {
+  return EncodeStamped(ToValue(data), kPlayDataVersion, stamp);
+}
+
+std::vector<std::uint8_t> SaveRecords::Encode(const HouseData& data, std::int32_t stamp) {
+  return EncodeStamped(ToValue(data), kHouseDataVersion, stamp);
 }
 
 bool SaveRecords::Decode(const std::vector<std::uint8_t>& bytes, PlayData& data, std::string& error) {
-  data = PlayData();
-  RecordValue value;
-  std::uint16_t version = 0;
-  return DecodeValue(bytes, value, version, error) && FromValue(value, data, error);
+  std::int32_t stamp = 0;
+  return DecodeStamped(bytes, data, error, stamp);
 }
 
 bool SaveRecords::Decode(const std::vector<std::uint8_t>& bytes, HouseData& data, std::string& error) {
-  data = HouseData();
-  RecordValue value;
-  std::uint16_t version = 0;
-  return DecodeValue(bytes, value, version, error) && FromValue(value, data, error);
+  std::int32_t stamp = 0;
+  return DecodeStamped(bytes, data, error, stamp);
+}
+
+bool SaveRecords::Decode(const std::vector<std::uint8_t>& bytes, PlayData& data, std::string& error,
+                         std::int32_t& stamp) {
+  return DecodeStamped(bytes, data, error, stamp);
+}
+
+bool SaveRecords::Decode(const std::vector<std::uint8_t>& bytes, HouseData& data, std::string& error,
+                         std::int32_t& stamp) {
+  return DecodeStamped(bytes, data, error, stamp);
 }
 
 bool SaveRecords::Write(SaveStore& store, const PlayData& data, const HouseData& houseData) {
-  const std::vector<std::uint8_t> car = Encode(data);
-  const std::vector<std::uint8_t> house = Encode(houseData);
-  // An empty encoding is a record the codec refused (logged); writing it would destroy a save.
-  const bool carOk = !car.empty() && store.Write(kPlayDataFile, car);
-  const bool houseOk = !house.empty() && store.Write(kHouseDataFile, house);
-  return carOk && houseOk;
+  return WriteBoth(store, data, houseData, false);
 }
 
 RecordsLoad SaveRecords::LoadOrCreate(SaveStore& store, PlayData& data, HouseData& houseData) {
   RecordsLoad result;
-  if (!store.Exists(kPlayDataFile)) {
-    // A backup without its file belongs to nothing we will read; keep it rather than let the
-    // next save replace it.
-    store.KeepAside(std::string(kPlayDataFile) + ".bak", "unused");
-    store.KeepAside(std::string(kHouseDataFile) + ".bak", "unused");
+  const RecordFiles<PlayData> car(store, kPlayDataFile);
+  const RecordFiles<HouseData> house(store, kHouseDataFile);
+  for (const auto* c : {&car.file, &car.backup})
+    if (c->ok) store.SeeStamp(c->stamp);
+  for (const auto* h : {&house.file, &house.backup})
+    if (h->ok) store.SeeStamp(h->stamp);
+
+  if (!car.files.exists && !car.backup.ok) {
+    // A backup without its file that cannot be read belongs to nothing we will read; keep it
+    // rather than let the next save replace it.
+    store.KeepAside(SaveStore::BackupOf(kPlayDataFile), "unused");
+    store.KeepAside(SaveStore::BackupOf(kHouseDataFile), "unused");
     data = PlayData();
     houseData = HouseData();
     result.firstStart = true;
-    Write(store, data, houseData);
+    // "House.bin" first: until "Car.bin" exists the next start is a first start again, so a kill
+    // in between never pairs the new player record with a house record of an earlier game.
+    WriteBoth(store, data, houseData, true);
     return result;
   }
 
-  PlayData loaded;
-  result.car = store.Load(kPlayDataFile, [&loaded](const std::vector<std::uint8_t>& bytes, std::string& error) {
-    return Decode(bytes, loaded, error);
-  });
-  if (result.car.status == LoadStatus::FromFile || result.car.status == LoadStatus::FromBackup) {
-    data = loaded;
-  } else {
-    engine::LogError("save", "the player record cannot be read (" + result.car.error + "); starting a new one");
-    data = PlayData();
-    result.startedAfresh = true;
+  // The two records of one save: the files, else the pair a save that did not finish left in
+  // the backups (the player record is written first, so its backup goes with the house file).
+  struct Pair {
+    Pick car;
+    Pick house;
+  };
+  const Pair order[] = {
+      {Pick::File, Pick::File}, {Pick::Backup, Pick::File}, {Pick::File, Pick::Backup}, {Pick::Backup, Pick::Backup}};
+  Pair chosen{car.Best(), house.Best()};
+  bool paired = false;
+  for (const Pair& pair : order) {
+    const Candidate<PlayData>& c = car.Of(pair.car);
+    const Candidate<HouseData>& h = house.Of(pair.house);
+    if (c.ok && h.ok && c.stamp == h.stamp) {
+      chosen = pair;
+      paired = true;
+      break;
+    }
   }
 
-  HouseData loadedHouse;
-  result.house = store.Load(kHouseDataFile, [&loadedHouse](const std::vector<std::uint8_t>& bytes, std::string& error) {
-    return Decode(bytes, loadedHouse, error);
-  });
-  if (result.house.status == LoadStatus::FromFile || result.house.status == LoadStatus::FromBackup) {
-    houseData = loadedHouse;
-  } else {
+  result.car = Settle(store, car, chosen.car, data);
+  result.house = Settle(store, house, chosen.house, houseData);
+  if (chosen.car == Pick::None) {
+    engine::LogError("save", "the player record cannot be read (" + result.car.error + "); starting a new one");
+    result.startedAfresh = true;
+  }
+  if (chosen.house == Pick::None) {
     engine::LogWarning("save",
                        result.house.status == LoadStatus::Missing
                            ? std::string("no house record beside the player record; starting a new one")
                            : "the house record cannot be read (" + result.house.error + "); starting a new one");
-    houseData = HouseData();
     result.startedAfresh = true;
   }
-  if (result.startedAfresh) Write(store, data, houseData);
+  if (!paired && !result.startedAfresh) {
+    engine::LogWarning("save",
+                       "the player and house records are from different saves and no earlier pair is whole; "
+                       "each is used as found");
+    result.mismatched = true;
+  }
+  // From here the two are one save again.
+  if (result.startedAfresh || result.mismatched) Write(store, data, houseData);
   return result;
 }
 

@@ -1,12 +1,17 @@
 #include "game/core/save_store.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstring>
 
+#include "engine/core/file_read.h"
 #include "engine/core/log.h"
 
 namespace {
@@ -23,7 +28,10 @@ bool FileExists(const std::string& path) {
 
 // Writes all bytes to a new file and flushes it to the disk before returning.
 bool WriteAndFlush(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // Whatever is left under this name goes first, and the open never waits: a FIFO there would
+  // block it for ever.
+  ::unlink(path.c_str());
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0644);
   if (fd < 0) {
     engine::LogError(kTag, "cannot create " + path + ": " + Reason());
     return false;
@@ -70,7 +78,15 @@ const char* LoadStatusName(LoadStatus status) {
 SaveStore::SaveStore(std::string directory, std::size_t maxFileBytes)
     : directory_(std::move(directory)), maxFileBytes_(maxFileBytes) {
   while (directory_.size() > 1 && directory_.back() == '/') directory_.pop_back();
-  if (InMemory()) engine::LogInfo(kTag, "no data directory: progress is kept in memory only");
+  if (InMemory()) {
+    engine::LogInfo(kTag, "no data directory: progress is kept in memory only");
+    return;
+  }
+#ifdef SIGXFSZ
+  // A file over the process's size limit must fail its write (EFBIG), which a save survives,
+  // rather than end the game.
+  std::signal(SIGXFSZ, SIG_IGN);
+#endif
 }
 
 std::string SaveStore::PathOf(const std::string& name) const { return directory_ + "/" + name; }
@@ -84,39 +100,19 @@ int SaveStore::WriteCount(const std::string& name) const {
   const auto it = writesByName_.find(name);
   return it == writesByName_.end() ? 0 : it->second;
 }
-
 std::optional<std::vector<std::uint8_t>> SaveStore::ReadBytes(const std::string& name) const {
   if (InMemory()) {
     const auto it = memoryFiles_.find(name);
     if (it == memoryFiles_.end()) return std::nullopt;
     return it->second;
   }
-  const std::string path = PathOf(name);
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || static_cast<std::uint64_t>(info.st_size) > maxFileBytes_) {
-    if (S_ISREG(info.st_mode))
-      engine::LogWarning(kTag, path + " is larger than " + std::to_string(maxFileBytes_) + " bytes");
-    ::close(fd);
-    return std::nullopt;
-  }
-  std::vector<std::uint8_t> bytes(static_cast<size_t>(info.st_size));
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      engine::LogWarning(kTag, "cannot read " + path + ": " + Reason());
-      ::close(fd);
-      return std::nullopt;
-    }
-    if (n == 0) break;  // shrank while reading: what is there is what decodes (or not)
-    done += static_cast<size_t>(n);
-  }
-  ::close(fd);
-  bytes.resize(done);
-  return bytes;
+  // Regular files only, within the cap: a FIFO or device named like a save never blocks or floods.
+  std::vector<std::uint8_t> bytes;
+  std::string why;
+  const engine::FileReadStatus status = engine::ReadRegularFile(PathOf(name), maxFileBytes_, bytes, &why);
+  if (status == engine::FileReadStatus::Ok) return bytes;
+  if (status != engine::FileReadStatus::Missing) engine::LogWarning(kTag, why);
+  return std::nullopt;
 }
 
 void SaveStore::SyncDirectory() const {
@@ -126,7 +122,7 @@ void SaveStore::SyncDirectory() const {
   ::close(fd);
 }
 
-bool SaveStore::WriteDurable(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+bool SaveStore::WriteDurable(const std::string& name, const Bytes& bytes, bool syncDirectory) {
   const std::string path = PathOf(name);
   const std::string tmp = path + ".tmp";
   if (!WriteAndFlush(tmp, bytes)) {
@@ -138,50 +134,123 @@ bool SaveStore::WriteDurable(const std::string& name, const std::vector<std::uin
     ::unlink(tmp.c_str());
     return false;
   }
+  if (syncDirectory) SyncDirectory();
+  return true;
+}
+
+bool SaveStore::WriteOne(const std::string& name, const Bytes& bytes) {
+  const auto known = saved_.find(name);
+  Saved* saved = known == saved_.end() ? nullptr : &known->second;
+  if (InMemory()) {
+    if (saved && !saved->inBackup) memoryFiles_[BackupOf(name)] = saved->bytes;
+    memoryFiles_[name] = bytes;
+    if (saved) {
+      saved->inBackup = true;
+      saved->inFile = false;
+    }
+    return true;
+  }
+  // The new bytes are whole on the disk before anything the last save left is touched.
+  const std::string path = PathOf(name);
+  const std::string tmp = path + ".tmp";
+  if (!WriteAndFlush(tmp, bytes)) {
+    ::unlink(tmp.c_str());
+    return false;
+  }
+  // The backup is a copy of its own, written from memory: it never shares the file's storage,
+  // so nothing that later happens to the file can reach it.
+  if (saved && !saved->inBackup) {
+    // The directory is flushed once, after the file's own rename below.
+    if (!WriteDurable(BackupOf(name), saved->bytes, false)) {
+      engine::LogError(kTag, "the backup of " + path + " could not be renewed; the file is left as it was");
+      ::unlink(tmp.c_str());
+      return false;
+    }
+    saved->inBackup = true;
+  }
+  if (::rename(tmp.c_str(), path.c_str()) != 0) {
+    engine::LogError(kTag, "cannot replace " + path + ": " + Reason());
+    ::unlink(tmp.c_str());
+    return false;
+  }
+  if (saved) saved->inFile = false;
   SyncDirectory();
   return true;
 }
 
-void SaveStore::RotateBackup(const std::string& name) {
-  const std::string path = PathOf(name);
-  const std::string backup = path + ".bak";
-  const std::string fresh = backup + ".new";
-  // The backup is replaced by a rename too, so it is never missing once it exists.
-  ::unlink(fresh.c_str());
-  if (::link(path.c_str(), fresh.c_str()) == 0) {
-    if (::rename(fresh.c_str(), backup.c_str()) == 0) return;
-    engine::LogWarning(kTag, "cannot replace " + backup + ": " + Reason());
-    ::unlink(fresh.c_str());
-    return;
+bool SaveStore::WriteAll(const std::vector<std::pair<std::string, Bytes>>& files) {
+  for (const auto& [name, bytes] : files) {
+    if (WriteOne(name, bytes)) continue;
+    ++failedWriteCount_;
+    return false;
   }
-  // No hard links here (the browser's file system): copy the generation we know from memory.
-  if (!WriteDurable(name + ".bak", good_[name])) engine::LogWarning(kTag, "the backup " + backup + " was not renewed");
-}
-
-bool SaveStore::Write(const std::string& name, const std::vector<std::uint8_t>& bytes) {
-  if (InMemory()) {
-    if (const auto it = memoryFiles_.find(name); it != memoryFiles_.end()) memoryFiles_[name + ".bak"] = it->second;
-    memoryFiles_[name] = bytes;
-  } else {
-    if (good_.count(name) != 0 && FileExists(PathOf(name))) RotateBackup(name);
-    if (!WriteDurable(name, bytes)) return false;
+  for (const auto& [name, bytes] : files) {
+    saved_[name] = Saved{bytes, true, false};
+    ++writesByName_[name];
   }
-  good_[name] = bytes;
   ++writeCount_;
-  ++writesByName_[name];
   return true;
 }
 
-std::string SaveStore::FreeAsideName(const std::string& name, const std::string& label) const {
-  for (int n = 1; n <= kMaxAsideNumber; ++n) {
-    std::string candidate = name + "." + label + "-" + std::to_string(n);
-    if (!Exists(candidate)) return candidate;
-  }
-  return {};
+bool SaveStore::Write(const std::string& name, const Bytes& bytes) { return WriteAll({{name, bytes}}); }
+
+SaveStore::Found SaveStore::Peek(const std::string& name) const {
+  Found found;
+  found.exists = Exists(name);
+  if (found.exists) found.bytes = ReadBytes(name);
+  found.backupExists = Exists(BackupOf(name));
+  if (found.backupExists) found.backupBytes = ReadBytes(BackupOf(name));
+  return found;
 }
 
-std::string SaveStore::CopyAside(const std::string& name, const std::vector<std::uint8_t>& bytes,
-                                 const std::string& label) {
+bool SaveStore::Use(const std::string& name, const Found& found, Source from) {
+  if (from == Source::File) {
+    if (!found.bytes) return false;
+    saved_[name] = Saved{*found.bytes, true, found.backupBytes && *found.backupBytes == *found.bytes};
+    return true;
+  }
+  if (!found.backupBytes) return false;
+  bool copied = true;
+  if (InMemory())
+    memoryFiles_[name] = *found.backupBytes;
+  else
+    copied = WriteDurable(name, *found.backupBytes);
+  if (copied)
+    engine::LogWarning(kTag, name + " is restored from its backup");
+  else
+    engine::LogError(kTag, "the backup of " + name + " is used but could not be copied back");
+  saved_[name] = Saved{*found.backupBytes, copied, true};
+  return copied;
+}
+
+std::string SaveStore::FreeAsideName(const std::string& name, const std::string& label) const {
+  const std::string prefix = name + "." + label + "-";
+  for (int n = 1; n <= kMaxAsideNumber; ++n) {
+    std::string candidate = prefix + std::to_string(n);
+    if (!Exists(candidate)) return candidate;
+  }
+  // Every one of those is taken: one past the highest number in the folder, so that a damaged
+  // file is still kept rather than written over.
+  std::uint64_t highest = kMaxAsideNumber;
+  auto see = [&](const std::string& file) {
+    if (file.compare(0, prefix.size(), prefix) != 0) return;
+    const std::string digits = file.substr(prefix.size());
+    if (digits.empty() || digits.size() > 18 || digits.find_first_not_of("0123456789") != std::string::npos) return;
+    highest = std::max<std::uint64_t>(highest, std::stoull(digits));
+  };
+  if (InMemory()) {
+    for (const auto& entry : memoryFiles_) see(entry.first);
+  } else {
+    DIR* dir = ::opendir(directory_.c_str());
+    if (!dir) return {};
+    while (const dirent* entry = ::readdir(dir)) see(entry->d_name);
+    ::closedir(dir);
+  }
+  std::string candidate = prefix + std::to_string(highest + 1);
+  return Exists(candidate) ? std::string() : candidate;
+}
+
+std::string SaveStore::CopyAside(const std::string& name, const Bytes& bytes, const std::string& label) {
   const std::string aside = FreeAsideName(name, label);
   if (aside.empty()) {
     engine::LogError(kTag, "no free name to keep " + name + " aside");
@@ -213,55 +282,63 @@ std::string SaveStore::KeepAside(const std::string& name, const std::string& lab
     }
     SyncDirectory();
   }
-  good_.erase(name);
+  for (auto& [file, saved] : saved_) {
+    if (name == file) saved.inFile = false;
+    if (name == BackupOf(file)) saved.inBackup = false;
+  }
   engine::LogWarning(kTag, "kept " + name + " aside as " + aside);
   return aside;
 }
 
 LoadReport SaveStore::Load(const std::string& name, const Decoder& decode) {
   LoadReport report;
-  const std::string backupName = name + ".bak";
-  const bool fileExists = Exists(name);
-  std::string error;
-  if (fileExists) {
-    if (const auto bytes = ReadBytes(name)) {
-      if (decode(*bytes, error)) {
-        good_[name] = *bytes;
-        report.status = LoadStatus::FromFile;
-        return report;
-      }
-      // "Car.bin" must not go missing (its existence means "not a first start"), so the damaged
-      // bytes are copied aside and the file itself is replaced below.
-      if (std::string aside = CopyAside(name, *bytes, "damaged"); !aside.empty()) report.keptAside.push_back(aside);
+  const Found found = Peek(name);
+  if (found.exists) {
+    std::string error;
+    if (found.bytes && decode(*found.bytes, error)) {
+      Use(name, found, Source::File);
+      report.status = LoadStatus::FromFile;
+      return report;
+    }
+    // "Car.bin" must not go missing (its existence means "not a first start"), so damaged
+    // bytes are copied aside and the file itself is replaced below; a file that cannot even be
+    // read is moved.
+    std::string aside;
+    if (found.bytes) {
+      aside = CopyAside(name, *found.bytes, "damaged");
     } else {
       error = "cannot be read or is over the size cap";
-      if (std::string aside = KeepAside(name, "damaged"); !aside.empty()) report.keptAside.push_back(aside);
+      aside = KeepAside(name, "damaged");
     }
+    if (!aside.empty()) report.keptAside.push_back(aside);
     report.error = name + ": " + error;
     engine::LogWarning(kTag, report.error);
   }
-
-  if (Exists(backupName)) {
-    std::string backupError;
-    const auto bytes = ReadBytes(backupName);
-    if (bytes && decode(*bytes, backupError)) {
-      if (InMemory()) {
-        memoryFiles_[name] = *bytes;
-      } else if (!WriteDurable(name, *bytes)) {
-        engine::LogError(kTag, "the backup of " + name + " is used but could not be copied back");
-      }
-      good_[name] = *bytes;
-      engine::LogWarning(kTag, name + " is restored from its backup");
+  if (found.backupExists) {
+    const std::string backup = BackupOf(name);
+    std::string error;
+    if (found.backupBytes && decode(*found.backupBytes, error)) {
+      Use(name, found, Source::Backup);
       report.status = LoadStatus::FromBackup;
       return report;
     }
-    if (!bytes) backupError = "cannot be read or is over the size cap";
-    report.error += (report.error.empty() ? "" : "; ") + backupName + ": " + backupError;
-    engine::LogWarning(kTag, backupName + ": " + backupError);
-    if (std::string aside = KeepAside(backupName, "damaged"); !aside.empty()) report.keptAside.push_back(aside);
+    if (!found.backupBytes) error = "cannot be read or is over the size cap";
+    report.error += (report.error.empty() ? "" : "; ") + backup + ": " + error;
+    engine::LogWarning(kTag, backup + ": " + error);
+    if (std::string aside = KeepAside(backup, "damaged"); !aside.empty()) report.keptAside.push_back(aside);
     report.status = LoadStatus::Unusable;
     return report;
   }
-  report.status = fileExists ? LoadStatus::Unusable : LoadStatus::Missing;
+  report.status = found.exists ? LoadStatus::Unusable : LoadStatus::Missing;
   return report;
+}
+
+std::int32_t SaveStore::NextStamp() {
+  // Far beyond any real count of saves; a stamp read from a file may still be anything.
+  stamp_ = stamp_ >= INT32_MAX || stamp_ < 0 ? 1 : stamp_ + 1;
+  return stamp_;
+}
+
+void SaveStore::SeeStamp(std::int32_t stamp) {
+  if (stamp > stamp_) stamp_ = stamp;
 }

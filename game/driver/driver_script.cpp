@@ -2,6 +2,8 @@
 
 #include <sstream>
 
+#include "engine/core/file_read.h"
+
 namespace {
 
 bool ReadFloat(std::istringstream& in, float& out) { return static_cast<bool>(in >> out); }
@@ -66,11 +68,11 @@ std::optional<DriverScript> DriverScript::Parse(std::string_view text, std::stri
       c.kind = Kind::Clear;
       ok = static_cast<bool>(in >> c.count) && c.count >= 0;
     } else {
-      error = "script line " + std::to_string(number) + ": unknown command '" + word + "'";
+      error = "script line " + std::to_string(number) + ": unknown command '" + engine::Excerpt(word, 40) + "'";
       return std::nullopt;
     }
     if (!ok || !AtEnd(in)) {
-      error = "script line " + std::to_string(number) + ": cannot read '" + raw + "'";
+      error = "script line " + std::to_string(number) + ": cannot read '" + engine::Excerpt(raw) + "'";
       return std::nullopt;
     }
     script.commands.push_back(std::move(c));

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "engine/app/app.h"
+#include "engine/core/file_read.h"
 #include "engine/core/log.h"
 #include "engine/platform/platform.h"
 #include "engine/render/camera.h"
@@ -110,7 +111,7 @@ bool DriverOptions::Extract(std::vector<std::string>& argv, DriverOptions& out, 
     } else if (a == "--set") {
       if (!TakeValue(argv, i, v, error)) return false;
       if (v.find('=') == std::string::npos) {
-        error = "--set needs FIELD=VALUE, got '" + v + "'";
+        error = "--set needs FIELD=VALUE, got '" + engine::Excerpt(v) + "'";
         return false;
       }
       out.sets.push_back(v);
@@ -139,7 +140,7 @@ bool DriverOptions::Extract(std::vector<std::string>& argv, DriverOptions& out, 
       char* end = nullptr;
       const long frames = std::strtol(v.c_str(), &end, 10);
       if (v.empty() || *end != '\0' || frames < 0 || frames > 10000000) {
-        error = "bad value for --frames: '" + v + "'";
+        error = "bad value for --frames: '" + engine::Excerpt(v) + "'";
         return false;
       }
       out.frames = static_cast<int>(frames);
@@ -168,7 +169,7 @@ bool ParseHouse(const std::string& field, const std::string& value, HouseData& h
   }
   HData* h = ok ? &house.hDatas[static_cast<size_t>(index)] : nullptr;
   if (!ok || numbers.size() < 2 || numbers.size() - 2 > h->otherNum.size() || numbers[0] > 4) {
-    error = "--set: bad value for " + field + ": '" + value + "' (LEVEL,TWO,FLAG,...)";
+    error = "--set: bad value for " + field + ": '" + engine::Excerpt(value) + "' (LEVEL,TWO,FLAG,...)";
     return false;
   }
   h->houseLevelNum = numbers[0];
@@ -198,11 +199,11 @@ bool ApplySaveFields(const std::string& dataDirectory, const std::vector<std::st
                            [&field](const RecordField& f) { return f.name == field; });
     if (it == record.fields.end() || it->value.tag == RecordTag::Record ||
         (it->value.tag == RecordTag::Array && it->value.itemTag == RecordTag::Record)) {
-      error = "--set: no settable field '" + field + "' in the player record";
+      error = "--set: no settable field '" + engine::Excerpt(field, 40) + "' in the player record";
       return false;
     }
     if (!ParseStored(set.substr(eq + 1), it->value)) {
-      error = "--set: bad value for " + field + ": '" + set.substr(eq + 1) + "'";
+      error = "--set: bad value for " + field + ": '" + engine::Excerpt(set.substr(eq + 1)) + "'";
       return false;
     }
   }
@@ -248,7 +249,7 @@ bool HeadlessDriver::Settled() const {
   return true;
 }
 
-bool HeadlessDriver::PedestrianClearOf(const Car& car) const {
+bool HeadlessDriver::PedestrianClearOf(const Car& car) {
   engine::Node* women = LoadScene::Get().GetNode().Find("Woman");
   if (!women || car.isInRoad) return true;
   // The car sweeps its two lanes: along z for a Z car, so her x counts, along x for an X car.
@@ -460,6 +461,7 @@ nlohmann::json HeadlessDriver::Report() const {
                          {"isPass", car->isPass}});
   }
   r["isSteady"] = level.isSteady;
+  r["moves"] = level.moves;
   r["lot"] = {{"xMax", level.xMax}, {"yMax", level.yMax}, {"center", Json(level.Center())}};
 
   r["roads"] = nlohmann::json::array();

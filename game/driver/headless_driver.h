@@ -61,11 +61,13 @@ class HeadlessDriver {
   /// The state of the game as the report gives it.
   nlohmann::json Report() const;
 
+  /// True when the level's pedestrian (if any) keeps clear of car's lanes for her next two steps:
+  /// a flick of the car now cannot meet her. The browser's probe reports it too.
+  static bool PedestrianClearOf(const Car& car);
+
  private:
   void Next();
   bool Settled() const;
-  /// True when the level's pedestrian (if any) keeps clear of car's lanes for her next two steps.
-  bool PedestrianClearOf(const Car& car) const;
   void Finish();
 
   engine::App& app_;

@@ -4,9 +4,12 @@
 //
 // The page calls Module.ccall('unpark_probe', 'string', [], []) and gets one JSON object:
 //   {"screen": [w, h], "level": 1, "coin": 0, "panels": ["HomePage", ...],
-//    "cars": [{"index": 0, "at": [x, y], "isInRoad": false, "isPass": false}, ...],
+//    "cars": [{"index": 0, "at": [x, y], "isInRoad": false, "isPass": false, "moving": false,
+//              "clear": true}, ...],
 //    "buttons": [{"name": "GetBtn", "at": [x, y], "size": [w, h], "interactable": true}, ...]}
 // Points are drawable pixels with the origin at the bottom-left, the engine's screen convention.
+// A car is "moving" while it slides, is knocked back or drives the road to the exit; "clear" says
+// the pedestrian keeps out of its way for now, so a flick of it cannot meet her.
 
 #ifdef __EMSCRIPTEN__
 
@@ -20,6 +23,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
 #include "game/core/game_manager.h"
+#include "game/driver/headless_driver.h"
 #include "game/level/load_scene.h"
 #include "game/play/car.h"
 #include "game/ui/base_panel.h"
@@ -64,7 +68,12 @@ extern "C" __attribute__((used)) const char* unpark_probe() {
       const Car* car = cars[i].Get();
       if (!car || !camera) continue;
       const engine::Vec3 s = camera->WorldToScreenPoint(car->GetTransform().Position());
-      r["cars"].push_back({{"index", i}, {"at", {s.x, s.y}}, {"isInRoad", car->isInRoad}, {"isPass", car->isPass}});
+      r["cars"].push_back({{"index", i},
+                           {"at", {s.x, s.y}},
+                           {"isInRoad", car->isInRoad},
+                           {"isPass", car->isPass},
+                           {"moving", car->canMove || (car->isInRoad && !car->isPass)},
+                           {"clear", HeadlessDriver::PedestrianClearOf(*car)}});
     }
   }
   text = r.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);

@@ -312,8 +312,8 @@ void HousePage::BuyHouse() {
   ++hData->houseLevelNum;
   if (hData->houseLevelNum == 0) HouseClock::Stamp(*hData, GetEngine().GetPlatform().Now());
   // Each write saves both files: the new level reaches them with the first.
-  data.SetCoin(data.Coin() - next.coin);
-  data.SetHouseExperience(data.HouseExperience() + next.experience);
+  data.AddCoin(-static_cast<std::int64_t>(next.coin));
+  data.AddHouseExperience(next.experience);
   OnBuyBtnClik();
   UpdateDown(nowHouse);
   InitTip();
@@ -332,8 +332,8 @@ void HousePage::BuyTwo() {
   }
   hData->houseTwoNum = index;
   AudioManager::Get().PlaySourceEffect(SoundType::BuildHouse);
-  data.SetCoin(data.Coin() - next.coin);
-  data.SetHouseExperience(data.HouseExperience() + next.experience);
+  data.AddCoin(-static_cast<std::int64_t>(next.coin));
+  data.AddHouseExperience(next.experience);
   OnBuyBtnClik();
   UpdateDown(nowHouse);
 }
@@ -365,7 +365,7 @@ void HousePage::UnlockOther(int houseNum, int n) {
   h.otherNum[flag] = true;
   AudioManager::Get().PlaySourceEffect(SoundType::BuildHouse);
   PlayData& data = Record();
-  data.SetHouseExperience(data.HouseExperience() + catalogue.GetOther(n).experience);
+  data.AddHouseExperience(catalogue.GetOther(n).experience);
   if (!GetNode().ActiveInHierarchy()) {
     // Left meanwhile: saved above; the scene shows it when the house view opens again.
     UpdatExperienceImg();
@@ -407,7 +407,7 @@ void HousePage::OnCoinBtnClick(int n) {
         GameManager::HouseManager.dataArray[static_cast<size_t>(n)].GetHouse()[static_cast<size_t>(built)].profit;
     // The coins and the new stamp reach the files together.
     PlayData& data = Record();
-    data.SetCoin(data.Coin() + profit);
+    data.AddCoin(profit);
     UpdateCoinText();
     GameManager::Get().SaveData();
     InitTip();

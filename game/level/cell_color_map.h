@@ -3,7 +3,9 @@
 // (the scan order of the level builder decides car indices and where the pedestrian starts).
 
 #include <cstddef>
-#include <map>
+#include <cstdint>
+#include <cstring>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -47,8 +49,16 @@ class CellColorMap {
   const Entry& operator[](std::size_t i) const { return entries_[i]; }
 
  private:
-  static std::pair<float, float> Key(engine::Vec2 v) { return {v.x, v.y}; }
+  // The two coordinates' bits side by side (-0 taken as 0): a hashed look-up keeps building a lot
+  // linear in its cells.
+  static std::uint64_t Key(engine::Vec2 v) {
+    const float x = v.x + 0.0f, y = v.y + 0.0f;
+    std::uint32_t bx = 0, by = 0;
+    std::memcpy(&bx, &x, sizeof bx);
+    std::memcpy(&by, &y, sizeof by);
+    return static_cast<std::uint64_t>(bx) << 32 | by;
+  }
 
   std::vector<Entry> entries_;
-  std::map<std::pair<float, float>, std::size_t> index_;
+  std::unordered_map<std::uint64_t, std::size_t> index_;
 };

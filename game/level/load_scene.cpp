@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <map>
 #include <string>
+#include <unordered_map>
 
 #include "engine/core/log.h"
 #include "engine/platform/platform.h"
@@ -15,6 +19,7 @@
 #include "game/bridge/ad_control.h"
 #include "game/core/game_manager.h"
 #include "game/hint/tip_manager.h"
+#include "game/level/car_coloring.h"
 #include "game/play/barrier.h"
 #include "game/play/car.h"
 #include "game/play/road.h"
@@ -35,6 +40,21 @@ constexpr Rgba kRed{1.0f, 0.0f, 0.0f, 1.0f};
 
 std::array<float, 4> ColorKey(const Rgba& c) { return {c.r, c.g, c.b, c.a}; }
 
+// Colours are looked up once per cell: hashed, so building a lot stays linear in its cells.
+struct ColorKeyHash {
+  size_t operator()(const std::array<float, 4>& c) const {
+    std::uint64_t h = 1469598103934665603ull;
+    for (float channel : c) {
+      channel += 0.0f;  // -0 and 0 are one colour
+      std::uint32_t bits = 0;
+      std::memcpy(&bits, &channel, sizeof bits);
+      h = (h ^ bits) * 1099511628211ull;
+    }
+    return static_cast<size_t>(h);
+  }
+};
+using ColorIndex = std::unordered_map<std::array<float, 4>, int, ColorKeyHash>;
+
 /// Places a freshly made piece: world rotation first, then world position.
 void Place(engine::Node* node, Vec3 euler, Vec3 position) {
   node->GetTransform().SetEulerAngles(euler);
@@ -42,6 +62,12 @@ void Place(engine::Node* node, Vec3 euler, Vec3 position) {
 }
 
 }  // namespace
+
+std::string LoadScene::LotSizeProblem(int width, int height) {
+  if (width <= kMaxLotSide && height <= kMaxLotSide) return {};
+  return std::to_string(width) + "x" + std::to_string(height) + " cells, more than the " + std::to_string(kMaxLotSide) +
+         " x " + std::to_string(kMaxLotSide) + " a lot may have";
+}
 
 void LoadScene::Awake() { Instance = this; }
 
@@ -65,6 +91,10 @@ void LoadScene::LoadLevel(std::shared_ptr<const engine::Image> textureLevel) {
     engine::LogWarning("level", "LoadLevel without a level image: nothing is built");
     return;
   }
+  if (const std::string problem = LotSizeProblem(textureLevel->Width(), textureLevel->Height()); !problem.empty()) {
+    engine::LogError("level", "the level image is " + problem + ": nothing is built");
+    return;
+  }
   AdControl::Instance()->ShowBanner();
   const int level = GameManager::Get().data.Level();
   AdControl::Instance()->SendUMengMsg("Level_in", std::to_string(level));
@@ -72,6 +102,7 @@ void LoadScene::LoadLevel(std::shared_ptr<const engine::Image> textureLevel) {
 
   texture = std::move(textureLevel);
   isSteady = true;
+  moves = 0;
   carColors.clear();
   railingList.clear();
   womanList.clear();
@@ -79,7 +110,7 @@ void LoadScene::LoadLevel(std::shared_ptr<const engine::Image> textureLevel) {
 
   // Right to left by column, bottom to top within a column: this order fixes the car indices
   // and the end of the path the pedestrian starts from.
-  std::map<std::array<float, 4>, int> known;
+  ColorIndex known;
   for (int x = texture->Width() - 1; x >= 0; --x) {
     for (int y = 0; y < texture->Height(); ++y) {
       const Rgba c = texture->GetPixel(x, y);
@@ -141,18 +172,24 @@ void LoadScene::LoadCar() {
   if (!parent || carColors.empty()) return;
 
   // One pass over the cells, grouped by car index, keeps each car's cells in map order.
-  std::map<std::array<float, 4>, int> index;
+  ColorIndex index;
   for (int i = 0; i < static_cast<int>(carColors.size()); ++i) index.emplace(ColorKey(carColors[i]), i);
   std::vector<std::vector<Vec2>> cells(carColors.size());
   for (const auto& [cell, color] : textureInfoDic)
     if (const auto it = index.find(ColorKey(color)); it != index.end()) cells[it->second].push_back(cell);
+  // Chosen for the lot as a whole, so that touching cars never wear the same body colour; each
+  // car keeps its colour through skin changes until the level is built again.
+  const std::vector<int> bodyColors =
+      PickCarColors(TouchingCars(cells), GameManager::Get().carColors, GetEngine().GetPlatform().Rng());
 
   for (int i = 0; i < static_cast<int>(carColors.size()); ++i) {
     Vec2 carCenterInTexture{0.0f, 0.0f};
+    // Only whether the car spans fewer than three columns matters, so the count stops at three.
     std::vector<float> carXNum;
     for (const Vec2& cell : cells[i]) {
       carCenterInTexture += cell;
-      if (std::find(carXNum.begin(), carXNum.end(), cell.x) == carXNum.end()) carXNum.push_back(cell.x);
+      if (carXNum.size() < 3 && std::find(carXNum.begin(), carXNum.end(), cell.x) == carXNum.end())
+        carXNum.push_back(cell.x);
     }
     const int n = static_cast<int>(cells[i].size());
     carCenterInTexture /= static_cast<float>(n);
@@ -170,6 +207,7 @@ void LoadScene::LoadCar() {
     }
     car->carState = alongZ ? CarState::Z : CarState::X;
     car->carLenth = len;
+    car->colorIndex = bodyColors[static_cast<size_t>(i)];
     car->UpdateCar();
     cars.push_back(car);
   }
@@ -278,7 +316,37 @@ void LoadScene::LoadWoman() {
   engine::Node* parent = Container("Woman");
   if (!parent) return;
 
-  auto isRed = [this](Vec2 p) { return std::find(womanList.begin(), womanList.end(), p) != womanList.end(); };
+  // The red cells and the cells walked so far as grids over the red cells' box: each step test
+  // is a look-up, and the walk is linear in the path. The answers are CheckPos's on the lists,
+  // which still serve a hand-made list the grids cannot hold (cells off the whole numbers).
+  float minX = womanList.front().x, maxX = minX, minY = womanList.front().y, maxY = minY;
+  bool whole = true;
+  for (const Vec2& cell : womanList) {
+    minX = std::min(minX, cell.x);
+    maxX = std::max(maxX, cell.x);
+    minY = std::min(minY, cell.y);
+    maxY = std::max(maxY, cell.y);
+    whole = whole && cell.x == std::floor(cell.x) && cell.y == std::floor(cell.y);
+  }
+  const bool gridded = whole && maxX - minX < 4.0f * kMaxLotSide && maxY - minY < 4.0f * kMaxLotSide;
+  const int width = gridded ? static_cast<int>(maxX - minX) + 1 : 0;
+  const int height = gridded ? static_cast<int>(maxY - minY) + 1 : 0;
+  std::vector<std::uint8_t> red(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+  std::vector<std::uint8_t> walked(red.size(), 0);
+  auto at = [=](Vec2 p) -> std::ptrdiff_t {
+    const float fx = p.x - minX, fy = p.y - minY;
+    if (!(fx >= 0.0f && fy >= 0.0f && fx < static_cast<float>(width) && fy < static_cast<float>(height))) return -1;
+    const int x = static_cast<int>(fx), y = static_cast<int>(fy);
+    if (static_cast<float>(x) != fx || static_cast<float>(y) != fy) return -1;
+    return static_cast<std::ptrdiff_t>(y) * width + x;
+  };
+  for (const Vec2& cell : womanList)
+    if (const std::ptrdiff_t i = at(cell); i >= 0) red[static_cast<size_t>(i)] = 1;
+  auto isRed = [&](Vec2 p) {
+    if (!gridded) return std::find(womanList.begin(), womanList.end(), p) != womanList.end();
+    const std::ptrdiff_t i = at(p);
+    return i >= 0 && red[static_cast<size_t>(i)] != 0;
+  };
   const Vec2 steps[4] = {{0.0f, 1.0f}, {0.0f, -1.0f}, {1.0f, 0.0f}, {-1.0f, 0.0f}};
   Vec2 start{0.0f, 0.0f};
   for (const Vec2& cell : womanList) {
@@ -291,14 +359,27 @@ void LoadScene::LoadWoman() {
   }
 
   std::vector<Vec2> newList{start};
+  if (const std::ptrdiff_t i = at(start); i >= 0) walked[static_cast<size_t>(i)] = 1;
+  // CheckPos(newList, pos), by grid when there is one.
+  auto checkPos = [&](Vec2 pos) {
+    if (!gridded) return CheckPos(newList, pos);
+    const std::ptrdiff_t k = at(pos);
+    if (k < 0 || !red[static_cast<size_t>(k)] || walked[static_cast<size_t>(k)]) return false;
+    walked[static_cast<size_t>(k)] = 1;
+    newList.push_back(pos);
+    return true;
+  };
   Vec2 current = start;
   for (size_t i = 0; i < womanList.size(); ++i) {
+    bool stepped = false;
     for (const Vec2& step : steps) {
-      if (CheckPos(newList, current + step)) {
+      if (checkPos(current + step)) {
         current += step;
+        stepped = true;
         break;
       }
     }
+    if (!stepped) break;  // stuck: the remaining rounds would find no step either
   }
   womanList = newList;
 
@@ -315,4 +396,20 @@ void LoadScene::LoadWoman() {
   woman->posList = posList;
   woman->OnInit();
   node->GetTransform().SetPosition(posList.front());
+  LoadWalkPath(*parent, posList);
+}
+
+void LoadScene::LoadWalkPath(engine::Node& parent, const std::vector<Vec3>& path) {
+  engine::Node* group = GetNode().GetScene().CreateNode("WalkPath", &parent);
+  for (size_t i = 0; i < path.size(); ++i) {
+    // The footprints point the way she walks on: to the next cell, or on from the one before.
+    Vec3 way(0.0f, 0.0f, 1.0f);
+    if (i + 1 < path.size())
+      way = path[i + 1] - path[i];
+    else if (i > 0)
+      way = path[i] - path[i - 1];
+    const float yaw = std::atan2(way.x, way.z) * 57.29577951f;
+    engine::Node* tile = engine::Instantiate(GetEngine(), "Scene/WalkPath", group);
+    Place(tile, Vec3(0.0f, yaw, 0.0f), Vec3(path[i].x, 0.0f, path[i].z));
+  }
 }

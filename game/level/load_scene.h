@@ -1,7 +1,8 @@
 #pragma once
 // The level builder: reads a level image cell by cell, sorts the cells into cars, railings and
 // the pedestrian's path, works out the lot's extent and centre, and builds the lot under the
-// level root's five containers "Car", "Theme" (third child), "Road", "Railing" and "Woman".
+// level root's five containers "Car", "Theme" (third child), "Road", "Railing" and "Woman" (the
+// pedestrian, then her path drawn on the ground).
 //
 // Level image colours (compared exactly on all four channels): black (0, 0, 0, 1) is an empty
 // cell, white a railing cell, red (1, 0, 0, 1) a cell of the pedestrian's path, any other colour
@@ -9,7 +10,9 @@
 // at world (x - xMax / 2, 0, y - yMax / 2).
 
 #include <cassert>
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/assets/image.h"
@@ -34,8 +37,19 @@ class LoadScene : public engine::Component {
     return *Instance;
   }
 
+  /// The largest lot, in cells either way. Shipped levels are under 16 x 16; a full lot of this
+  /// size is some 65,000 pieces and builds in well under a second (tools/measure_lot_build.py).
+  /// LoadLevel refuses a larger image.
+  static constexpr int kMaxLotSide = 256;
+  /// Why an image of width x height cells cannot be a lot ("300x20 cells, more than the
+  /// 256 x 256 a lot may have"); empty when it can.
+  static std::string LotSizeProblem(int width, int height);
+
   /// True while no car of the current level has touched another car or a prop.
   bool isSteady = false;
+  /// The moves made in the current level: flicks that moved a car (a car that rested elsewhere
+  /// or reached the road). 0 when the level is built; a revive keeps it.
+  std::int32_t moves = 0;
   /// The level image being built.
   std::shared_ptr<const engine::Image> texture;
   /// Every non-black cell (x, y) with its colour, in scan order.
@@ -87,6 +101,10 @@ class LoadScene : public engine::Component {
   engine::Vec2 Center() const { return center; }
 
  private:
+  /// Draws the pedestrian's path on the ground: a group "WalkPath" under parent with one
+  /// "Scene/WalkPath" tile per point, turned the way she walks. The tiles have no collider, so
+  /// rays and cars pass over them, and they go with the container when the level is cleared.
+  void LoadWalkPath(engine::Node& parent, const std::vector<engine::Vec3>& path);
   /// The level root's container child of that name; logged and null when missing.
   engine::Node* Container(const char* name) const;
 

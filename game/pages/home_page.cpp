@@ -216,7 +216,7 @@ void HomePage::SkipSuccess() {
   if (LoadScene::Get().IsLevelWon()) return;
   LoadScene::Get().ClaenLevel();
   PlayData& data = Record();
-  data.SetLevel(data.Level() + 1);
+  data.AddLevel(1);
   TipManager::Get().SetIsTip(false);
   UpdateHouseBtn();
   UpdateUI();

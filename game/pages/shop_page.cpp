@@ -205,7 +205,7 @@ void ShopPage::Buy() {
   // One write holds the payment and the car: a quit right after it cannot keep one without the
   // other.
   data.Cars()[static_cast<size_t>(car)] = true;
-  data.SetCoin(data.Coin() - price);
+  data.AddCoin(-static_cast<std::int64_t>(price));
   engine::LogInfo(kTag, "coin " + std::to_string(data.Coin()));
   data.SetNowCar(car);
   UpdateBuyBtn();
@@ -327,7 +327,7 @@ void ShopPage::ADGetMoeny() {
       [self] {
         if (ShopPage* page = self.Get()) {
           PlayData& data = Record();
-          data.SetCoin(data.Coin() + kAdCoins);
+          data.AddCoin(kAdCoins);
           page->UpdateCoinText();
           page->UpdateBuyBtn();
         }

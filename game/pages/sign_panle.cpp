@@ -102,7 +102,7 @@ void SignPanle::Claim(int entry, std::int32_t factor) {
   PlayData& data = GameManager::Get().data;
   data.Days()[static_cast<size_t>(day_)] = true;
   // The coin write saves the taken day with it: the day and its coins reach the files together.
-  data.SetCoin(data.Coin() + *coins * factor);
+  data.AddCoin(static_cast<std::int64_t>(*coins) * factor);
   SwitchToSignPage();
 }
 

@@ -80,7 +80,7 @@ void SkinPage::RandomSkin() {
     SetShown(box_, false);
     SetShown(coinBox_, true);
     SetShown(logoCoin_, true);
-    data.SetCoin(data.Coin() + kConsolationCoins);
+    data.AddCoin(kConsolationCoins);
   }
   engine::StartRoutine(*this, engine::Routine().WaitSeconds(kShowDelay).Then([this] {
     // Once the skin is won the page closes by itself; the way out stays hidden.

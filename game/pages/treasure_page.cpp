@@ -129,7 +129,7 @@ void TreasurePage::OpenChest(int id) {
 
   PlayData& data = GameManager::Get().data;
   --roundKeys_;
-  data.SetKey(std::max(data.Key() - 1, 0));
+  data.AddKey(-1);
   tween.Kill();
   if (roundKeys_ > 0) {
     ShowKeys();
@@ -190,7 +190,7 @@ void TreasurePage::GrantPrize(engine::Node& view) {
   if (prize != kSpecialPrize) {
     showCoins(prize);
     getCoin += prize;
-    data.SetCoin(data.Coin() + prize);
+    data.AddCoin(prize);
     ShowCoin();
     return;
   }
@@ -212,7 +212,7 @@ void TreasurePage::GrantPrize(engine::Node& view) {
   }
   // Everything a chest can give is owned: the coins, outside what the double pays again.
   showCoins(kSpecialPrize);
-  data.SetCoin(data.Coin() + kSpecialPrize);
+  data.AddCoin(kSpecialPrize);
 }
 
 void TreasurePage::ADaddKey() {
@@ -231,7 +231,7 @@ void TreasurePage::AddKeySuccess() {
   // the same advert finds the new keys and gives none.
   if (roundKeys_ > 0 || coinNum.empty() || leaving_) return;
   PlayData& data = GameManager::Get().data;
-  data.SetKey(data.Key() + kRoundKeys);
+  data.AddKey(kRoundKeys);
   roundKeys_ = kRoundKeys;
   ShowKeys();
   tween.Kill();
@@ -253,7 +253,7 @@ void TreasurePage::AdDoubleCoinSuccess() {
   if (doubled_ || leaving_ || !coinNum.empty()) return;
   doubled_ = true;
   PlayData& data = GameManager::Get().data;
-  data.SetCoin(data.Coin() + getCoin);
+  data.AddCoin(getCoin);
   BackToWinPage();
 }
 

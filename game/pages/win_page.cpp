@@ -58,6 +58,9 @@ void WinPage::Awake() {
   giveUpBtn = FindWidget<engine::ui::Button>(root, "giveUpBtn");
   coinBox = FindLayoutNode(root, "coinBox");
   coinText = FindWidget<engine::ui::Text>(root, "coinText");
+  movesText = FindWidget<engine::ui::Text>(root, "movesText");
+  bestText = FindWidget<engine::ui::Text>(root, "bestText");
+  newBest = FindLayoutNode(root, "newBest");
   logoGet = FindLayoutNode(root, "LogoGet");
 }
 
@@ -86,6 +89,7 @@ void WinPage::OnEnter() {
   LoadSkinSprite();
   UnpdateTask();
   ShowTask();
+  ShowMoves();
   if (IsHaveAllTheme()) {
     SetShown(skinProgress, false);
     SetShown(Part(skin, "BG"), false);
@@ -137,7 +141,7 @@ void WinPage::UnpdateTask() {
   data.AdvanceTasks(static_cast<std::int32_t>(level.cars.size()), level.isSteady);
   levelCoin = GetEngine().GetPlatform().Rng().Range(PlayData::kLevelCoinMin, PlayData::kLevelCoinMax + 1);
   if (coinText) coinText->SetText(std::to_string(levelCoin));
-  data.SetCoin(data.Coin() + levelCoin);
+  data.AddCoin(levelCoin);
 }
 
 void WinPage::ShowTask() {
@@ -167,6 +171,15 @@ void WinPage::ShowTask() {
   if (Task) SetText(Task->Find("Coin/Text"), "+" + std::to_string(levelCoin));
   if (adButton && adButton->GetNode().ChildCount() > 0)
     SetText(adButton->GetNode().GetChild(0), std::to_string(10 * levelCoin));
+}
+
+void WinPage::ShowMoves() {
+  const GameManager::WonMoves& won = GameManager::Get().wonMoves;
+  const std::string moves = std::to_string(won.moves);
+  if (movesText) movesText->SetText(won.minimum > 0 ? moves + " / " + std::to_string(won.minimum) : moves);
+  if (bestText) bestText->SetText("最佳 " + std::to_string(won.best));
+  SetShown(bestText, won.best > 0 && !won.isNewBest);
+  SetShown(newBest, won.isNewBest);
 }
 
 void WinPage::ShowProgress(float fill) {
@@ -291,7 +304,7 @@ void WinPage::CoinGrant(int entry) {
   if (entry != entry_ || coinClaimed_) return;
   coinClaimed_ = true;
   PlayData& data = GameManager::Get().data;
-  data.SetCoin(data.Coin() + 9 * levelCoin);
+  data.AddCoin(9 * static_cast<std::int64_t>(levelCoin));
   SwitchToHomePanel();
 }
 
@@ -314,5 +327,5 @@ bool WinPage::IsHaveAllTheme() const {
 
 void WinPage::AddKeySucess() {
   PlayData& data = GameManager::Get().data;
-  data.SetKey(data.Key() + 3);
+  data.AddKey(3);
 }

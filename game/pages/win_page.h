@@ -17,6 +17,9 @@
 // the tasks, the next-level and advert buttons; a 0.5 s fade out returns to the home page.
 // Each reward is granted at most once per entry; with every theme owned the bar and its offer are
 // left out.
+//
+// Under the coins, the moves row: "movesText" (the win's moves against the level's fewest),
+// "bestText" (the player's best for the level) and "newBest" (the badge of a better best).
 
 #include <cstdint>
 
@@ -56,6 +59,12 @@ class WinPage : public BasePanel {
   engine::Node* coinBox = nullptr;
   /// Shows levelCoin.
   engine::ui::Text* coinText = nullptr;
+  /// The moves of the win against the level's fewest ("7 / 5"; "7" when the fewest is not known).
+  engine::ui::Text* movesText = nullptr;
+  /// The player's best for the level ("最佳 6"); hidden when none is kept.
+  engine::ui::Text* bestText = nullptr;
+  /// The badge shown when this win beat the best.
+  engine::Node* newBest = nullptr;
 
   /// The base step and the widgets.
   void Awake() override;
@@ -74,6 +83,8 @@ class WinPage : public BasePanel {
   void UnpdateTask();
   /// Fills the task rows; pays each finished task once (saved).
   void ShowTask();
+  /// Fills the moves row from GameManager::wonMoves.
+  void ShowMoves();
   /// The slide (also the give-up handler): hides the offer, shows the next-level and advert
   /// buttons, moves the skin area aside and then shows the tasks.
   void PageAnimation();

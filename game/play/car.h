@@ -69,6 +69,10 @@ class Car : public engine::Component {
   CarState carState = CarState::X;
   /// The car's length in cells (2, 3 or 4).
   std::int32_t carLenth = 0;
+  /// The body colour the level builder chose for this car: an index into GameManager::carColors,
+  /// different from every touching car's. The skin model wears it (InitCarColor); -1 until
+  /// chosen, and the model then draws a colour itself.
+  std::int32_t colorIndex = -1;
   /// A move (slide or knock-back) is under way.
   bool canMove = false;
   /// The car pressed last; null when none (or it was destroyed).
@@ -92,6 +96,12 @@ class Car : public engine::Component {
   bool ifPlayAnimation = true;
   /// The tilt of this car when another car runs into it.
   engine::TweenHandle hitTwee;
+  /// The slide under way began with a flick not counted yet: it counts as one of the level's
+  /// moves (LoadScene::moves) once the car rests half a cell or more from flickFrom, or reaches
+  /// the road. A flick into a blocker that knocks the car straight back is no move.
+  bool isFlick = false;
+  /// Where the car stood when the flick started its slide.
+  engine::Vec3 flickFrom{0.0f};
 
   /// Finds animationSelf and takes carState from the node's yaw (Z when yaw mod 180 is not 0).
   void Awake() override;
@@ -150,6 +160,8 @@ class Car : public engine::Component {
   void CheckOtherTipCar(Car* car);
 
  private:
+  /// The count of a flick whose slide has ended (see isFlick).
+  void CountFlick();
   /// The road countdown of the per-frame call.
   void UpdateRoadProgress();
 };

@@ -1,6 +1,5 @@
 // Pressing, dragging and releasing a car; the move step; the distance rays; the revive.
 #include <algorithm>
-#include <glm/common.hpp>
 #include <glm/geometric.hpp>
 #include <string>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "engine/scene/node.h"
 #include "game/audio/audio_manager.h"
 #include "game/hint/tip_manager.h"
+#include "game/level/load_scene.h"
 #include "game/pages/home_page.h"
 #include "game/play/car.h"
 #include "game/ui/ui_manager.h"
@@ -83,7 +83,9 @@ void Car::OnMouseDrag() {
     offset.x = d.x > 0.0f ? secondMove : -secondMove;
   else
     offset.z = d.y > 0.0f ? secondMove : -secondMove;
-  SetNewMove(GetTransform().Position() + offset, 0.0f);
+  isFlick = true;
+  flickFrom = GetTransform().Position();
+  SetNewMove(flickFrom + offset, 0.0f);
 }
 
 void Car::OnMouseUp() {
@@ -103,13 +105,24 @@ void Car::OnMouseUp() {
 void Car::Update() {
   if (canMove) {
     moveTime += GetEngine().GetTime().deltaTime * speed;
-    GetTransform().SetPosition(glm::mix(startPos, endPos, std::min(moveTime, 1.0f)));
+    // Start plus a share of the way, not a blend of both ends: a coordinate the move does not
+    // change stays exactly as it was. The knock-back reads the sign of the motion since the last
+    // rest, and a trace of rounding across the slide would push the car sideways instead.
+    GetTransform().SetPosition(startPos + (endPos - startPos) * std::min(moveTime, 1.0f));
     if (moveTime >= 1.0f) {
       canMove = false;
       if (ifPlayAnimation) oldPos = GetTransform().Position();
     }
   }
+  // A knock-back restarts the move within the same contact call, so the car is seen at rest only
+  // once the slide has ended: against a blocker, on the road, or stopped by the pedestrian.
+  if (isFlick && !canMove) CountFlick();
   UpdateRoadProgress();
+}
+
+void Car::CountFlick() {
+  isFlick = false;
+  if (isInRoad || glm::distance(GetTransform().Position(), flickFrom) >= 0.5f) ++LoadScene::Get().moves;
 }
 
 void Car::SetNewMove(engine::Vec3 target, float setSpeed) {
@@ -164,5 +177,6 @@ void Car::ReSetCar() {
     body->GetTransform().SetLocalEulerAngles(engine::Vec3(0.0f));
   }
   ifPlayAnimation = true;
+  isFlick = false;
   if (!isInRoad) GetTransform().SetPosition(oldPos);
 }

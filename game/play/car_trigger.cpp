@@ -64,8 +64,8 @@ void CarTrigger::WinLevel() {
 
   GameManager::Get().SetPendingWin();
   // Both setters save at once: a restart after the win resumes at the next level.
-  data.SetKey(data.Key() + 1);
-  data.SetLevel(data.Level() + 1);
+  data.AddKey(1);
+  data.AddLevel(1);
 
   if (data.Level() % 5 == 0)
     UIManager::Get().PushPanel(UIPanelType::SKIN_PAGE);

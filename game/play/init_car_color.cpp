@@ -6,6 +6,7 @@
 #include "engine/runtime/engine.h"
 #include "engine/scene/node.h"
 #include "game/core/game_manager.h"
+#include "game/play/car.h"
 
 void InitCarColor::Awake() {
   meshRenderer = GetNode().GetComponent<engine::MeshRenderer>();
@@ -26,6 +27,15 @@ void InitCarColor::Awake() {
     engine::LogWarning("car", "GameManager has no carColors for the recolourable skin " + std::to_string(skin));
     return;
   }
-  const int k = GetEngine().GetPlatform().Rng().Range(0, static_cast<int>(colors.size()));
+  // A car of the lot wears the colour the level builder chose for it (touching cars differ);
+  // a model on its own draws one.
+  const Car* car = GetNode().GetComponentInParent<Car>();
+  const int chosen = car ? car->colorIndex : -1;
+  if (chosen >= static_cast<int>(colors.size()))
+    engine::LogWarning("car", "car colour " + std::to_string(chosen) + " is past the " + std::to_string(colors.size()) +
+                                  " carColors: a random one instead");
+  const int k = chosen >= 0 && chosen < static_cast<int>(colors.size())
+                    ? chosen
+                    : GetEngine().GetPlatform().Rng().Range(0, static_cast<int>(colors.size()));
   meshRenderer->GetMaterial(0).color = colors[k];
 }

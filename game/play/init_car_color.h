@@ -1,6 +1,7 @@
 #pragma once
-// Sits on a skin model: at creation, gives the model a body colour drawn from the game
-// manager's carColors, unless the chosen skin keeps the colours of its models.
+// Sits on a skin model: at creation, gives the model a body colour from the game manager's
+// carColors, unless the chosen skin keeps the colours of its models. In a car of the lot it is
+// the colour the level builder chose for that car (Car::colorIndex); elsewhere one drawn at random.
 
 #include <cstdint>
 #include <vector>

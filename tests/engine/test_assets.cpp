@@ -4,7 +4,9 @@
 
 #include <stb/stb_image_write.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -244,6 +246,51 @@ TEST_F(AssetsTest, NonPngAndOversizedPicturesAreRefused) {
   tight.image.maxSide = 1;
   AssetDatabase strict(root, tight);
   EXPECT_FALSE(strict.LoadImage("Small"));
+}
+
+TEST(PngDecode, EveryFlippedBitOfALevelImageDecodesOrSaysWhy) {
+  // A flip the decoder fails on without giving a reason once crashed the message that names it.
+  std::ifstream in(UNPARK_SOURCE_DIR "/assets/Level/10.png", std::ios::binary);
+  const std::vector<std::uint8_t> good(std::istreambuf_iterator<char>(in), {});
+  ASSERT_GT(good.size(), 40u);
+  std::vector<std::uint8_t> bad = good;
+  bad[33] ^= 0x80;
+  std::string error;
+  EXPECT_FALSE(DecodePng(bad, error).IsValid());
+  EXPECT_EQ(error.rfind("corrupt PNG", 0), 0u) << error;
+  int decoded = 0, refused = 0;
+  for (size_t bit = 0; bit < good.size() * 8; ++bit) {
+    bad = good;
+    bad[bit / 8] ^= static_cast<std::uint8_t>(1u << (bit % 8));
+    const Image image = DecodePng(bad, error);
+    if (image.IsValid()) {
+      EXPECT_EQ(error, "");
+      ++decoded;
+    } else {
+      EXPECT_NE(error, "") << bit;
+      EXPECT_EQ(error.find("()"), std::string::npos) << error;
+      ++refused;
+    }
+  }
+  EXPECT_GT(refused, 0);
+  EXPECT_GT(decoded, 0);  // stb skips the checksums, so some flips only change pixels
+}
+
+TEST_F(AssetsTest, SpecialFilesAreRefusedAtOnce) {
+#ifndef __EMSCRIPTEN__
+  // A FIFO with no writer and an endless device: neither is opened or read.
+  fs::create_directories(fs::path(root) / "Level");
+  ASSERT_EQ(::mkfifo((fs::path(root) / "Level/1.png").c_str(), 0644), 0);
+  fs::create_symlink("/dev/zero", fs::path(root) / "Level/2.png");
+  fs::create_symlink("/dev/zero", fs::path(root) / "Level/3.json");
+  AssetDatabase assets(root);
+  for (const char* path : {"Level/1", "Level/2"}) {
+    EXPECT_FALSE(assets.Exists(path, AssetKind::Image)) << path;
+    EXPECT_FALSE(assets.LoadImage(path)) << path;
+    EXPECT_NE(assets.LastError().find(path), std::string::npos) << assets.LastError();
+  }
+  EXPECT_FALSE(assets.LoadJson("Level/3"));
+#endif
 }
 
 TEST_F(AssetsTest, SecondLoadComesFromTheCacheUntilItIsCleared) {

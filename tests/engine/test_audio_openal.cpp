@@ -95,9 +95,39 @@ TEST(OpenAlAudio, PlaysStopsAndFinishesOnTheDevice) {
   SetLogQuiet(false);
 }
 
+// The context (in the browser, the page's AudioContext) is made after the first frame, not while
+// the program starts: by the app's Warm, or by a sound that comes first.
+TEST(OpenAlAudio, TheContextComesWithWarmOrTheFirstSound) {
+  const auto chime = LoadSample("Samples/Chime.ogg");
+  for (const bool warmFirst : {true, false}) {
+    SCOPED_TRACE(warmFirst ? "warmed by the app" : "warmed by the first sound");
+    auto audio = Open(4);
+    ASSERT_TRUE(audio);
+    EXPECT_EQ(audio->VoiceCount(), 0) << "no sources before the context";
+    // Everything but Play is safe without a context, and finds nothing playing.
+    audio->SetMasterVolume(0.5f);
+    audio->StopAll();
+    audio->Stop(Voice{0, 1});
+    EXPECT_FALSE(audio->IsPlaying(Voice{0, 1}, 0.0));
+    EXPECT_EQ(audio->PlayingCount(0.0), 0);
+    if (warmFirst) {
+      audio->Warm();
+      EXPECT_EQ(audio->VoiceCount(), 4);
+    }
+    const Voice v = audio->Play(chime, {}, 0.0);
+    ASSERT_TRUE(v.Valid());
+    EXPECT_TRUE(audio->IsPlaying(v, 0.0));
+    EXPECT_EQ(audio->VoiceCount(), 4);
+    audio->Warm();
+    EXPECT_EQ(audio->VoiceCount(), 4) << "one context, one pool";
+    EXPECT_TRUE(audio->IsPlaying(v, 0.0));
+  }
+}
+
 TEST(OpenAlAudio, BusyPoolCutsTheOldestSoundButNeverALoop) {
   auto audio = Open(2);
   ASSERT_TRUE(audio);
+  audio->Warm();
   ASSERT_EQ(audio->VoiceCount(), 2);
   const auto chime = LoadSample("Samples/Chime.ogg");
   const Voice a = audio->Play(chime, {}, 0.0);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -477,4 +478,165 @@ TEST(PhysicsDeterminism, SameScriptSameEvents) {
   EXPECT_GT(count(".Enter("), 10);
   EXPECT_GT(count(".Exit("), 10);
   EXPECT_EQ(first, second);
+}
+
+namespace {
+
+/// Notes, per step, every pair it hears a stay of, as "lower id name|other name".
+class StayLog : public Component {
+ public:
+  explicit StayLog(std::vector<std::string>* stays) : stays_(stays) {}
+  void OnTriggerStay(Collider& other) override {
+    const std::string a = GetNode().Name(), b = other.GetNode().Name();
+    stays_->push_back(a < b ? a + "|" + b : b + "|" + a);
+  }
+
+ private:
+  std::vector<std::string>* stays_;
+};
+
+/// Moves its node to and fro along x, from the frame count alone.
+class Sway : public Component {
+ public:
+  Sway(Vec3 home, float phase) : home_(home), phase_(phase) {}
+  void Update() override {
+    const float t = static_cast<float>(GetEngine().GetTime().frameCount) * 0.05f + phase_;
+    GetTransform().SetLocalPosition(home_ + Vec3(1.7f * std::sin(t), 0.0f, 0.0f));
+  }
+
+ private:
+  Vec3 home_;
+  float phase_;
+};
+
+bool HasRigidbodyAbove(const Node& node) {
+  for (const Node* n = &node; n; n = n->Parent())
+    for (const Rigidbody* r : n->GetComponents<Rigidbody>())
+      if (r->IsActiveAndEnabled()) return true;
+  return false;
+}
+
+/// What a step that tested every collider against every other would find now: the pairs that
+/// raise events, each named once ("a|b", names in order), sorted.
+std::vector<std::string> EveryPairTested(Scene& scene) {
+  std::vector<BoxCollider*> all;
+  for (Node* root : scene.Roots())
+    for (BoxCollider* c : root->GetComponentsInChildren<BoxCollider>())
+      if (c->IsActiveAndEnabled()) all.push_back(c);
+  std::vector<std::string> pairs;
+  for (size_t i = 0; i < all.size(); ++i)
+    for (size_t j = i + 1; j < all.size(); ++j) {
+      const BoxCollider &p = *all[i], &q = *all[j];
+      const Node &a = p.GetNode(), &b = q.GetNode();
+      if (!(p.isTrigger || q.isTrigger) || a.IsChildOf(b) || b.IsChildOf(a)) continue;
+      if (!HasRigidbodyAbove(a) && !HasRigidbodyAbove(b)) continue;
+      const OrientedBox x = p.WorldBox(), y = q.WorldBox();
+      const Vec3 hx = AabbHalfExtents(x), hy = AabbHalfExtents(y);
+      const BroadphaseProxy bx{x.center - hx, x.center + hx, p.isTrigger},
+          by{y.center - hy, y.center + hy, q.isTrigger};
+      if (!BoundsOverlap(bx, by) || !Overlaps(x, y)) continue;
+      pairs.push_back(a.Name() < b.Name() ? a.Name() + "|" + b.Name() : b.Name() + "|" + a.Name());
+    }
+  std::sort(pairs.begin(), pairs.end());
+  return pairs;
+}
+
+}  // namespace
+
+TEST(PhysicsAtRest, EveryStepFindsWhatTestingEveryPairWouldFind) {
+  // A lot of still boxes (solids and triggers, some under rigid bodies) with swaying rigid
+  // triggers among them, a parent that carries a child collider, a ground trigger too large for
+  // the grid, and changes that come without a move of their own: a rigid body switched on and
+  // off, colliders disabled and destroyed, a still box taken under a swaying parent, a box
+  // reshaped, the grid's cell size changed. Each step's stays must be the pairs a full test of
+  // every collider finds at that moment.
+  HeadlessPlatform platform;
+  Engine engine(platform, "assets");
+  Scene& scene = engine.GetScene();
+  std::vector<std::string> stays;
+  auto box = [&](const std::string& name, Vec3 at, Vec3 size, bool trigger, bool rigid, Node* parent = nullptr) {
+    Node* n = scene.CreateNode(name, parent);
+    n->GetTransform().SetLocalPosition(at);
+    auto* c = n->AddComponent<BoxCollider>();
+    c->size = size;
+    c->isTrigger = trigger;
+    if (rigid) n->AddComponent<Rigidbody>();
+    n->AddComponent<StayLog>(&stays);
+    return n;
+  };
+  std::vector<Node*> still;
+  for (int i = 0; i < 48; ++i) {
+    const Vec3 at{2.0f * static_cast<float>(i % 8), 0.0f, 2.0f * static_cast<float>(i / 8)};
+    still.push_back(box("S" + std::to_string(i), at, {1.8f, 1.0f, 1.8f}, i % 3 == 0, i % 5 == 0));
+  }
+  for (int i = 0; i < 4; ++i) {
+    Node* n = box("M" + std::to_string(i), {1.0f + 4.0f * static_cast<float>(i % 2), 0.0f, 1.0f + 4.0f * i},
+                  {1.2f, 1.0f, 1.2f}, true, true);
+    n->AddComponent<Sway>(n->GetTransform().LocalPosition(), static_cast<float>(i));
+  }
+  Node* carrier = scene.CreateNode("Carrier");
+  carrier->GetTransform().SetLocalPosition({7.0f, 0.0f, 9.0f});
+  carrier->AddComponent<Sway>(Vec3(7.0f, 0.0f, 9.0f), 0.5f);
+  box("Carried", {0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f}, false, true, carrier);
+  box("Ground", {7.0f, -0.4f, 5.0f}, {40.0f, 1.0f, 40.0f}, true, false);
+  // Long enough to be too large for the grid once its cells shrink.
+  box("Sweep", {7.0f, 0.0f, 3.0f}, {20.0f, 1.0f, 0.8f}, true, true)->AddComponent<Sway>(Vec3(7.0f, 0.0f, 3.0f), 2.0f);
+
+  Node* late = nullptr;
+  const std::map<int, std::function<void()>> changes = {
+      {40, [&] { still[11]->AddComponent<Rigidbody>(); }},
+      {80, [&] { still[11]->GetComponent<Rigidbody>()->SetEnabled(false); }},
+      {100, [&] { still[0]->GetComponent<Rigidbody>()->SetEnabled(false); }},
+      {120, [&] { still[7]->GetComponent<BoxCollider>()->SetEnabled(false); }},
+      {150, [&] { scene.Destroy(still[12]); }},
+      {170, [&] { still[20]->SetParent(carrier, true); }},
+      {200,
+       [&] {
+         BoxCollider* c = still[25]->GetComponent<BoxCollider>();
+         c->size = {3.6f, 1.0f, 3.6f};
+         c->Reshaped();
+       }},
+      {230, [&] { engine.Physics().Broadphase().SetCellSize(1.5f); }},
+      {260, [&] { still[7]->GetComponent<BoxCollider>()->SetEnabled(true); }},
+      {300,
+       [&] {
+         late = box("Late", {5.0f, 0.0f, 5.0f}, {2.0f, 1.0f, 2.0f}, true, false);
+       }},
+      {340, [&] { scene.Destroy(late->GetComponent<BoxCollider>()); }},
+  };
+  for (int frame = 0; frame < 420; ++frame) {
+    if (const auto change = changes.find(frame); change != changes.end()) change->second();
+    // Motion happens in the update phase, so the next step sees the scene as it stands now.
+    const std::vector<std::string> expected = EveryPairTested(scene);
+    const long before = engine.Physics().StepCount();
+    stays.clear();
+    engine.Frame();
+    if (engine.Physics().StepCount() == before) continue;
+    std::sort(stays.begin(), stays.end());
+    stays.erase(std::unique(stays.begin(), stays.end()), stays.end());
+    ASSERT_EQ(stays, expected) << "frame " << frame;
+    ASSERT_EQ(engine.Physics().ContactCount(), static_cast<int>(expected.size())) << "frame " << frame;
+  }
+  EXPECT_GT(engine.Physics().ContactCount(), 4);
+}
+
+TEST(PhysicsAtRest, StillCollidersAreNotReadAgain) {
+  HeadlessPlatform platform;
+  Engine engine(platform, "assets");
+  Scene& scene = engine.GetScene();
+  Log log;
+  for (int i = 0; i < 200; ++i)
+    MakeBox(scene, log, "S" + std::to_string(i),
+            {.position = {2.0f * static_cast<float>(i % 20), 0, 2.0f * static_cast<float>(i / 20)}, .trigger = true});
+  Node* mover = MakeBox(scene, log, "Mover", {.position = {1, 0, 1}, .rigid = true, .size = {1.5f, 1, 1.5f}});
+  mover->AddComponent<Sway>(Vec3(1.0f, 0.0f, 1.0f), 0.0f);
+  engine.RunFrames(2);
+  EXPECT_EQ(engine.Physics().ColliderCount(), 201);
+  // Only the mover's collider is read in a step; the others rest, and still meet it.
+  for (int i = 0; i < 60; ++i) {
+    engine.Frame();
+    EXPECT_EQ(engine.Physics().MovingCount(), 1);
+  }
+  EXPECT_GT(std::count_if(log.begin(), log.end(), [](const std::string& l) { return l.rfind("Mover.Enter", 0) == 0; }),
+            1);
 }

@@ -163,6 +163,15 @@ TEST_F(RenderFixture, FacesAreCulledFromBehindAndMissingAssetsShowMagenta) {
   marker->SetActive(false);
   const Rgba hidden = At(Frame(), {0.0f, 1.0f, -6.0f});
   EXPECT_LT(hidden.b, 0.9f) << "an inactive marker is not drawn";
+  // A marker made in the frame another node goes, the scene's node and component counts the
+  // same as before, is drawn all the same.
+  engine->GetScene().Destroy(&lost->GetNode());
+  Node* late = engine->GetScene().CreateNode("Missing: Car/8x2");
+  late->GetTransform().SetPosition({0.0f, 0.5f, 6.0f});
+  late->AddComponent<MissingAsset>()->path = "Car/8x2";
+  const Rgba arrived = At(Frame(), {0.0f, 1.0f, 6.0f});
+  EXPECT_GT(arrived.r, 0.95f);
+  EXPECT_LT(arrived.g, 0.05f);
 }
 
 TEST_F(RenderFixture, TransparentMeshesBlendAndParticlesDraw) {

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -183,6 +184,31 @@ TEST(GltfMesh, RefusesBrokenFilesWithAReason) {
     m.doc["nodes"][0]["children"] = {0};  // a node that contains itself
     cases.push_back({"cyclic nodes", m.Bytes(), ""});
   }
+  {
+    TwoPartModel m;
+    m.doc["accessors"][0]["count"] = "four";  // a value of the wrong type is a broken file, not a crash
+    cases.push_back({"a count that is text", m.Bytes(), "accessors[0].count"});
+  }
+  {
+    TwoPartModel m;
+    m.doc["nodes"][1]["translation"] = {1, "two", 3};
+    cases.push_back({"a translation with text", m.Bytes(), "nodes[1].translation"});
+  }
+  {
+    TwoPartModel m;
+    m.doc["buffers"][0]["uri"] = "model.bin";
+    cases.push_back({"a buffer in another file", m.Bytes(), "outside the file"});
+  }
+  {
+    TwoPartModel m;
+    m.doc["buffers"][0]["byteLength"] = 4096;  // more than the BIN chunk holds
+    cases.push_back({"a buffer longer than the BIN chunk", m.Bytes(), "BIN chunk"});
+  }
+  {
+    std::vector<uint8_t> bytes = TwoPartModel().Bytes();
+    bytes[20] = '[';  // the JSON chunk's first byte: no longer an object
+    cases.push_back({"JSON that does not parse", bytes, "JSON"});
+  }
   for (const Case& c : cases) {
     Mesh mesh;
     std::string error;
@@ -191,6 +217,24 @@ TEST(GltfMesh, RefusesBrokenFilesWithAReason) {
     EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << ": " << error;
     EXPECT_EQ(mesh.VertexCount(), 0) << c.what;
   }
+}
+
+TEST(GltfMesh, EveryShippedModelLoads) {
+  int models = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(std::string(UNPARK_SOURCE_DIR) + "/assets")) {
+    if (entry.path().extension() != ".glb") continue;
+    SCOPED_TRACE(entry.path().string());
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::vector<uint8_t> bytes(std::istreambuf_iterator<char>(in), {});
+    Mesh mesh;
+    std::string error;
+    ASSERT_TRUE(LoadGlbMesh(bytes, mesh, error)) << error;
+    EXPECT_GT(mesh.VertexCount(), 0);
+    const Bounds b = mesh.LocalBounds();
+    EXPECT_TRUE(std::isfinite(b.min.x) && std::isfinite(b.max.y) && b.min.x <= b.max.x);
+    ++models;
+  }
+  EXPECT_GT(models, 100);
 }
 
 TEST(GltfMesh, KeepsVertexLimits) {

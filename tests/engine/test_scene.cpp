@@ -148,6 +148,38 @@ TEST_F(SceneTest, DestroyIsDeferredToTheEndOfTheFrame) {
   EXPECT_EQ(scene.NodeCount(), 0);
 }
 
+TEST_F(SceneTest, UpdatesKeepCreationOrderAmongComponentsThatHaveNone) {
+  // Probes among plain components (no Update, no LateUpdate), some destroyed, one added later:
+  // each frame updates the probes left in the order they were made; the node count follows.
+  struct Plain : Component {};
+  std::vector<Node*> nodes;
+  for (const char* name : {"a", "b", "c", "d"}) {
+    Node* n = scene.CreateNode(name);
+    n->AddComponent<Plain>();
+    n->AddComponent<Probe>(name);
+    n->AddComponent<Plain>();
+    scene.CreateNode(std::string(name) + "-child", n);
+    nodes.push_back(n);
+  }
+  EXPECT_EQ(scene.NodeCount(), 8);
+  engine.Frame();
+  scene.Destroy(nodes[1]);
+  scene.Destroy(nodes[2]->GetComponent<Plain>());
+  engine.Frame();
+  EXPECT_EQ(scene.NodeCount(), 6);
+  Node* e = scene.CreateNode("e");
+  e->AddComponent<Probe>("e");
+  scene.Destroy(nodes[3]->GetComponent<Probe>());
+  journal.clear();
+  engine.Frame();
+  engine.Frame();
+  EXPECT_EQ(journal, (std::vector<std::string>{"e.Start@2", "a.Update@2", "c.Update@2", "e.Update@2", "a.LateUpdate@2",
+                                               "c.LateUpdate@2", "e.LateUpdate@2", "d.OnDisable@2", "d.OnDestroy@2",
+                                               "a.Update@3", "c.Update@3", "e.Update@3", "a.LateUpdate@3",
+                                               "c.LateUpdate@3", "e.LateUpdate@3"}));
+  EXPECT_EQ(scene.NodeCount(), 7);
+}
+
 TEST_F(SceneTest, DestroyedComponentLeavesItsNode) {
   Node* n = scene.CreateNode("N");
   auto* probe = n->AddComponent<Probe>("p");

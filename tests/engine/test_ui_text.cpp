@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/asset_database.h"
 #include "engine/platform/headless/headless_platform.h"
 #include "engine/runtime/engine.h"
 #include "engine/ui/font.h"
@@ -22,7 +23,10 @@ namespace {
 
 class UiText : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_NE(font, nullptr) << "assets/Fonts/ui.ttf did not load"; }
+  void SetUp() override {
+    ASSERT_NE(font, nullptr);
+    ASSERT_FALSE(font->IsFallback()) << "assets/Fonts/ui.ttf did not load: " << engine.Assets().LastError();
+  }
   float Width(const std::u32string& s) const {
     float w = 0.0f;
     for (char32_t c : s) w += font->Advance(font->GlyphIndex(c), 40.0f);

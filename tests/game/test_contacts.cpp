@@ -274,6 +274,61 @@ TEST(PropContact, StopsTheCarPlaysTheCrashAndWobblesButTiltsNoCar) {
   }
 }
 
+// A lot of width x height cells, bottom row 0: a car of length 3 at cells (x, y) on (a Z car
+// two columns wide and three rows tall, an X car three columns wide and two rows tall), and a
+// scenery piece at (px, py) in its way.
+std::vector<std::string> OneCarOnePiece(int width, int height, CarState axis, int x, int y, int px, int py) {
+  std::vector<std::string> rows(static_cast<size_t>(height), std::string(static_cast<size_t>(width), '.'));
+  auto at = [&](int cx, int cy) -> char& {
+    return rows[static_cast<size_t>(height - 1 - cy)][static_cast<size_t>(cx)];
+  };
+  for (int a = 0; a < 3; ++a)
+    for (int b = 0; b < 2; ++b) (axis == CarState::Z ? at(x + b, y + a) : at(x + a, y + b)) = 'A';
+  at(px, py) = '#';
+  at(width - 1, height - 1) = '#';  // the far corner sets the lot's extent
+  return rows;
+}
+
+TEST(CarContact, KnockBackRunsStraightBackAlongTheSlideAndTheCarLeavesTheOtherWay) {
+  // The move step must keep the coordinate across the slide exactly as it was: the knock-back
+  // reads the sign of the motion since the last rest, and a trace of rounding across the slide
+  // would push the car sideways, leaving it overlapping what it ran into and stuck for good.
+  struct Case {
+    CarState axis;
+    int x, y;    // the car's lowest cell
+    int px, py;  // the piece in its way
+    Vec2 flick;
+  };
+  const Case cases[] = {
+      {CarState::Z, 5, 4, 5, 9, kUp},    {CarState::Z, 5, 11, 6, 6, kDown},  {CarState::Z, 1, 2, 2, 6, kUp},
+      {CarState::Z, 3, 9, 3, 3, kDown},  {CarState::X, 5, 5, 1, 6, kLeft},   {CarState::X, 1, 9, 6, 9, kRight},
+      {CarState::X, 0, 2, 4, 3, kRight}, {CarState::X, 6, 12, 3, 13, kLeft},
+  };
+  for (const Case& c : cases) {
+    const std::string what = std::string(c.axis == CarState::Z ? "Z" : "X") + " car at (" + std::to_string(c.x) + ", " +
+                             std::to_string(c.y) + ") towards (" + std::to_string(c.px) + ", " + std::to_string(c.py) +
+                             ")";
+    MainScene game(Lot(OneCarOnePiece(9, 16, c.axis, c.x, c.y, c.px, c.py)));
+    Car* car = FindCar(game, c.axis);
+    ASSERT_NE(car, nullptr) << what;
+    const Vec3 from = car->GetTransform().Position();
+    game.Flick(*car, c.flick);
+    ASSERT_TRUE(RunUntil(game, [&] { return KnockedBack(*car); })) << what;
+    game.RunSeconds(1.0f);
+    const Vec3 rest = car->GetTransform().Position();
+    ASSERT_FALSE(car->isInRoad) << what << ": the piece stopped it";
+    EXPECT_FALSE(car->canMove) << what;
+    if (c.axis == CarState::Z)
+      EXPECT_EQ(rest.x, from.x) << what << ": knocked sideways";
+    else
+      EXPECT_EQ(rest.z, from.z) << what << ": knocked sideways";
+    game.Flick(*car, -c.flick);
+    EXPECT_TRUE(RunUntil(
+        game, [&] { return car->isInRoad; }, 2.0f))
+        << what << ": stuck on the piece it ran into";
+  }
+}
+
 TEST(CarContact, ACarThatStruckThePedestrianRetreatsButPlaysNothing) {
   MainScene game(Lot(kSlides[0].rows));
   Listen heard(game);

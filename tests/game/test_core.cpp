@@ -4,6 +4,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -243,6 +246,54 @@ TEST(GameManager, EverySetterSavesBothFilesEvenWithTheSameValue) {
   EXPECT_EQ(store.WriteCount(), before);
 }
 
+// The counters grow by saturating: a stored value at the top of the range plus a reward stays at
+// the top (a skip at level 2147483647 once wrapped to a negative level that the next start reset
+// to 1), and none goes below its floor.
+TEST(GameManager, CountersHoldWithinTheirRangeWhenTheyGrow) {
+  TempDir dir{"unpark-core"};
+  LogLines log;
+  Game game(dir.Path());
+  PlayData& d = game.manager->data;
+  constexpr std::int32_t kTop = INT32_MAX;
+  struct Case {
+    const char* what;
+    std::function<void()> from;  // the value before
+    std::function<void()> grow;
+    std::function<std::int32_t()> value;
+    std::int32_t expected;
+  };
+  const Case cases[] = {
+      {"level at the top", [&] { d.SetLevel(kTop); }, [&] { d.AddLevel(1); }, [&] { return d.Level(); }, kTop},
+      {"level on by one", [&] { d.SetLevel(7); }, [&] { d.AddLevel(1); }, [&] { return d.Level(); }, 8},
+      {"level at least 1", [&] { d.SetLevel(2); }, [&] { d.AddLevel(-5); }, [&] { return d.Level(); }, 1},
+      {"coins at the top", [&] { d.SetCoin(kTop - 3); }, [&] { d.AddCoin(9 * 25); }, [&] { return d.Coin(); }, kTop},
+      {"coins spent", [&] { d.SetCoin(100); }, [&] { d.AddCoin(-30); }, [&] { return d.Coin(); }, 70},
+      {"coins at least 0", [&] { d.SetCoin(INT32_MIN); }, [&] { d.AddCoin(-1); }, [&] { return d.Coin(); }, 0},
+      {"coins without a save", [&] { d.SetCoin(kTop); }, [&] { d.AddCoinsUnsaved(500); }, [&] { return d.Coin(); },
+       kTop},
+      {"keys at the top", [&] { d.SetKey(kTop); }, [&] { d.AddKey(3); }, [&] { return d.Key(); }, kTop},
+      {"a key used with none left", [&] { d.SetKey(0); }, [&] { d.AddKey(-1); }, [&] { return d.Key(); }, 0},
+      {"experience at the top", [&] { d.SetHouseExperience(kTop); }, [&] { d.AddHouseExperience(kTop); },
+       [&] { return d.HouseExperience(); }, kTop},
+      {"task progress at the top", [&] { d.tasks[1].progress = kTop; }, [&] { d.AdvanceTasks(kTop, true); },
+       [&] { return d.tasks[1].progress; }, kTop},
+  };
+  for (const Case& c : cases) {
+    c.from();
+    c.grow();
+    EXPECT_EQ(c.value(), c.expected) << c.what;
+  }
+  // What grew is what was saved: the next start keeps the level it was at.
+  d.SetLevel(kTop);
+  const int writes = game.manager->Store().WriteCount("Car.bin");
+  d.AddLevel(1);
+  EXPECT_EQ(game.manager->Store().WriteCount("Car.bin"), writes + 1);
+  PlayData onDisk;
+  std::string error;
+  ASSERT_TRUE(SaveRecords::Decode(*game.manager->Store().ReadBytes("Car.bin"), onDisk, error)) << error;
+  EXPECT_EQ(onDisk.Level(), kTop);
+}
+
 TEST(GameManager, DamagedHouseFileStartsANewHouseRecordAndKeepsTheFileAside) {
   TempDir dir{"unpark-core"};
   LogLines log;
@@ -259,6 +310,21 @@ TEST(GameManager, DamagedHouseFileStartsANewHouseRecordAndKeepsTheFileAside) {
   std::ifstream aside(dir.Path() + "/House.bin.damaged-1");
   std::string kept((std::istreambuf_iterator<char>(aside)), std::istreambuf_iterator<char>());
   EXPECT_EQ(kept, "garbage");
+}
+
+TEST(GameManager, ADamagedFileIsKeptAsideEvenWhenNumbers1To999AreTaken) {
+  // The damaged file once went unkept and was written over when every numbered name was taken.
+  TempDir dir{"unpark-core"};
+  LogLines log;
+  std::ofstream(dir.Path() + "/Car.bin", std::ios::binary) << "damaged player record";
+  for (int n = 1; n <= 999; ++n) std::ofstream(dir.Path() + "/Car.bin.damaged-" + std::to_string(n)) << n;
+  std::ofstream(dir.Path() + "/Car.bin.damaged-1204") << 1204;
+  Game game(dir.Path());
+  EXPECT_EQ(game.manager->data.Level(), 1);
+  std::ifstream aside(dir.Path() + "/Car.bin.damaged-1205");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(aside), {}), "damaged player record");
+  std::ifstream first(dir.Path() + "/Car.bin.damaged-1");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(first), {}), "1") << "kept files are never overwritten";
 }
 
 TEST(GameManager, WithoutADataDirectoryProgressStaysInMemory) {
@@ -426,4 +492,50 @@ TEST(HouseCatalogue, GroupsAndLimits) {
   EXPECT_FALSE(HouseManager::FromJson({{"levelNum", "many"}}, m, error));
   EXPECT_FALSE(HouseManager::FromJson({{"dataArray", {{{"bulidsList", {{{"coin", "free"}}}}}}}}, m, error));
   EXPECT_NE(error.find("coin"), std::string::npos) << error;
+}
+
+// The fewest-moves table the won page reads is the level tool's record, level by level (a table
+// out of date after the levels change fails here: run tools/content/make_level_moves.py).
+TEST(LevelMoves, ShippedTableIsTheLevelRecordsFewest) {
+  std::ifstream in(UNPARK_SOURCE_DIR "/assets/Level/levels.json");
+  const nlohmann::json record = in ? nlohmann::json::parse(in, nullptr, false) : nlohmann::json();
+  ASSERT_TRUE(record.is_object()) << "assets/Level/levels.json cannot be read";
+  MainScene game;  // the game manager reads the table at creation
+  const LevelMoves& table = game.Game().levelMoves;
+  int highest = 0;
+  for (const nlohmann::json& level : record["levels"]) {
+    const int n = level["level"].get<int>();
+    highest = std::max(highest, n);
+    EXPECT_EQ(table.Minimum(n), level["minMoves"].get<int>()) << "level " << n;
+  }
+  EXPECT_EQ(static_cast<int>(table.minMoves.size()), highest);
+  EXPECT_EQ(table.Minimum(0), 0);
+  EXPECT_EQ(table.Minimum(highest + 1), 0) << "a level the table lacks is not known";
+  EXPECT_EQ(game.Engine().Assets().ErrorCount(), 0) << game.Engine().Assets().LastError();
+}
+
+TEST(LevelMoves, OnlyAnArrayOfWholeNumbersIsATable) {
+  struct Case {
+    const char* json;
+    bool ok;
+    std::vector<std::int32_t> minMoves;
+  };
+  const Case cases[] = {
+      {R"({"minMoves": [1, 0, 7]})", true, {1, 0, 7}},
+      {R"({"minMoves": []})", true, {}},
+      {R"([1, 2])", false, {}},
+      {R"({"moves": [1]})", false, {}},
+      {R"({"minMoves": 3})", false, {}},
+      {R"({"minMoves": [1, -2]})", false, {}},
+      {R"({"minMoves": [1, 2.5]})", false, {}},
+      {R"({"minMoves": [1, "3"]})", false, {}},
+      {R"({"minMoves": [1, 4294967296]})", false, {}},
+  };
+  for (const Case& c : cases) {
+    LevelMoves table;
+    std::string error;
+    EXPECT_EQ(LevelMoves::FromJson(nlohmann::json::parse(c.json), table, error), c.ok) << c.json;
+    EXPECT_EQ(table.minMoves, c.minMoves) << c.json;
+    EXPECT_EQ(error.empty(), c.ok) << c.json << ": " << error;
+  }
 }

@@ -411,7 +411,7 @@ TEST(HousePage, OldSaveWithoutTheFullStampStillPays) {
     std::string error;
     ASSERT_TRUE(EncodeRecord(value, kHouseDataVersion, bytes, error)) << error;
     SaveStore store(data.Path());
-    ASSERT_TRUE(SaveRecords::Write(store, player, HouseData()));
+    ASSERT_TRUE(store.Write(kPlayDataFile, SaveRecords::Encode(player)));
     ASSERT_TRUE(store.Write(kHouseDataFile, bytes));
   }
   MainScene game(StartAt(data, At(3, 5, 10, 0)));

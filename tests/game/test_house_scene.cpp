@@ -89,7 +89,7 @@ void Pinch(MainScene& game, float from, float to, int steps = 4) {
   const Vec2 centre(size.x * 0.5f, size.y * 0.15f);  // over the sea, below the houses
   auto fingers = [centre](float d) { return std::pair{centre - Vec2(d * 0.5f, 0.0f), centre + Vec2(d * 0.5f, 0.0f)}; };
   const auto [a0, b0] = fingers(from);
-  e.QueueInput([a0, b0](engine::Input& in) {
+  e.QueueInput([a0 = a0, b0 = b0](engine::Input& in) {
     in.PointerDown(a0);
     in.TouchDown(0, a0);
     in.TouchDown(1, b0);
@@ -97,7 +97,7 @@ void Pinch(MainScene& game, float from, float to, int steps = 4) {
   e.Frame();
   for (int i = 1; i <= steps; ++i) {
     const auto [a, b] = fingers(from + (to - from) * static_cast<float>(i) / static_cast<float>(steps));
-    e.QueueInput([a, b](engine::Input& in) {
+    e.QueueInput([a = a, b = b](engine::Input& in) {
       in.PointerMove(a);
       in.TouchMove(0, a);
       in.TouchMove(1, b);

@@ -5,17 +5,26 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include <glm/geometric.hpp>
+#include <nlohmann/json.hpp>
+
 #include "engine/assets/asset_database.h"
 #include "engine/assets/image.h"
 #include "engine/core/log.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
 #include "engine/platform/headless/headless_platform.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
@@ -418,11 +427,23 @@ TEST(LevelWoman, PathOrder) {
     const char* what;
     std::vector<Vec2> red;
     std::vector<Vec2> path;
+    /// The yaw of each drawn tile: its footprints point the way she walks on.
+    std::vector<float> yaws;
   };
   const std::vector<Case> cases = {
-      {"straight", {{2, 1}, {2, 2}, {2, 3}}, {{2, 1}, {2, 2}, {2, 3}}},
-      {"L-shaped: the lower end of the rightmost column", {{4, 0}, {4, 1}, {3, 1}}, {{4, 0}, {4, 1}, {3, 1}}},
-      {"the first cell met is not an end", {{4, 1}, {4, 2}, {3, 1}, {2, 1}}, {{4, 2}, {4, 1}, {3, 1}, {2, 1}}},
+      {"straight", {{2, 1}, {2, 2}, {2, 3}}, {{2, 1}, {2, 2}, {2, 3}}, {0, 0, 0}},
+      {"L-shaped: the lower end of the rightmost column",
+       {{4, 0}, {4, 1}, {3, 1}},
+       {{4, 0}, {4, 1}, {3, 1}},
+       {0, 270, 270}},
+      {"the first cell met is not an end",
+       {{4, 1}, {4, 2}, {3, 1}, {2, 1}},
+       {{4, 2}, {4, 1}, {3, 1}, {2, 1}},
+       {180, 270, 270, 270}},
+      {"no end: the walk starts at (0, 0) and takes the first free step each time",
+       {{0, 0}, {0, 1}, {1, 0}, {1, 1}},
+       {{0, 0}, {0, 1}, {1, 1}, {1, 0}},
+       {0, 90, 180, 180}},
   };
   for (const Case& c : cases) {
     Lot lot;
@@ -431,7 +452,7 @@ TEST(LevelWoman, PathOrder) {
     lot.Build(Picture(6, 6, cells));
     EXPECT_EQ(lot.builder->womanList, c.path) << c.what;
     Node* container = lot.Container("Woman");
-    ASSERT_EQ(container->ChildCount(), 1) << c.what;
+    ASSERT_EQ(container->ChildCount(), 2) << "the pedestrian and her drawn path: " << c.what;
     Woman* woman = container->GetChild(0)->GetComponent<Woman>();
     ASSERT_NE(woman, nullptr);
     ASSERT_EQ(woman->posList.size(), c.path.size()) << c.what;
@@ -439,11 +460,45 @@ TEST(LevelWoman, PathOrder) {
       EXPECT_EQ(woman->posList[i], Vec3(c.path[i].x - 2.5f, 0.0f, c.path[i].y - 2.5f)) << c.what;
     ExpectNear(woman->GetTransform().Position(), woman->posList[0], c.what);
     EXPECT_EQ(woman->nowIndex, 1) << "walking to the second point: " << c.what;
+    Node* drawn = container->GetChild(1);
+    EXPECT_EQ(drawn->Name(), "WalkPath") << c.what;
+    ASSERT_EQ(drawn->ChildCount(), static_cast<int>(c.path.size())) << "one tile per cell: " << c.what;
+    for (size_t i = 0; i < c.path.size(); ++i) {
+      const Node* tile = drawn->GetChild(static_cast<int>(i));
+      ExpectNear(tile->GetTransform().Position(), woman->posList[i], c.what);
+      EXPECT_NEAR(Yaw(tile), c.yaws[i], 0.01f) << c.what << ", tile " << i;
+    }
   }
 
   Lot none;
   none.Build(Picture(6, 6, {{5, 5, kWhite}}));
   EXPECT_EQ(none.Container("Woman")->ChildCount(), 0);
+}
+
+TEST(LevelBuild, ALotIsAtMost256CellsEachWay) {
+  // A larger picture builds nothing and says why: its pieces would number in the tens of
+  // thousands. The largest lot builds.
+  struct Case {
+    int width, height;
+    int railings;
+  };
+  for (const Case c : {Case{257, 6, 0}, Case{6, 257, 0}, Case{256, 256, 4}}) {
+    Lot lot;
+    std::vector<std::string> errors;
+    engine::SetLogSink([&](engine::LogLevel level, std::string_view, std::string_view message) {
+      if (level == engine::LogLevel::Error) errors.emplace_back(message);
+    });
+    lot.Build(Picture(c.width, c.height, Corners(c.width, c.height)));
+    engine::SetLogSink({});
+    const std::string size = std::to_string(c.width) + "x" + std::to_string(c.height);
+    EXPECT_EQ(lot.Container("Railing")->ChildCount(), c.railings) << size;
+    const bool refused = c.railings == 0;
+    EXPECT_EQ(
+        std::any_of(errors.begin(), errors.end(),
+                    [&](const std::string& e) { return e.find(size + " cells, more than the 256 x 256") != e.npos; }),
+        refused)
+        << size;
+  }
 }
 
 TEST(LevelWoman, CheckPos) {
@@ -455,6 +510,99 @@ TEST(LevelWoman, CheckPos) {
   EXPECT_EQ(path.size(), 1u);
   EXPECT_TRUE(lot.builder->CheckPos(path, {1, 2}));
   EXPECT_EQ(path, (std::vector<Vec2>{{1, 1}, {1, 2}}));
+}
+
+namespace {
+
+/// The first shipped level with a pedestrian, as the level tool recorded it; null when none.
+nlohmann::json FirstPedestrianLevel() {
+  std::ifstream in(UNPARK_SOURCE_DIR "/assets/Level/levels.json");
+  const nlohmann::json record = in ? nlohmann::json::parse(in, nullptr, false) : nlohmann::json();
+  if (record.is_object())
+    for (const nlohmann::json& level : record.value("levels", nlohmann::json::array()))
+      if (level.value("pedestrian", false)) return level;
+  return nullptr;
+}
+
+/// Whether she stands, and walks in her next two steps, clear of the two lanes car slides along
+/// (a slide takes a second at most, she steps once a second).
+bool PedestrianClearOf(const Woman& woman, const Car& car) {
+  const bool alongZ = car.carState == CarState::Z;
+  const Vec3 c = car.GetTransform().Position();
+  auto clear = [&](Vec3 p) { return std::abs(alongZ ? p.x - c.x : p.z - c.z) >= 1.5f - 1e-3f; };
+  const int last = static_cast<int>(woman.posList.size()) - 1;
+  const int now = std::clamp(woman.nowIndex, 0, last);
+  const bool onwards = now >= last ? false : now <= 0 ? true : woman.isAddIndex;
+  return clear(woman.GetTransform().Position()) && clear(woman.posList[static_cast<size_t>(now)]) &&
+         clear(woman.posList[static_cast<size_t>(now + (onwards ? 1 : -1))]);
+}
+
+}  // namespace
+
+// Her path drawn on a shipped level, in the real main scene with the game's own pedestrian: a
+// tile on the ground of every cell she walks, under the cars, invisible to rays, and the level's
+// recorded solution, flicks across her path included, still wins.
+TEST(LevelWoman, WalkPathOnTheGroundOfAShippedLevel) {
+  const nlohmann::json level = FirstPedestrianLevel();
+  ASSERT_TRUE(level.is_object()) << "no shipped level has a pedestrian";
+  SCOPED_TRACE("level " + std::to_string(level["level"].get<int>()));
+  MainSceneOptions options;
+  options.sets = {"level=" + std::to_string(level["level"].get<int>())};
+  std::ifstream shipped(UNPARK_SOURCE_DIR "/assets/Scene/Woman.json");
+  options.files["Scene/Woman.json"] = std::string(std::istreambuf_iterator<char>(shipped), {});
+  MainScene game(options);
+  Node* container = game.Level().GetNode().Find("Woman");
+  ASSERT_NE(container, nullptr);
+  Woman* woman = container->GetComponentInChildren<Woman>();
+  Node* drawn = container->Find("WalkPath");
+  ASSERT_NE(woman, nullptr);
+  ASSERT_NE(drawn, nullptr);
+  ASSERT_GE(woman->posList.size(), 2u);
+
+  ASSERT_EQ(drawn->ChildCount(), static_cast<int>(woman->posList.size()));
+  for (size_t i = 0; i < woman->posList.size(); ++i) {
+    const Vec3 p = woman->posList[i];
+    const std::string what = "tile " + std::to_string(i);
+    const Node* tile = drawn->GetChild(static_cast<int>(i));
+    const auto* renderer = tile->GetComponentInChildren<engine::MeshRenderer>();
+    ASSERT_NE(renderer, nullptr) << what;
+    ASSERT_NE(renderer->GetMesh(), nullptr) << what << ": the tile's model is missing";
+    // The cell is covered, on the ground and below a car's underside (the cars' ground is y 0).
+    const engine::Bounds box = renderer->WorldBounds();
+    EXPECT_LT(box.min.x, p.x - 0.35f) << what;
+    EXPECT_GT(box.max.x, p.x + 0.35f) << what;
+    EXPECT_LT(box.min.z, p.z - 0.35f) << what;
+    EXPECT_GT(box.max.z, p.z + 0.35f) << what;
+    EXPECT_GE(box.min.y, -0.01f) << what;
+    EXPECT_LT(box.max.y, 0.03f) << what;
+    EXPECT_FALSE(renderer->castShadows) << what;
+    // The rays cars and the pedestrian cast see nothing of it.
+    for (const engine::RaycastHit& hit :
+         game.Engine().Physics().RaycastAll(engine::Ray{p + Vec3(0.0f, 3.0f, 0.0f), Vec3(0.0f, -1.0f, 0.0f)}))
+      EXPECT_FALSE(hit.collider->GetNode().IsChildOf(*drawn)) << what << " is hit by a ray";
+  }
+
+  // The recorded solution, waiting her out before each flick across her path, as a player would.
+  const std::map<std::string, engine::Vec2> ways = {{"up", kUp}, {"down", kDown}, {"left", kLeft}, {"right", kRight}};
+  int crossings = 0;
+  for (const nlohmann::json& move : level["solution"]) {
+    Car* car = game.Cars().at(move["car"].get<size_t>());
+    ASSERT_NE(car, nullptr);
+    const bool across = move.value("crossesPath", false);
+    for (int i = 0; across && i < 60 * 60 && !PedestrianClearOf(*woman, *car); ++i) game.RunFrames(1);
+    const Vec3 from = car->GetTransform().Position();
+    game.Flick(*car, ways.at(move["move"].get<std::string>()));
+    for (int i = 0; i < 20 * 60 && (car->canMove || (car->isInRoad && !car->isPass)); ++i) game.RunFrames(1);
+    if (across) {
+      ++crossings;
+      EXPECT_TRUE(car->isInRoad || glm::distance(car->GetTransform().Position(), from) >= 1.0f)
+          << "the flick of car " << move["car"] << " across her path did not slide";
+    }
+  }
+  EXPECT_GT(crossings, 0);
+  for (int i = 0; i < 5 * 60 && !game.Level().IsLevelWon(); ++i) game.RunFrames(1);
+  EXPECT_TRUE(game.Level().IsLevelWon());
+  EXPECT_FALSE(woman->isLost) << "a car ran into her";
 }
 
 TEST(LevelClear, EmptiesEveryContainerAndTheNextBuildStandsAlone) {

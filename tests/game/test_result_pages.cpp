@@ -7,8 +7,11 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
@@ -16,6 +19,7 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/core/record_codec.h"
 #include "game/core/save_records.h"
 #include "game/pages/home_page.h"
 #include "game/pages/lose_page.h"
@@ -332,6 +336,125 @@ TEST(WinPage, QuitBetweenTheWinAndThePagePaysAtTheNextStartOnce) {
     Restart(game);
     EXPECT_EQ(game.Data().Coin(), coinAfter) << "paid once";
   }
+}
+
+namespace {
+
+// Level n as the level tool recorded it (assets/Level/levels.json); null when it is not there.
+nlohmann::json ShippedLevel(int n) {
+  std::ifstream in(UNPARK_SOURCE_DIR "/assets/Level/levels.json");
+  const nlohmann::json record = in ? nlohmann::json::parse(in, nullptr, false) : nlohmann::json();
+  if (record.is_object())
+    for (const nlohmann::json& level : record.value("levels", nlohmann::json::array()))
+      if (level.value("level", 0) == n) return level;
+  return nullptr;
+}
+
+// Plays a recorded solution of a level without a pedestrian, each flick played out before the
+// next, and runs until the won page is on top.
+WinPage* PlayToTheWonPage(MainScene& game, const nlohmann::json& solution) {
+  const std::map<std::string, engine::Vec2> ways = {{"up", kUp}, {"down", kDown}, {"left", kLeft}, {"right", kRight}};
+  for (const nlohmann::json& move : solution) {
+    game.Flick(move["car"].get<int>(), ways.at(move["move"].get<std::string>()));
+    game.RunSeconds(1.5f);
+  }
+  for (int i = 0; i < 20 * 60 && !game.Top<WinPage>(); ++i) game.RunFrames(1);
+  EXPECT_NE(game.Top<WinPage>(), nullptr) << "the won page did not open";
+  return game.Top<WinPage>();
+}
+
+}  // namespace
+
+// The won page shows the moves of the win against the level's fewest and the player's best,
+// which the save keeps per level image (a level of a later round of the images shares it).
+TEST(WinPage, MovesAgainstTheFewestAndTheBestKeptPerLevelImage) {
+  const nlohmann::json level = ShippedLevel(2);
+  ASSERT_TRUE(level.is_object()) << "no level 2 in levels.json";
+  ASSERT_FALSE(level.value("pedestrian", false));
+  const int fewest = level["minMoves"].get<int>();
+  const int played = static_cast<int>(level["solution"].size());
+  ASSERT_EQ(played, fewest);
+  const std::string moves = std::to_string(played) + " / " + std::to_string(fewest);
+
+  struct Case {
+    const char* what;
+    int level;
+    std::string storedBest;  // the --set of the save before the win; empty for none
+    std::string bestText;    // shown beside the moves; empty when hidden
+    bool badge;              // the new-best badge
+    std::vector<std::int32_t> bestAfter;
+  };
+  const std::string best = "最佳 " + std::to_string(played);
+  const std::vector<Case> cases = {
+      {"a first win", 2, "", best, false, {0, played}},
+      {"as many as the best kept", 2, "bestMoves=0," + std::to_string(played), best, false, {0, played}},
+      {"fewer than the best kept", 2, "bestMoves=3,9", "", true, {3, played}},
+      {"level 107 shows image 2 and shares its best", 107, "bestMoves=3,9,4", "", true, {3, played, 4}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MainSceneOptions options;
+    options.sets = {"level=" + std::to_string(c.level)};
+    if (!c.storedBest.empty()) options.sets.push_back(c.storedBest);
+    MainScene game(options);
+    WinPage* page = PlayToTheWonPage(game, level["solution"]);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(game.Level().moves, played);
+    EXPECT_EQ(page->movesText->text, moves);
+    EXPECT_EQ(Shown(page->bestText), !c.bestText.empty());
+    if (!c.bestText.empty()) {
+      EXPECT_EQ(page->bestText->text, c.bestText);
+    }
+    EXPECT_EQ(Shown(page->newBest), c.badge);
+    EXPECT_EQ(game.Data().BestMoves(), c.bestAfter);
+    EXPECT_EQ(Stored(game).BestMoves(), c.bestAfter) << "saved with the win";
+  }
+
+  // A level image given from outside is no shipped level: the count alone, and no best kept.
+  MainSceneOptions options;
+  options.levelImage = OneCarLot();
+  MainScene game(options);
+  WinPage* page = WinAndOpen(game);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->movesText->text, "1");
+  EXPECT_FALSE(Shown(page->bestText));
+  EXPECT_FALSE(Shown(page->newBest));
+  EXPECT_TRUE(Stored(game).BestMoves().empty());
+}
+
+// A save written before the best was kept has no such field: it loads with its progress, and the
+// next win starts the best.
+TEST(WinPage, SaveWithoutTheBestLoadsAndTheNextWinKeepsIt) {
+  const nlohmann::json level = ShippedLevel(2);
+  ASSERT_TRUE(level.is_object()) << "no level 2 in levels.json";
+  TempDir dir("unpark-old-save");
+  {
+    PlayData old;
+    // Only the fields of the record; no game manager is there to save.
+    RecordValue value = SaveRecords::ToValue(old);
+    for (RecordField& f : value.fields) {
+      if (f.name == "level") f.value.i = 2;
+      if (f.name == "coin") f.value.i = 321;
+      if (f.name == "days") f.value.items[0].b = true;
+    }
+    std::erase_if(value.fields, [](const RecordField& f) { return f.name == "bestMoves"; });
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(EncodeRecord(value, 1, bytes, error)) << error;
+    SaveStore store(dir.Path());
+    ASSERT_TRUE(store.Write(kPlayDataFile, bytes));
+    ASSERT_TRUE(store.Write(kHouseDataFile, SaveRecords::Encode(HouseData())));
+  }
+  MainSceneOptions options;
+  options.dataDir = dir.Path();
+  MainScene game(options);
+  EXPECT_EQ(game.Data().Level(), 2);
+  EXPECT_EQ(game.Data().Coin(), 321);
+  EXPECT_TRUE(game.Data().BestMoves().empty());
+  ASSERT_NE(PlayToTheWonPage(game, level["solution"]), nullptr);
+  const std::vector<std::int32_t> best = {0, static_cast<std::int32_t>(level["solution"].size())};
+  EXPECT_EQ(Stored(game).BestMoves(), best);
+  EXPECT_GT(Stored(game).Coin(), 321);
 }
 
 TEST(WinPage, ClickSoundsOncePerPressAfterSeveralEntries) {

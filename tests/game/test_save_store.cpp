@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -18,11 +21,13 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/temp_dir.h"
 #include "engine/core/log.h"
+#include "engine/ui/text.h"
 #include "game/core/record_codec.h"
 #include "game/core/save_records.h"
 #include "game/core/save_store.h"
+#include "tests/support/main_scene.h"
+#include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
@@ -120,12 +125,27 @@ TEST(RecordCodec, FileNamesEveryFieldWithItsTypeInOrder) {
   EXPECT_EQ(value.typeName, "PlayData");
   std::vector<std::string> fields;
   for (const RecordField& f : value.fields) fields.push_back(f.name + ":" + RecordTagName(f.value.tag));
-  EXPECT_EQ(fields, (std::vector<std::string>{"level:Int32", "coin:Int32", "nowCar:Int32", "nowTheme:Int32",
-                                              "cars:Array", "house:Array", "days:Array", "skinProgress:Float32",
-                                              "daysList:Array", "tasks:Array", "houseExperience:Int32", "isSound:Bool",
-                                              "isShock:Bool", "key:Int32", "ifCodeCar:Bool", "ifCodeHouse:Bool",
-                                              "pendingWinLevel:Int32", "pendingWinCars:Int32", "pendingWinSteady:Bool",
-                                              "lastDay:String"}));
+  EXPECT_EQ(fields, (std::vector<std::string>{"level:Int32",
+                                              "coin:Int32",
+                                              "nowCar:Int32",
+                                              "nowTheme:Int32",
+                                              "cars:Array",
+                                              "house:Array",
+                                              "days:Array",
+                                              "skinProgress:Float32",
+                                              "daysList:Array",
+                                              "tasks:Array",
+                                              "houseExperience:Int32",
+                                              "isSound:Bool",
+                                              "isShock:Bool",
+                                              "key:Int32",
+                                              "ifCodeCar:Bool",
+                                              "ifCodeHouse:Bool",
+                                              "pendingWinLevel:Int32",
+                                              "pendingWinCars:Int32",
+                                              "pendingWinSteady:Bool",
+                                              "lastDay:String",
+                                              "bestMoves:Array"}));
   const RecordValue& task = value.Find("tasks")->items.at(0);
   EXPECT_EQ(task.typeName, "Task");
   EXPECT_EQ(task.Find("name")->s, "完成关卡数量");
@@ -468,8 +488,15 @@ TEST_F(Quiet, LoadingDamagedFiles) {
        LoadStatus::Missing,
        LoadStatus::Missing,
        {}},
-      {"no Car.bin but its backup: the backup is kept aside",
+      {"no Car.bin but a good backup: the backup is restored",
        {{"Car.bin.bak", carBackup}},
+       222,
+       -1,
+       LoadStatus::FromBackup,
+       LoadStatus::Missing,
+       {}},
+      {"no Car.bin and a damaged backup: a first start keeps the backup aside",
+       {{"Car.bin.bak", junk}},
        0,
        -1,
        LoadStatus::Missing,
@@ -545,7 +572,8 @@ TEST_F(Quiet, WithoutADirectoryFilesStayInMemory) {
 }
 
 // A child process saves in a tight loop with changing values and is killed at a random moment;
-// the parent must then find both files whole, holding values the child wrote.
+// the parent must then find every file whole, and load both records from one save the child
+// wrote.
 TEST_F(Quiet, KillingTheGameWhileSavingNeverLeavesAnUnreadableSave) {
   TempDir dir{"unpark-save"};
   // Every value v is written as a record whose fields all follow from v, so a mix of two
@@ -572,6 +600,7 @@ TEST_F(Quiet, KillingTheGameWhileSavingNeverLeavesAnUnreadableSave) {
   std::uniform_int_distribution<int> delayUs(0, 6000);
   int next = 1;
   int sawBackup = 0;
+  int sawSplit = 0;
   for (int round = 0; round < 200; ++round) {
     int fds[2];
     ASSERT_EQ(::pipe(fds), 0);
@@ -605,7 +634,7 @@ TEST_F(Quiet, KillingTheGameWhileSavingNeverLeavesAnUnreadableSave) {
     }
     ::close(fds[0]);
 
-    // Both files decode as they are (the store never needs its fallback after a kill)...
+    // Both files decode as they are (no file is ever torn)...
     PlayData d;
     HouseData h;
     std::string error;
@@ -626,16 +655,332 @@ TEST_F(Quiet, KillingTheGameWhileSavingNeverLeavesAnUnreadableSave) {
           << "round " << round << ": " << error;
       ++sawBackup;
     }
-    // The loader agrees and sets nothing aside.
+    // ...and the load takes both records from one save, the last one both files finished: after
+    // a kill between the two files, the player record's backup with the house file.
+    if (carValue != houseValue) ++sawSplit;
     SaveStore store(dir.Path());
     const RecordsLoad load = SaveRecords::LoadOrCreate(store, d, h);
-    ASSERT_EQ(load.car.status, LoadStatus::FromFile);
-    ASSERT_EQ(load.house.status, LoadStatus::FromFile);
+    ASSERT_FALSE(load.startedAfresh || load.mismatched) << "round " << round;
+    ASSERT_EQ(LoadStatusName(load.car.status),
+              std::string(LoadStatusName(carValue == houseValue ? LoadStatus::FromFile : LoadStatus::FromBackup)))
+        << "round " << round;
+    ASSERT_EQ(load.house.status, LoadStatus::FromFile) << "round " << round;
+    EXPECT_EQ(d.Coin(), houseValue) << "round " << round;
+    EXPECT_TRUE(d == recordOf(houseValue).first) << "round " << round;
+    EXPECT_TRUE(h == recordOf(houseValue).second) << "round " << round;
   }
   // Not a speed check: under a sanitizer on a busy machine a child may manage only a few saves
   // before its kill, but the kills must have fallen among many saves in all.
   EXPECT_GT(written.size(), 20u) << "the child should get through many saves";
   EXPECT_GT(sawBackup, 0);
+  EXPECT_GT(sawSplit, 0) << "some kills should fall between the two files of a save";
   for (const auto& entry : fs::directory_iterator(dir.Path()))
     EXPECT_EQ(entry.path().filename().string().find("damaged"), std::string::npos) << entry.path();
+}
+
+namespace {
+
+// Lowers this process's file size limit (RLIMIT_FSIZE) while it lives: a write past it fails
+// with EFBIG, as a write to a full disk fails, and that holds for root too (the store ignores
+// SIGXFSZ).
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    rlimit lowered = saved_;
+    lowered.rlim_cur = bytes;
+    EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &lowered), 0) << std::strerror(errno);
+  }
+  ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &saved_); }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit saved_{};
+};
+
+using Records = std::pair<PlayData, HouseData>;
+
+// Records numbered v (the player's coins and house 0's second building), padded so that a test
+// can size each file.
+Records Numbered(int v, size_t carPad = 0, size_t housePad = 0) {
+  Records r;
+  r.first.SetCoin(v);
+  r.first.tasks[2].name = std::string(carPad, 'c');
+  r.second.hDatas[0].houseTwoNum = v;
+  for (HData& h : r.second.hDatas) h.lastTime = std::string(housePad, 'h');
+  return r;
+}
+
+std::uint64_t Inode(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+}
+
+// The number of the records a file holds (-1 when it does not decode), and its stamp.
+int NumberIn(const std::string& path, std::int32_t* stamp = nullptr) {
+  std::int32_t s = 0;
+  std::string error;
+  const Bytes bytes = ReadFile(path);
+  int v = -1;
+  if (path.find("Car.bin") != std::string::npos) {
+    PlayData d;
+    if (SaveRecords::Decode(bytes, d, error, s)) v = d.Coin();
+  } else {
+    HouseData h;
+    if (SaveRecords::Decode(bytes, h, error, s)) v = h.hDatas[0].houseTwoNum;
+  }
+  if (stamp) *stamp = s;
+  return v;
+}
+
+// Loads the folder as a start does; the number both records hold, -1 when they differ or were
+// started afresh.
+int LoadedNumber(const std::string& dir, RecordsLoad* out = nullptr) {
+  SaveStore store(dir);
+  PlayData d;
+  HouseData h;
+  const RecordsLoad load = SaveRecords::LoadOrCreate(store, d, h);
+  if (out) *out = load;
+  if (load.startedAfresh || load.firstStart || d.Coin() != h.hDatas[0].houseTwoNum) return -1;
+  return d.Coin();
+}
+
+void CopyFolder(const std::string& from, const std::string& to) {
+  for (const auto& entry : fs::directory_iterator(from))
+    fs::copy(entry.path(), to + "/" + entry.path().filename().string());
+}
+
+}  // namespace
+
+// A save that cannot be written (no room left, a size limit) changes nothing a load relies on:
+// every file and backup stays whole and a file of its own, a start reads the last complete
+// save, damage to a file afterwards still leaves a complete earlier save, and the next save
+// with room writes everything.
+TEST_F(Quiet, AFailedSaveLeavesTheLastCompleteSave) {
+  auto carSize = [](const Records& r) { return SaveRecords::Encode(r.first, 1).size(); };
+  struct Case {
+    const char* what;
+    Records last;     // the last complete save; the one before it is Numbered(1)
+    Records failing;  // the save that fails
+    std::function<rlim_t(const Case&)> limit;
+    bool carReplaced;  // the failing save got as far as Car.bin
+  };
+  const std::vector<Case> cases = {
+      {"no room at all", Numbered(2), Numbered(3), [](const Case&) { return rlim_t{0}; }, false},
+      {"room for the player record, not the house record", Numbered(2), Numbered(3, 0, 1000),
+       [&](const Case& c) { return static_cast<rlim_t>(std::max(carSize(c.last), carSize(c.failing)) + 64); }, true},
+      {"room for the new file, not for renewing its backup", Numbered(2, 1000), Numbered(3),
+       [&](const Case& c) { return static_cast<rlim_t>(carSize(c.failing) + 64); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir{"unpark-save"};
+    SaveStore store(dir.Path());
+    PlayData d;
+    HouseData h;
+    SaveRecords::LoadOrCreate(store, d, h);
+    const Records before = Numbered(1);
+    ASSERT_TRUE(SaveRecords::Write(store, before.first, before.second));
+    ASSERT_TRUE(SaveRecords::Write(store, c.last.first, c.last.second));
+    bool saved = true;
+    {
+      FileSizeLimit limit(c.limit(c));
+      saved = SaveRecords::Write(store, c.failing.first, c.failing.second);
+    }
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(store.FailedWriteCount(), 1);
+
+    for (const auto& entry : fs::directory_iterator(dir.Path()))
+      EXPECT_NE(entry.path().extension(), ".tmp") << entry.path() << " is left over";
+    for (const char* name : {"Car.bin", "House.bin"}) {
+      const std::string file = dir / name, backup = dir / (std::string(name) + ".bak");
+      EXPECT_NE(NumberIn(file), -1) << name;
+      EXPECT_NE(NumberIn(backup), -1) << name << ".bak";
+      EXPECT_NE(Inode(file), Inode(backup)) << name << " and its backup are one file";
+    }
+    EXPECT_EQ(NumberIn(dir / "Car.bin"), c.carReplaced ? 3 : 2);
+    EXPECT_EQ(NumberIn(dir / "House.bin"), 2);
+
+    TempDir started{"unpark-save"};
+    CopyFolder(dir.Path(), started.Path());
+    EXPECT_EQ(LoadedNumber(started.Path()), 2) << "a start reads the last complete save";
+
+    // The fault of old: Car.bin damaged in place afterwards took its backup with it.
+    TempDir damaged{"unpark-save"};
+    CopyFolder(dir.Path(), damaged.Path());
+    fs::resize_file(damaged / "Car.bin", 0);
+    EXPECT_EQ(LoadedNumber(damaged.Path()), c.carReplaced ? 2 : 1) << "a complete earlier save is left";
+
+    const Records next = Numbered(4);
+    ASSERT_TRUE(SaveRecords::Write(store, next.first, next.second)) << "the next save with room";
+    EXPECT_EQ(NumberIn(dir / "Car.bin.bak"), 2);
+    EXPECT_EQ(NumberIn(dir / "House.bin.bak"), 2);
+    EXPECT_EQ(LoadedNumber(dir.Path()), 4);
+  }
+}
+
+// Which files a start takes the two records from, by their stamps: always both from one save.
+TEST_F(Quiet, TheTwoRecordsAreReadAsOneSave) {
+  struct File {
+    int number;  // -1: damaged bytes
+    std::int32_t stamp;
+  };
+  struct Case {
+    const char* what;
+    std::map<std::string, File> files;
+    int car, house;  // the numbers loaded
+    LoadStatus carFrom, houseFrom;
+    bool mismatched;
+  };
+  const std::vector<Case> cases = {
+      {"one save",
+       {{"Car.bin", {5, 5}}, {"House.bin", {5, 5}}, {"Car.bin.bak", {4, 4}}, {"House.bin.bak", {4, 4}}},
+       5,
+       5,
+       LoadStatus::FromFile,
+       LoadStatus::FromFile,
+       false},
+      {"killed between the two files",
+       {{"Car.bin", {6, 6}}, {"House.bin", {5, 5}}, {"Car.bin.bak", {5, 5}}, {"House.bin.bak", {4, 4}}},
+       5,
+       5,
+       LoadStatus::FromBackup,
+       LoadStatus::FromFile,
+       false},
+      {"Car.bin damaged",
+       {{"Car.bin", {-1, 0}}, {"House.bin", {6, 6}}, {"Car.bin.bak", {5, 5}}, {"House.bin.bak", {5, 5}}},
+       5,
+       5,
+       LoadStatus::FromBackup,
+       LoadStatus::FromBackup,
+       false},
+      {"House.bin damaged",
+       {{"Car.bin", {6, 6}}, {"House.bin", {-1, 0}}, {"Car.bin.bak", {5, 5}}, {"House.bin.bak", {5, 5}}},
+       5,
+       5,
+       LoadStatus::FromBackup,
+       LoadStatus::FromBackup,
+       false},
+      {"files of a game before the stamp",
+       {{"Car.bin", {5, 0}}, {"House.bin", {4, 0}}, {"Car.bin.bak", {3, 0}}},
+       5,
+       4,
+       LoadStatus::FromFile,
+       LoadStatus::FromFile,
+       false},
+      {"killed in the first save after an update",
+       {{"Car.bin", {6, 1}}, {"House.bin", {5, 0}}, {"Car.bin.bak", {5, 0}}},
+       5,
+       5,
+       LoadStatus::FromBackup,
+       LoadStatus::FromFile,
+       false},
+      {"no pair agrees: each as found",
+       {{"Car.bin", {6, 6}}, {"House.bin", {5, 5}}},
+       6,
+       5,
+       LoadStatus::FromFile,
+       LoadStatus::FromFile,
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir{"unpark-save"};
+    std::int32_t highest = 0;
+    for (const auto& [name, file] : c.files) {
+      const Records r = Numbered(file.number);
+      Bytes bytes =
+          name.find("Car") == 0 ? SaveRecords::Encode(r.first, file.stamp) : SaveRecords::Encode(r.second, file.stamp);
+      if (file.number < 0) bytes.resize(bytes.size() / 2);
+      WriteFile(dir / name, bytes);
+      highest = std::max(highest, file.stamp);
+    }
+    SaveStore store(dir.Path());
+    PlayData d;
+    HouseData h;
+    const RecordsLoad load = SaveRecords::LoadOrCreate(store, d, h);
+    EXPECT_EQ(d.Coin(), c.car);
+    EXPECT_EQ(h.hDatas[0].houseTwoNum, c.house);
+    EXPECT_EQ(LoadStatusName(load.car.status), std::string(LoadStatusName(c.carFrom)));
+    EXPECT_EQ(LoadStatusName(load.house.status), std::string(LoadStatusName(c.houseFrom)));
+    EXPECT_EQ(load.mismatched, c.mismatched);
+    EXPECT_FALSE(load.startedAfresh);
+
+    // The files now hold what was loaded, as one save; the next save's stamp is new.
+    std::int32_t carStamp = -1, houseStamp = -2;
+    EXPECT_EQ(NumberIn(dir / "Car.bin", &carStamp), c.car);
+    EXPECT_EQ(NumberIn(dir / "House.bin", &houseStamp), c.house);
+    if (!c.mismatched) {
+      EXPECT_EQ(carStamp, c.files.at(c.carFrom == LoadStatus::FromFile ? "Car.bin" : "Car.bin.bak").stamp);
+    }
+    EXPECT_EQ(carStamp, houseStamp);
+    EXPECT_GT(store.NextStamp(), std::max(highest, carStamp));
+  }
+}
+
+// A missing Car.bin, or a link to nothing in its place, with a good backup is no first start.
+TEST_F(Quiet, AMissingCarBinIsRestoredFromItsBackup) {
+  const Records saved = Numbered(7);
+  for (const bool link : {false, true}) {
+    SCOPED_TRACE(link ? "a link to nothing" : "missing");
+    TempDir dir{"unpark-save"};
+    WriteFile(dir / "Car.bin.bak", SaveRecords::Encode(saved.first, 3));
+    WriteFile(dir / "House.bin", SaveRecords::Encode(saved.second, 3));
+    if (link) fs::create_symlink(dir / "gone", dir / "Car.bin");
+    RecordsLoad load;
+    EXPECT_EQ(LoadedNumber(dir.Path(), &load), 7);
+    EXPECT_FALSE(load.firstStart);
+    EXPECT_EQ(load.car.status, LoadStatus::FromBackup);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir / "Car.bin")));
+    EXPECT_EQ(ReadFile(dir / "Car.bin"), ReadFile(dir / "Car.bin.bak"));
+  }
+}
+
+// Saves that fail in the running game: play goes on from memory, the player is told once for a
+// run of failures, the files keep the last complete save, and the next save that works writes
+// everything since.
+TEST(SaveNotice, AFailedSaveTellsThePlayerOnceAndTheNextSaveTriesAgain) {
+  MainScene game;
+  const std::string carFile = game.DataDir() + "/Car.bin", houseFile = game.DataDir() + "/House.bin";
+  const Bytes carBefore = ReadFile(carFile), houseBefore = ReadFile(houseFile);
+  auto failingSave = [&](const std::function<void()>& change) {
+    FileSizeLimit limit(0);
+    change();
+  };
+  auto shown = [&] {
+    const engine::Node* notice = game.Game().saveNotice.Get();
+    return notice && notice->ActiveInHierarchy();
+  };
+
+  failingSave([&] { game.Data().SetCoin(500); });
+  EXPECT_EQ(game.Data().Coin(), 500);
+  EXPECT_TRUE(game.Game().SaveFailing());
+  ASSERT_TRUE(shown());
+  engine::Node* notice = game.Game().saveNotice.Get();
+  const auto* text = FindWidget<engine::ui::Text>(*notice, "Text");
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->text, "进度保存失败，下次会再保存");
+  EXPECT_EQ(notice->Parent()->GetChild(notice->Parent()->ChildCount() - 1), notice) << "over every panel";
+  EXPECT_EQ(ReadFile(carFile), carBefore);
+  EXPECT_EQ(ReadFile(houseFile), houseBefore);
+
+  game.RunSeconds(GameManager::kSaveNoticeSeconds + 0.2f);
+  EXPECT_FALSE(shown());
+  failingSave([&] { game.Data().SetKey(7); });
+  EXPECT_FALSE(shown()) << "told once for a run of failures";
+  EXPECT_EQ(ReadFile(carFile), carBefore);
+
+  game.Data().SetIsSound(false);
+  EXPECT_FALSE(game.Game().SaveFailing());
+  SaveStore store(game.DataDir());
+  PlayData onDisk;
+  HouseData houseOnDisk;
+  SaveRecords::LoadOrCreate(store, onDisk, houseOnDisk);
+  EXPECT_EQ(onDisk.Coin(), 500);
+  EXPECT_EQ(onDisk.Key(), 7);
+  EXPECT_FALSE(onDisk.IsSound());
+
+  failingSave([&] { game.Data().SetCoin(1); });
+  EXPECT_TRUE(shown()) << "a new run of failures is told again";
 }

@@ -150,6 +150,64 @@ TEST(CarSlide, StopsWhereItEntersTheRoad) {
   EXPECT_NEAR(stop.x, start.x, 1e-4f);
 }
 
+// A move is a flick that moved a car: one into a blocker that knocks the car straight back is
+// none, one that slides a cell or more before a blocker is one, and so is one onto the road.
+TEST(CarSlide, CountsAFlickAsAMoveOnlyWhenItMovedTheCar) {
+  // A: a Z car with B right below it and, five rows further down, C.
+  MainScene game(Lot({
+      "#......#",  //
+      "........",  //
+      "..AA....",  //
+      "..AA....",  //
+      ".BBB....",  //
+      ".BBB....",  //
+      "........",  //
+      "........",  //
+      "........",  //
+      ".CCC....",  //
+      ".CCC....",  //
+      "#......#",
+  }));
+  Car* a = FindCar(game, CarState::Z);
+  ASSERT_NE(a, nullptr);
+  Car* b = nullptr;
+  for (Car* car : game.Cars())
+    if (car && car->carState == CarState::X && car->GetTransform().Position().z > -1.0f) b = car;
+  ASSERT_NE(b, nullptr);
+  const float rowsDown = 5.0f;
+
+  struct Step {
+    const char* what;
+    Car* car;
+    Vec2 way;
+    int moves;  // the level's count after the flick
+    float dz;   // how far A stands from where it was built, along z
+  };
+  const Step steps[] = {
+      {"A into B, no gap: knocked straight back", a, kDown, 0, 0.0f},
+      {"B out to the left road", b, kLeft, 1, 0.0f},
+      {"A down five rows to C", a, kDown, 2, -rowsDown},
+      {"A into C, no gap", a, kDown, 2, -rowsDown},
+      {"A up onto the road", a, kUp, 3, 0.0f},
+  };
+  EXPECT_EQ(game.Level().moves, 0) << "a level starts with no moves";
+  const Vec3 start = a->GetTransform().Position();
+  for (const Step& step : steps) {
+    game.Flick(*step.car, step.way);
+    game.RunSeconds(1.5f);
+    EXPECT_EQ(game.Level().moves, step.moves) << step.what;
+    if (!a->isInRoad) {
+      EXPECT_NEAR(a->GetTransform().Position().z - start.z, step.dz, 0.25f) << step.what;
+    }
+  }
+  EXPECT_TRUE(a->isInRoad);
+
+  // Restarting builds the level anew: no moves.
+  game.TapButton("reStartBtn");
+  game.RunFrames(2);
+  EXPECT_EQ(game.Level().moves, 0);
+}
+
 // A Z car of length `length` in cells x 2..3 and an X car of length 3 across its lane, `gap`
 // empty rows away, above or below it.
 engine::Image BlockedLot(int length, int gap, bool above) {

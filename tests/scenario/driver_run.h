@@ -31,6 +31,9 @@ class DriverRun {
   /// Leave the first day's sign-in to take, so the calendar opens over the home page at start
   /// (false: day one counts as taken and the home page is on top, as the scripts expect).
   bool signIn = false;
+  /// When above 0, a run still going after this many seconds is stopped (exit code 124): for runs
+  /// that must not hang, such as a start with a FIFO where a save file should be.
+  int timeoutSeconds = 0;
 
   /// Runs the program on script with the fixed seed and clock, the folder's data directory and
   /// extra options; returns its exit code (-1 when it did not exit) and reads the report.
@@ -77,7 +80,8 @@ class DriverRun {
     std::ofstream(dir_ / "script.txt") << script;
     std::remove((dir_ / "report.json").c_str());  // a run that writes none leaves none
     // Under the sanitizer build the GL driver's own allocations at exit are no leaks of ours.
-    return std::string("SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null ASAN_OPTIONS=detect_leaks=0 ") + UNPARK_BINARY +
+    return std::string("SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null ASAN_OPTIONS=detect_leaks=0 ") +
+           (timeoutSeconds > 0 ? "timeout " + std::to_string(timeoutSeconds) + " " : std::string()) + UNPARK_BINARY +
            " --headless --seed 3 --now \"2026-03-07 10:00\" --data-dir " + (dir_ / "data") + " --script " +
            (dir_ / "script.txt") + " --report " + (dir_ / "report.json") + " " +
            (signIn ? "" : "--set days=1,0,0,0,0,0,0 ") + extra + " > " + (dir_ / "log.txt") + " 2>&1";

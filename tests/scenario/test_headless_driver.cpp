@@ -1,7 +1,9 @@
 // The game through its headless driver: the real program, a fixture level, a script, the report.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -189,6 +191,73 @@ TEST_F(Driver, AMissingLevelImageIsReportedClearly) {
   std::ofstream(File("level.png")) << "not a picture";
   EXPECT_EQ(Run("frames 2\n"), 2);
   EXPECT_NE(Log().find("--level-image"), std::string::npos) << Log();
+}
+
+TEST_F(Driver, DamagedFilesAndBadOptionsStopTheProgramAtOnceWithAShortReason) {
+  // A level image with one flipped bit that the decoder fails on without a reason (this once
+  // crashed the message), a picture past the largest lot, a FIFO and a device where a file should
+  // be, a folder, a script over the cap and one whose bad line is long, and bad option values.
+  std::ifstream shipped(UNPARK_SOURCE_DIR "/assets/Level/10.png", std::ios::binary);
+  std::string flipped{std::istreambuf_iterator<char>(shipped), {}};
+  ASSERT_GT(flipped.size(), 40u);
+  flipped[33] = static_cast<char>(flipped[33] ^ 0x80);
+  std::ofstream(File("flipped.png"), std::ios::binary) << flipped;
+  const std::vector<std::uint8_t> big =
+      engine::EncodePng(engine::Image(257, 257, std::vector<std::uint8_t>(257 * 257 * 4, 255)));
+  std::ofstream(File("big.png"), std::ios::binary)
+      .write(reinterpret_cast<const char*>(big.data()), static_cast<std::streamsize>(big.size()));
+  ASSERT_EQ(::mkfifo(File("pipe").c_str(), 0644), 0);
+  ASSERT_EQ(::mkdir(File("folder").c_str(), 0755), 0);
+  {
+    std::ofstream huge(File("huge.txt"));
+    for (int i = 0; i < 600000; ++i) huge << "frames 1\n";  // 5.4 MB
+  }
+  std::ofstream(File("long.txt")) << "frames " << std::string(200000, 'a') << "\n";
+  struct Case {
+    std::string extra;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"--level-image " + File("flipped.png"), "corrupt PNG data"},
+      {"--level-image " + File("big.png"), "a lot may have at most 256 x 256 cells"},
+      {"--level-image /dev/zero", "/dev/zero: not a regular file"},
+      {"--level-image " + File("pipe"), "not a regular file"},
+      {"--script " + File("folder"), "not a regular file"},
+      {"--script " + File("pipe"), "not a regular file"},
+      {"--script " + File("huge.txt"), "larger than 4194304 bytes"},
+      {"--script " + File("long.txt"), "script line 1: cannot read 'frames aaaa"},
+      {"--seed x", "bad value for --seed: 'x'"},
+      {"--now yesterday", "bad value for --now"},
+      {"--size 5x5", "bad value for --size"},
+      {"--data-dir ''", "--data-dir needs a folder"},
+  };
+  run.timeoutSeconds = 60;
+  for (const Case& c : cases) {
+    EXPECT_EQ(Run("frames 2\n", c.extra, false), 2) << c.extra << "\n" << Log();
+    EXPECT_NE(Log().find(c.says), std::string::npos) << Log();
+    EXPECT_LT(Log().size(), 3000u) << "the reason is short: " << c.extra;
+  }
+}
+
+TEST_F(Driver, AFifoWhereASaveFileShouldBeDoesNotStallTheStart) {
+  // Read or written, a FIFO would block the open for ever.
+  run.timeoutSeconds = 60;
+  for (const char* name : {"Car.bin", "House.bin", "Car.bin.tmp"}) {
+    run.ClearData();
+    ASSERT_EQ(::mkdir(File("data").c_str(), 0755), 0);
+    ASSERT_EQ(::mkfifo(File(std::string("data/") + name).c_str(), 0644), 0);
+    ASSERT_EQ(Run("frames 3\n"), 0) << name << "\n" << Log();
+    EXPECT_EQ(report["level"], 1) << name;
+  }
+}
+
+TEST_F(Driver, ACounterAtTheTopStaysThereAndIsSavedAsIs) {
+  // A skip at the highest level once overflowed to a negative level, saved, and reset to level 1
+  // by the next start.
+  ASSERT_EQ(Run("frames 2\ntap skipBtn\nframes 3\n", "--set level=2147483647"), 0) << Log();
+  EXPECT_EQ(report["level"], 2147483647);
+  ASSERT_EQ(Run("frames 2\n"), 0) << Log();
+  EXPECT_EQ(report["level"], 2147483647);
 }
 
 TEST_F(Driver, DrawingChangesNothingTheGameSees) {

@@ -2,7 +2,8 @@
 // recorded for it (assets/Level/levels.json), through the real program and its input path: one
 // flick per move, each played out before the next. Logic only, so the whole set takes seconds.
 // The tool's sliding rules and the game's must agree for every recorded solution to win; a flick
-// across the pedestrian's path waits until she stands clear of it, as a player would.
+// across the pedestrian's path waits until she stands clear of it, as a player would. Every
+// recorded trap is played too: the car it parks on her path ends boxed in behind her.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -40,6 +41,13 @@ std::string SolutionScript(const json& level) {
   return script + "wait 2.5\n";
 }
 
+/// The flick the other way along the same axis.
+std::string Opposite(const std::string& move) {
+  if (move == "up") return "down";
+  if (move == "down") return "up";
+  return move == "left" ? "right" : "left";
+}
+
 /// The page that follows a win: the skin page on every fifth level, else the chests with three
 /// keys or more, else the won page.
 std::string PageAfterWin(int newLevel, int newKey) {
@@ -53,6 +61,7 @@ std::string PageAfterWin(int newLevel, int newKey) {
 TEST(LevelBot, EveryShippedLevelIsWonWithItsRecordedSolution) {
   const json levels = ShippedLevels();
   ASSERT_FALSE(levels.empty()) << "no levels in assets/Level/levels.json";
+  EXPECT_EQ(levels.size(), 105u) << "the game shows level images 1..105";
   for (const json& level : levels) {
     const int n = level["level"].get<int>();
     DriverRun run("level-bot");  // a fresh player for each level
@@ -67,6 +76,8 @@ TEST(LevelBot, EveryShippedLevelIsWonWithItsRecordedSolution) {
     for (const json& car : r["cars"]) EXPECT_TRUE(car["isPass"].get<bool>()) << car;
     EXPECT_EQ(r["level"], n + 1);
     EXPECT_EQ(r["key"], key + 1);
+    // Every flick of a shortest solution moves a car: the game counts the level's fewest.
+    EXPECT_EQ(r["moves"], level["minMoves"]);
     const json levelOut = {{"event", "Level_out"}, {"value", std::to_string(n)}};
     EXPECT_EQ(std::count(r["stats"].begin(), r["stats"].end(), levelOut), 1) << r["stats"];
 
@@ -94,4 +105,29 @@ TEST(LevelBot, EveryPedestrianLevelMakesHerPathPartOfThePuzzle) {
         << "level " << level["level"];
   }
   EXPECT_GT(levelsWithPath, 0);
+}
+
+TEST(LevelBot, EveryTrapBoxesItsCarInBehindThePedestrian) {
+  // A level's trap is a first flick after which the lot can no longer be emptied: the car parks
+  // on the pedestrian's path against a piece of scenery, she walks up behind it and waits there.
+  // Played in the game (timed like any flick across her path), given time for her to walk up,
+  // the car flicked on stays in the lot, and flicked back it runs into her: the level is lost.
+  int traps = 0;
+  for (const json& level : ShippedLevels()) {
+    if (level.value("trap", json()).is_null()) continue;
+    ++traps;
+    const int n = level["level"].get<int>();
+    const int car = level["trap"]["car"].get<int>();
+    const std::string c = std::to_string(car), way = level["trap"]["move"].get<std::string>();
+    SCOPED_TRACE("level " + std::to_string(n) + ": car " + c + " " + way);
+    DriverRun run("level-trap");
+    const std::string script = "frames 2\nclear " + c + "\nflick " + c + " " + way + "\nsettle\nwait 25\nflick " + c +
+                               " " + way + "\nsettle\nflick " + c + " " + Opposite(way) + "\nsettle\n";
+    ASSERT_EQ(run.Run(script, "--set level=" + std::to_string(n)), 0) << run.Log();
+    const json& r = run.Report();
+    ASSERT_GT(r["cars"].size(), static_cast<size_t>(car));
+    EXPECT_FALSE(r["cars"][static_cast<size_t>(car)]["isInRoad"].get<bool>()) << "the trapped car got out";
+    EXPECT_EQ(std::count(r["pushes"].begin(), r["pushes"].end(), "LOSE_PAGE"), 1) << r["pushes"];
+  }
+  EXPECT_GT(traps, 0) << "no level records a trap";
 }

@@ -29,7 +29,7 @@ struct LevelCell {
 /// The colour of car character c: distinct per character, never black, white or path red.
 inline engine::Rgba LevelCarColor(char c) {
   const int i = static_cast<unsigned char>(c);
-  return engine::Rgba(0.0f, static_cast<float>(i) / 255.0f, 200.0f / 255.0f, 1.0f);
+  return engine::Rgba{0.0f, static_cast<float>(i) / 255.0f, 200.0f / 255.0f, 1.0f};
 }
 
 /// A width x height picture, black but for cells.
@@ -61,9 +61,9 @@ inline engine::Image LevelPicture(const std::vector<std::string>& rows,
       else if (c == '.')
         continue;
       else if (c == '#')
-        color = engine::Rgba(1.0f, 1.0f, 1.0f, 1.0f);
+        color = engine::Rgba{1.0f, 1.0f, 1.0f, 1.0f};
       else if (c == '*')
-        color = engine::Rgba(1.0f, 0.0f, 0.0f, 1.0f);
+        color = engine::Rgba{1.0f, 0.0f, 0.0f, 1.0f};
       else
         color = LevelCarColor(c);
       cells.push_back({static_cast<int>(x), height - 1 - r, color});

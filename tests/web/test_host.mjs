@@ -89,11 +89,22 @@ export const tests = [
     },
   },
   {
-    name: 'HTTP GET: answers, status codes, the size cap, the timeout and refused addresses',
+    name: 'HTTP GET: answers, status codes, the size cap, the timeout, refused addresses and downgrades',
     async run({ browser, url }) {
       const { context, page, log } = await openPlatformSample(browser, url, { host: recordingHost });
       try {
+        // An https site the test answers for in the browser: its redirect to plain http is
+        // followed by the browser, and the program must refuse the answer. (Only a request's
+        // first address is answered that way, so an https to https redirect is the native tests'.)
+        await context.route('https://secure.example/**', (route) => {
+          const cors = { 'Access-Control-Allow-Origin': '*' };
+          if (new URL(route.request().url()).pathname === '/ok') return route.fulfill({ status: 200, headers: cors, body: 'hello' });
+          return route.fulfill({ status: 302, headers: { ...cors, Location: url + 'test/ok' } });
+        });
         const cases = [
+          ['https://secure.example/ok', 200, '', 5],
+          ['https://secure.example/down', 200, 'downgrade', 0],
+          [url + 'test/ok\r\n[http] forged', 0, 'address', 0],
           [url + 'test/ok', 200, '', 5],
           [url + 'test/missing', 404, '', 8],
           [url + 'test/big', 200, 'too large', 0],
@@ -112,6 +123,10 @@ export const tests = [
           // A refused size may come from the first progress event or from the whole body.
           assert.deepEqual(call.slice(2), [status, error, bytes], u);
         }
+        // The refused address is logged on one line, its line break escaped (the sample itself
+        // echoes what it is asked for as it is).
+        assert.ok(log.some((m) => m.text.endsWith('refused (not a valid address): ' + url + 'test/ok%0D%0A[http]%20forged')));
+        assert.ok(log.some((m) => m.text === '[http] GET https://secure.example/down: downgrade (redirected to ' + url + 'test/ok)'));
         // The browser reports failed loads itself (the 404); the program adds no error of its own.
         const own = errorsIn(log).filter((m) => !/Failed to load resource/.test(m.text));
         assert.deepEqual(own, []);

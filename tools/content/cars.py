@@ -11,7 +11,7 @@ and 9 keep their own colours: their bodies are painted in the model.
 
 import math
 
-from meshkit import Model, ring_oct, ring_ellipse, translate, rot_y, rot_z
+from meshkit import Model, ring_oct, ring_ellipse, translate, rot_z
 
 WHITE = (1.0, 1.0, 1.0, 1.0)
 SHADE = (0.82, 0.82, 0.84, 1.0)  # body parts a shade darker than the paint
@@ -23,7 +23,6 @@ TAIL = (0.95, 0.22, 0.22, 1.0)
 BUMPER = (0.32, 0.33, 0.37, 1.0)
 CHROME = (0.86, 0.88, 0.92, 1.0)
 DARK = (0.24, 0.25, 0.29, 1.0)
-SEAT = (0.40, 0.22, 0.16, 1.0)
 WOOD = (0.78, 0.55, 0.30, 1.0)
 YELLOW = (1.0, 0.80, 0.10, 1.0)
 BLACK = (0.12, 0.12, 0.14, 1.0)
@@ -33,6 +32,10 @@ AMBER = (1.0, 0.62, 0.05, 1.0)
 NAVY = (0.16, 0.22, 0.46, 1.0)
 PINK = (1.0, 0.66, 0.78, 1.0)
 CREAM = (1.0, 0.95, 0.85, 1.0)
+STEEL = (0.60, 0.62, 0.67, 1.0)
+STEEL_DARK = (0.42, 0.44, 0.49, 1.0)
+CANVAS = (0.74, 0.74, 0.76, 1.0)  # a soft top in a darker shade of the paint
+CANVAS_RIB = (0.50, 0.50, 0.53, 1.0)
 
 GROUND = -0.5
 
@@ -186,13 +189,20 @@ def van(L):
     for s in (-1, 1):
         m.decal_z(-fr.hl + nose + 0.1, 0.1, fr.hl - 0.25, 0.27, s * (hw + 0.006), GLASS)
         m.decal_z(-fr.hl + 0.1, -0.16, fr.hl - 0.05, -0.1, s * (hw + 0.006), WHITE)
-    # Roof rack.
-    for z in (-0.45, 0.45):
-        m.box(-fr.hl + nose + 0.1, top, z - 0.03, fr.hl - 0.1, top + 0.05, z + 0.03, DARK, 1)
-    for i in range(L + 1):
-        x = -fr.hl + nose + 0.15 + i * (2 * fr.hl - nose - 0.35) / L
-        m.box(x - 0.025, top + 0.05, -0.48, x + 0.025, top + 0.07, 0.48, DARK, 1)
-    m.decal_y(fr.hl - 0.35, -0.15, fr.hl - 0.15, 0.15, top + 0.006, GLASS)
+    # A ladder down one side of the roof and a round vent on the other: the one skin that is not
+    # the same on both sides seen from above.
+    l0, l1 = -fr.hl + nose + 0.12, fr.hl - 0.12
+    for z in (0.22, 0.56):
+        m.box(l0, top + 0.05, z - 0.035, l1, top + 0.1, z + 0.035, DARK, 1)
+    rungs = max(3, int((l1 - l0) / 0.2))
+    for i in range(rungs + 1):
+        x = l0 + 0.03 + i * (l1 - l0 - 0.06) / rungs
+        m.box(x - 0.025, top + 0.05, 0.22, x + 0.025, top + 0.09, 0.56, DARK, 1)
+    for x in (l0 + 0.06, l1 - 0.06):
+        m.box(x - 0.04, top, 0.18, x + 0.04, top + 0.05, 0.6, DARK, 1)
+    vx = -fr.hl + nose + 0.32
+    m.cylinder(vx, top, -0.36, 0.16, 0.06, SHADE, 0, n=10)
+    m.cylinder(vx, top + 0.06, -0.36, 0.1, 0.02, DARK, 1, n=10)
     add_bumpers(m, fr)
     add_lights(m, fr, y0=-0.24, y1=-0.14)
     add_wheels(m, fr)
@@ -270,38 +280,48 @@ def sports(L):
 def jeep(L):
     fr = Frame(L)
     m = Model(f"jeep_{L}")
-    hw = fr.hw - 0.04
-    m.cbox(-fr.hl, -0.32, -hw, fr.hl - 0.06, 0.04, hw, WHITE, 0, c=0.05)
-    hood = fr.frac(0.26 if L > 2 else 0.22)
-    # The open tub: dark floor, seats, a roll bar and an upright windshield.
-    m.decal_y(hood + 0.06, -hw + 0.08, fr.hl - 0.14, hw - 0.08, 0.046, DARK)
-    rows = 1 if L == 2 else 2
-    for row in range(rows):
-        x = hood + 0.22 + row * 0.6
-        for z in (-0.33, 0.33):
-            m.box(x, 0.04, z - 0.2, x + 0.26, 0.14, z + 0.2, SEAT, 1)
-            m.box(x + 0.22, 0.04, z - 0.2, x + 0.32, 0.32, z + 0.2, SEAT, 1)
-    bar = hood + 0.6 if L == 2 else hood + 0.95
-    for s in (-1, 1):
-        z0, z1 = sorted((s * (hw - 0.02), s * (hw - 0.1)))
-        m.box(bar, 0.04, z0, bar + 0.07, 0.42, z1, DARK, 1)
-    m.box(bar, 0.38, -hw + 0.02, bar + 0.07, 0.45, hw - 0.02, DARK, 1)
-    m.box(hood, 0.04, -hw + 0.04, hood + 0.04, 0.30, hw - 0.04, GLASS, 1)
-    m.box(hood - 0.01, 0.28, -hw + 0.02, hood + 0.05, 0.32, hw - 0.02, DARK, 1)
-    # Grille slots, fender flares, spare wheel.
-    for i in range(5):
-        z = -0.3 + i * 0.15
-        m.decal_x(z - 0.03, -0.2, z + 0.03, 0.0, -fr.hl - 0.006, BLACK)
-    r = fr.r + 0.04
+    # A narrow tub between four chunky wheels that stand out of it: from above, the one car whose
+    # wheels frame its corners, with a spare wheel lying on the hood and a ribbed soft top.
+    hw = 0.62
+    r = fr.r + 0.07
+    wheel_w = 0.24
+    wz = 0.9 - wheel_w / 2
+    rear = fr.hl - 0.05
+    m.cbox(-fr.hl + 0.04, -0.34, -hw, rear, 0.04, hw, WHITE, 0, c=0.06)
+    hood = fr.frac(0.34 if L > 2 else 0.40)
+    # The spare on the hood, lying flat.
+    sx = (-fr.hl + 0.04 + hood) / 2
+    sr = min(0.24, (hood + fr.hl - 0.04) / 2 - 0.04)
+    m.cylinder(sx, 0.04, 0, sr, 0.07, TYRE, 1, n=10)
+    m.cylinder(sx, 0.11, 0, sr * 0.5, 0.012, HUB, 1, n=10)
+    # Upright windshield with a lamp bar on its frame.
+    m.box(hood, 0.04, -hw + 0.04, hood + 0.05, 0.30, hw - 0.04, GLASS, 1)
+    m.box(hood - 0.01, 0.28, -hw, hood + 0.07, 0.33, hw, DARK, 1)
+    for i in range(4):
+        z = -0.39 + i * 0.26
+        m.cylinder(hood + 0.03, 0.33, z, 0.055, 0.04, HEAD, 1, n=8)
+    # The soft top, ribbed, over the seats behind the windshield.
+    t0, t1 = hood + 0.1, rear - 0.08
+    top = 0.36
+    m.cbox(t0, 0.04, -(hw - 0.05), t1, top, hw - 0.05, CANVAS, 0, c=0.07)
+    n_ribs = max(2, int((t1 - t0) / 0.32))
+    for i in range(1, n_ribs):
+        x = t0 + (t1 - t0) * i / n_ribs
+        m.decal_y(x - 0.025, -(hw - 0.12), x + 0.025, hw - 0.12, top + 0.004, CANVAS_RIB, 0)
+    # Fender flares over the wheels, a grille and a heavy front bumper.
     for x in fr.wx:
         for s in (-1, 1):
-            z0, z1 = sorted((s * (fr.hw + 0.05), s * (hw - 0.1)))
-            m.box(x - r - 0.06, -0.08, z0, x + r + 0.06, -0.02, z1, BUMPER, 1)
-    with m.at(translate(fr.hl + 0.01, -0.05, 0), rot_y(90)):
-        m.wheel(0, 0, 0.06, 0.22, 0.12, TYRE, HUB)
-    m.cbox(-fr.hl - 0.06, -0.34, -hw - 0.02, -fr.hl + 0.06, -0.22, hw + 0.02, BUMPER, 1, c=0.03)
-    add_lights(m, fr, y0=-0.12, y1=-0.02, zin=0.08)
-    add_wheels(m, fr, r=r, width=0.22, out=0.06)
+            z0, z1 = sorted((s * (hw - 0.04), s * 0.9))
+            m.cbox(x - r - 0.05, -0.06, z0, x + r + 0.05, 0.0, z1, BUMPER, 1, c=0.02)
+    for i in range(5):
+        z = -0.3 + i * 0.15
+        m.decal_x(z - 0.03, -0.22, z + 0.03, -0.02, -fr.hl + 0.034, BLACK)
+    m.cbox(-fr.hl - 0.04, -0.36, -hw - 0.06, -fr.hl + 0.08, -0.22, hw + 0.06, BUMPER, 1, c=0.03)
+    m.cbox(rear - 0.06, -0.36, -hw + 0.04, rear + 0.04, -0.24, hw - 0.04, BUMPER, 1, c=0.03)
+    add_lights(m, fr, y0=-0.14, y1=-0.04, zin=0.2, front_x=-fr.hl + 0.04, rear_x=rear)
+    for x in fr.wx:
+        for s in (-1, 1):
+            m.wheel(x, GROUND + r, s * wz, r, wheel_w, TYRE, HUB)
     return m
 
 
@@ -448,16 +468,28 @@ def tow(L):
     for s in (-1, 1):
         m.cylinder(cab0 + 0.35, 0.36, s * 0.4, 0.08, 0.09, AMBER, 1, n=8)
     m.box(cab0 + 0.3, 0.36, -0.3, cab0 + 0.4, 0.39, 0.3, DARK, 1)
-    # The deck, a striped boom rising to the rear, and the hook.
-    m.box(cab1 + 0.05, -0.06, -hw + 0.06, fr.hl - 0.02, -0.03, hw - 0.06, DARK, 1)
+    # A bare metal deck (the one light, unpainted back among the skins), hazard stripes along its
+    # tail, a striped boom rising to the rear and the hook.
+    d0, d1 = cab1 + 0.05, fr.hl - 0.02
+    m.box(d0, -0.06, -hw + 0.12, d1, -0.02, hw - 0.12, STEEL, 1)
+    for s in (-1, 1):
+        z0, z1 = sorted((s * hw, s * (hw - 0.13)))
+        m.cbox(d0 - 0.04, -0.07, z0, d1, 0.04, z1, WHITE, 0, c=0.025)
+    for z in (-0.42, 0.0, 0.42):
+        m.decal_y(d0 + 0.08, z - 0.015, d1 - 0.2, z + 0.015, -0.014, STEEL_DARK)
+    n = 6
+    for i in range(n):
+        z0 = -hw + 0.12 + i * (2 * hw - 0.24) / n
+        z1 = z0 + (2 * hw - 0.24) / n
+        m.decal_y(d1 - 0.14, z0, d1, z1, -0.012, YELLOW if i % 2 == 0 else BLACK)
     base = cab1 + 0.15
     reach = fr.hl - base + 0.05
     ang = math.degrees(math.atan2(0.35, reach))
     with m.at(translate(base, 0.0, 0), rot_z(ang)):
         length = math.hypot(reach, 0.35)
         for i in range(4):
-            m.box(i * length / 4, -0.06, -0.09, (i + 1) * length / 4, 0.06, 0.09, YELLOW if i % 2 == 0 else BLACK, 1)
-    m.cbox(base - 0.12, -0.06, -0.2, base + 0.12, 0.1, 0.2, DARK, 1, c=0.03)
+            m.box(i * length / 4, -0.06, -0.11, (i + 1) * length / 4, 0.06, 0.11, YELLOW if i % 2 == 0 else BLACK, 1)
+    m.cbox(base - 0.14, -0.06, -0.24, base + 0.14, 0.12, 0.24, DARK, 1, c=0.03)
     m.box(fr.hl + 0.02, -0.05, -0.015, fr.hl + 0.05, 0.33, 0.015, BLACK, 1)
     m.cbox(fr.hl - 0.02, -0.12, -0.06, fr.hl + 0.1, -0.03, 0.06, CHROME, 1, c=0.02)
     add_bumpers(m, fr)

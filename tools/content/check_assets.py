@@ -5,15 +5,18 @@
   keys; every component type is registered by the engine or the game (read from their sources),
   with only declared fields where the registration lists them;
 - every model, picture, clip and sound a template names exists and reads: .glb structure,
-  PNG decoding, clip tracks, WAV / Ogg headers;
+  PNG decoding, clip tracks, WAV / Ogg Vorbis headers; the game's sounds (assets/Sound) are
+  Ogg Vorbis only;
 - every path the game asks for by name exists (car templates and skins, road, railing, scenery,
   themes, pedestrian, barrier, expression faces, skin and theme pictures, the fourteen sounds);
+- every car skin model stays on its cells: L long and under 2 wide, on the ground at y = -0.5;
 - level images 1..N (the levels the level tool ships) are consecutive, portrait, six to sixteen cells
   wide and high, each car a two-wide block of its own colour, the pedestrian's path a simple
   chain; each is solved again and must be winnable in the number of flicks levels.json records,
-  with the reachable positions and dead ends it records; no flick may run along the pedestrian's
-  path or stop on it, she must be able to stand clear of every car that crosses it, and on a
-  level with her the recorded solution crosses her path at least once;
+  with the reachable positions and dead ends it records; every flick that meets the pedestrian's
+  path must be one the player can time (she can stand clear of every car that crosses it), parking
+  on her path must never win faster, and on a level with her the lot cannot be emptied without
+  crossing her path (the recorded solution crosses it);
 - the main scene holds each manager the game reaches through its Instance exactly once, and no
   source of the sound pool is set to loop (only the game's loop sound turns looping on);
 - the test fixture level images read.
@@ -33,9 +36,11 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 from levels import SHIPPED_LEVELS, LevelError, Solver, pedestrian_problems, read_lot  # noqa: E402
-from meshkit import check_glb  # noqa: E402
+from meshkit import check_glb, glb_bounds  # noqa: E402
 from pngkit import decode_png  # noqa: E402
 
+# Half a car's width, from its axis: its two cells less a gap that keeps side-by-side cars apart.
+CAR_HALF_WIDTH = 0.95
 SOUND_TYPES = ["CarOver", "BuildHouse", "OnButtonClick", "CarDrift", "CarEnginel", "CarHit", "Confetti", "CarHorn",
                "Win", "Sea", "LevelUp", "Woman", "Fail", "CollectCoin"]
 NODE_KEYS = {"name", "tag", "layer", "active", "persistent", "transform", "components", "children", "rect"}
@@ -69,6 +74,22 @@ def document_paths():
     paths += [(f"Theme/{t}/{p}", "png") for t in range(1, 10) for p in (1, 2)]
     paths += [(f"Sound/{name}", "sound") for name in SOUND_TYPES]
     return paths
+
+
+def vorbis_problem(data):
+    """None when data starts as an Ogg Vorbis stream of one or two channels at 8..96 kHz, else
+    what is wrong: the identification header is the first packet of the first page."""
+    if len(data) < 27 or data[:4] != b"OggS" or data[4] != 0:
+        return "not an Ogg file"
+    segments = data[26]
+    packet = data[27 + segments:]
+    if len(packet) < 16 or packet[:7] != b"\x01vorbis":
+        return "an Ogg file without a Vorbis stream"
+    channels = packet[11]
+    rate = struct.unpack("<I", packet[12:16])[0]
+    if channels not in (1, 2) or not 8000 <= rate <= 96000:
+        return f"Vorbis of {channels} channels at {rate} Hz"
+    return None
 
 
 def statement_end(text, pos):
@@ -171,8 +192,9 @@ class Checker:
         self.checked["sounds"] += 1
         if ext == ".ogg":
             with open(full, "rb") as f:
-                if f.read(4) != b"OggS":
-                    self.problem(path, "not an Ogg file")
+                p = vorbis_problem(f.read())
+            if p:
+                self.problem(path, p)
             return
         try:
             with wave.open(full, "rb") as w:
@@ -322,7 +344,11 @@ class Checker:
                 self.problem(where, "cannot be won")
                 continue
             if r["unsafeMoves"]:
-                self.problem(where, f"{r['unsafeMoves']} flicks run along the pedestrian's path or stop on it")
+                self.problem(where, f"{r['unsafeMoves']} flicks meet the pedestrian where she cannot be waited out")
+            if r["parkedShorter"]:
+                self.problem(where, "parking on the pedestrian's path wins in fewer flicks than levels.json records")
+            if r["pathAvoidable"]:
+                self.problem(where, "the lot can be emptied without crossing the pedestrian's path")
             for p in pedestrian_problems(lot):
                 self.problem(where, p)
             rec = records.get(i)
@@ -403,8 +429,43 @@ class Checker:
                 except (ValueError, OSError) as e:
                     self.problem(f"fixture {name}", f"unreadable: {e}")
 
+    # -- the sound folder --
+    def check_sound_folder(self):
+        # Ogg Vorbis is a tenth of the size of PCM; a stray WAV would ship beside it, unused.
+        folder = os.path.join(self.assets, "Sound")
+        for name in sorted(os.listdir(folder)) if os.path.isdir(folder) else []:
+            if not name.endswith(".ogg"):
+                self.problem(f"Sound/{name}", "the game's sounds ship as Ogg Vorbis (.ogg) only")
+
+    # -- the car skins' footprints --
+    def check_car_footprints(self):
+        # A skin that reached past its cells would overlap the car beside it on the lot, where
+        # cars touch end to end and side by side; the colliders are the templates', not the model's.
+        for skin in range(1, 13):
+            for length in (2, 3, 4):
+                path = f"Models/Cars/{skin}/{length}x2"
+                full = self.file(path, ".glb")
+                if not os.path.isfile(full):
+                    continue  # reported as missing by the template that names it
+                try:
+                    with open(full, "rb") as f:
+                        lo, hi = glb_bounds(f.read())
+                except ValueError as e:
+                    self.problem(path, f"no bounds: {e}")
+                    continue
+                eps = 1e-3
+                if max(-lo[0], hi[0]) > length / 2 + eps:
+                    self.problem(path, f"reaches {max(-lo[0], hi[0]):.3f} along its axis, past the {length / 2} of "
+                                       f"its {length} cells")
+                if max(-lo[2], hi[2]) > CAR_HALF_WIDTH + eps:
+                    self.problem(path, f"reaches {max(-lo[2], hi[2]):.3f} to the side, past {CAR_HALF_WIDTH}")
+                if lo[1] < -0.5 - eps:
+                    self.problem(path, f"reaches {lo[1]:.3f} below the ground at -0.5")
+
     def run(self):
         self.check_trees()
+        self.check_car_footprints()
+        self.check_sound_folder()
         self.check_documents()
         self.check_levels()
         self.check_main_scene()

@@ -32,7 +32,7 @@ MAX_SIDE = MAX_SLIDE + 1
 # (levels 44, 64, 82, 83, 92 and 99 leave a car in the lot; 42 has a pedestrian the solution
 # never meets): the longest prefix that is proven in the game.
 LEVEL_IMAGES = 105
-SHIPPED_LEVELS = 41
+SHIPPED_LEVELS = 105
 
 
 class LevelError(ValueError):
@@ -174,14 +174,26 @@ def lot_png(width, height, pixels):
 
 # ---- solving ----
 
+# The pedestrian's part of a position: None while she walks her whole path (no car stands on it),
+# else (k, d): she stands on path cell k, facing path cell k + d, where a car stands, and waits.
+WALKING = None
 
 
 class Solver:
     """The sliding rules over bit masks of the lot (bit y * width + x is cell (x, y)).
 
     A position is a tuple with each car's pos (its lowest cell along its axis), or None once it
-    has left. The pedestrian's path is open ground for the cars: a flick may cross it (timing is
-    the player's part) but must never run along it, and no car may ever come to rest on it.
+    has left, followed by the pedestrian's state (WALKING or where she waits).
+
+    The pedestrian: a flick may cross her path or run along it when she can be waited clear of
+    the car's two lanes (one end of her path runs three cells or more outside them; "cross"). A
+    car that comes to rest on her path ("park") stops her: she walks up to it and waits on the
+    cell before it for as long as it stands there, facing it. A car whose way back runs through
+    that cell is then boxed in: flicking it into her loses the level ("hit", not a move), and when
+    nothing else can free it the position is a dead end, which only the restart answers. The
+    solver takes the player as patient: after a park she has walked up to the car before the
+    next flick. A flick that can meet her without a way to wait her out ("unsafe"), a car that
+    covers two separate stretches of her path, and a level that allows either are not wanted.
     """
 
     def __init__(self, lot):
@@ -198,16 +210,9 @@ class Solver:
         self.red_mask = 0
         for x, y in lot.red:
             self.red_mask |= bit(x, y)
-        # Path cells a car of each axis would run along: a cell joined to the path above or below
-        # is walked along z, one joined left or right along x.
-        red = self.red
-        self.along = {"Z": 0, "X": 0}
-        for x, y in lot.red:
-            if (x, y + 1) in red or (x, y - 1) in red:
-                self.along["Z"] |= bit(x, y)
-            if (x + 1, y) in red or (x - 1, y) in red:
-                self.along["X"] |= bit(x, y)
-        self.limit, self.body, self.lead = [], [], []
+        self.path = lot.walk_path()
+        self.path_bits = [bit(x, y) for x, y in self.path]
+        self.limit, self.body, self.lead, self.lanes = [], [], [], []
         for car in self.cars:
             limit = self.h if car.axis == "Z" else self.w
             if car.axis == "Z":
@@ -220,12 +225,30 @@ class Solver:
                 for k in range(car.length):
                     m |= line[p + k]
                 body.append(m)
+            lanes = 0
+            for m in line:
+                lanes |= m
             self.limit.append(limit)
             self.lead.append(line)
             self.body.append(body)
+            self.lanes.append(lanes)
+        # The ends of her path where she stands clear of each car's lanes with her next two steps.
+        n = len(self.path_bits)
+        self.clear_ends = []
+        for lanes in self.lanes:
+            ends = []
+            if n >= 3:
+                if not any(b & lanes for b in self.path_bits[:3]):
+                    ends.append(0)
+                if not any(b & lanes for b in self.path_bits[-3:]):
+                    ends.append(n - 1)
+            self.clear_ends.append(ends)
 
     def start(self):
-        return tuple(c.pos for c in self.cars)
+        return tuple(c.pos for c in self.cars) + (WALKING,)
+
+    def goal(self):
+        return tuple(None for _ in self.cars) + (WALKING,)
 
     def cells_of(self, car, pos):
         if car.axis == "Z":
@@ -234,14 +257,16 @@ class Solver:
 
     def occupied_mask(self, state):
         occ = self.static_mask
-        for i, pos in enumerate(state):
+        for i in range(len(self.cars)):
+            pos = state[i]
             if pos is not None:
                 occ |= self.body[i][pos]
         return occ
 
     def occupied(self, state, skip=-1):
         occ = set()
-        for i, (car, pos) in enumerate(zip(self.cars, state)):
+        for i, car in enumerate(self.cars):
+            pos = state[i]
             if pos is not None and i != skip:
                 occ.update(self.cells_of(car, pos))
         return occ
@@ -283,105 +308,182 @@ class Solver:
             k += 1
         return out
 
+    # -- the pedestrian --
+    def covered(self, state):
+        """The path cells cars stand on, as a list of booleans in walking order."""
+        occ = self.occupied_mask(state) & ~self.static_mask
+        return [bool(b & occ) for b in self.path_bits]
+
+    @staticmethod
+    def walk_up(covered, k, d):
+        """Where she ends walking from path cell k in direction d: (k', d') before a car, or
+        WALKING when no car stands on her path."""
+        n = len(covered)
+        for _ in range(2):
+            while 0 <= k + d < n and not covered[k + d]:
+                k += d
+            if 0 <= k + d < n:
+                return k, d
+            d = -d  # the end of her path: she turns
+        return WALKING
+
+    @staticmethod
+    def one_stretch(covered):
+        """Whether the covered cells of her path form at most one unbroken stretch per car is
+        checked by the caller; this tells whether covered forms one stretch at all."""
+        marks = [i for i, c in enumerate(covered) if c]
+        return not marks or marks[-1] - marks[0] + 1 == len(marks)
+
+    def flick(self, state, occ, i, step):
+        """Car i flicked that way: None when it cannot move, else (kind, next positions, swept):
+        kind "" (meets nothing of hers), "cross", "park", "hit" (runs into her: the level is
+        lost, no position follows) or "unsafe"."""
+        r = self.slide_mask(occ, state, i, step)
+        if r is False:
+            return None
+        new, swept = r
+        nxt = state[:i] + (new,) + state[i + 1:-1]
+        her = state[-1]
+        if not self.red_mask:
+            return "", [nxt + (WALKING,)], swept
+        final = self.body[i][new] if new is not None else 0
+        meets = (swept | final) & self.red_mask
+        if her is WALKING:
+            if not meets:
+                return "", [nxt + (WALKING,)], swept
+            if not self.clear_ends[i]:
+                return "unsafe", [], swept
+            if not final & self.red_mask:
+                return "cross", [nxt + (WALKING,)], swept
+            covered = [bool(b & final) for b in self.path_bits]
+            if not self.one_stretch(covered):
+                return "unsafe", [], swept
+            # She waited at a clear end while it slid; from there she walks up to it.
+            out = []
+            for end in self.clear_ends[i]:
+                s = self.walk_up(covered, end, 1 if end == 0 else -1)
+                if s not in out:
+                    out.append(s)
+            return "park", [nxt + (s,) for s in out], swept
+        k, d = her
+        if (swept | final) & self.path_bits[k]:
+            return "hit", [], swept
+        covered = self.covered(nxt + (None,))
+        if covered[k + d]:
+            return "", [nxt + (her,)], swept
+        return "", [nxt + (self.walk_up(covered, k, d),)], swept
+
     def moves_mask(self, state):
-        """Every flick that changes something: (car index, direction, next state, mask swept)."""
+        """Every flick that changes something: (car index, direction, next state, mask swept,
+        kind); a park may have two next states (which side she waits on is the player's timing),
+        a hit or an unsafe flick none."""
         occ = self.occupied_mask(state)
         out = []
-        for i, pos in enumerate(state):
-            if pos is None:
+        for i in range(len(self.cars)):
+            if state[i] is None:
                 continue
             for step in (1, -1):
-                r = self.slide_mask(occ, state, i, step)
-                if r is False:
+                r = self.flick(state, occ, i, step)
+                if r is None:
                     continue
-                nxt = state[:i] + (r[0],) + state[i + 1:]
-                out.append((i, step, nxt, r[1]))
+                kind, nexts, swept = r
+                if not nexts:
+                    out.append((i, step, None, swept, kind))
+                for nxt in nexts:
+                    out.append((i, step, nxt, swept, kind))
         return out
 
     def moves(self, state):
         """Every flick that changes something: (car index, direction, next state, cells swept)."""
-        return [(i, step, nxt, self.mask_cells(m)) for i, step, nxt, m in self.moves_mask(state)]
-
-    def flick_kind(self, i, nxt, swept):
-        """How a flick meets the pedestrian's path: "" (not at all), "cross", "along" (runs down
-        it) or "park" (comes to rest on it)."""
-        if not swept & self.red_mask:
-            return ""
-        if swept & self.along[self.cars[i].axis]:
-            return "along"
-        if nxt[i] is not None and self.body[i][nxt[i]] & self.red_mask:
-            return "park"
-        return "cross"
+        return [(i, step, nxt, self.mask_cells(m)) for i, step, nxt, m, _ in self.moves_mask(state) if nxt is not None]
 
     def explore(self, limit=400000):
         """Breadth-first over every reachable position: distances from the start, the edges, and
-        the flicks that meet the pedestrian's path. None when there are more positions than limit."""
+        how the flicks meet the pedestrian. None when there are more positions than limit."""
         start = self.start()
         dist = {start: 0}
-        parent = {start: None}
         edges = {}
-        meets = {"cross": 0, "along": 0, "park": 0}
+        kinds = {"": 0, "cross": 0, "park": 0, "hit": 0, "unsafe": 0}
         queue = deque([start])
-        has_red = bool(self.red_mask)
         while queue:
             s = queue.popleft()
             succ = []
-            for i, step, nxt, swept in self.moves_mask(s):
-                if has_red:
-                    kind = self.flick_kind(i, nxt, swept)
-                    if kind:
-                        meets[kind] += 1
-                succ.append(nxt)
+            for i, step, nxt, _, kind in self.moves_mask(s):
+                kinds[kind] += 1
+                if nxt is None:
+                    continue
+                succ.append((nxt, i, step, kind))
                 if nxt not in dist:
                     if len(dist) >= limit:
                         return None
                     dist[nxt] = dist[s] + 1
-                    parent[nxt] = (s, i, step)
                     queue.append(nxt)
             edges[s] = succ
-        return dist, parent, edges, meets
+        return dist, edges, kinds
+
+    @staticmethod
+    def shortest(edges, start, goal, allowed):
+        """A shortest list of (state, car, step, kind) from start to goal over flicks whose kind is
+        in allowed, or None."""
+        parent = {start: None}
+        queue = deque([start])
+        while queue:
+            s = queue.popleft()
+            if s == goal:
+                break
+            for nxt, i, step, kind in edges.get(s, ()):
+                if kind in allowed and nxt not in parent:
+                    parent[nxt] = (s, i, step, kind)
+                    queue.append(nxt)
+        if goal not in parent:
+            return None
+        flicks, s = [], goal
+        while parent[s] is not None:
+            s, i, step, kind = parent[s]
+            flicks.append((s, i, step, kind))
+        flicks.reverse()
+        return flicks
 
     def solve(self, limit=400000):
-        """A summary: minMoves (None if unwinnable), the solution's flicks, how many reachable
-        positions are dead ends, how the flicks meet the pedestrian's path (unsafeMoves counts
-        those that run along it or stop on it, which a level must not have)."""
+        """A summary: minMoves (None if it cannot be won without parking on her path), one
+        shortest solution's flicks with the ones that cross her path marked, the reachable
+        positions and how many are dead ends, a trap (a first flick into a dead end), and how the
+        flicks meet her: unsafeMoves counts those the player cannot time (a level must have
+        none), parkedShorter tells that parking on her path would win in fewer flicks, and
+        pathAvoidable that the lot can be emptied without meeting her path at all."""
         r = self.explore(limit)
         if r is None:
             return None
-        dist, parent, edges, meets = r
-        goal = tuple(None for _ in self.cars)
-        result = {"states": len(dist), "crossings": meets["cross"], "unsafeMoves": meets["along"] + meets["park"]}
-        if goal not in dist:
-            result.update(minMoves=None, solution=[], deadEnds=len(dist), crossing=[])
-            return result
-        flicks, s = [], goal
-        while parent[s] is not None:
-            s, i, step = parent[s]
-            flicks.append((s, i, step))
-        flicks.reverse()
-        # Which flicks of the solution cross the path: before those the player waits for her.
-        crossing = []
-        for s, i, step in flicks:
-            r2 = self.slide_mask(self.occupied_mask(s), s, i, step)
-            nxt = s[:i] + (r2[0],) + s[i + 1:]
-            crossing.append(self.flick_kind(i, nxt, r2[1]) == "cross")
+        dist, edges, kinds = r
+        start, goal = self.start(), self.goal()
+        result = {"states": len(dist), "crossings": kinds["cross"], "parks": kinds["park"], "hits": kinds["hit"],
+                  "unsafeMoves": kinds["unsafe"]}
+        flicks = self.shortest(edges, start, goal, ("", "cross"))
         # Dead ends: reachable positions from which the lot can no longer be emptied.
         back = {}
         for s, succ in edges.items():
-            for n in succ:
-                back.setdefault(n, []).append(s)
-        good = {goal}
-        queue = deque([goal])
+            for nxt, _, _, _ in succ:
+                back.setdefault(nxt, []).append(s)
+        good = {goal} if goal in dist else set()
+        queue = deque(good)
         while queue:
             s = queue.popleft()
-            for p in back.get(s, []):
+            for p in back.get(s, ()):
                 if p not in good:
                     good.add(p)
                     queue.append(p)
-        # A trap: a first flick from the start that leads into a dead end, if there is one.
-        trap = next(((i, step) for i, step, nxt, _ in self.moves_mask(self.start()) if nxt not in good), None)
-        result.update(minMoves=dist[goal], solution=[(i, step) for _, i, step in flicks], deadEnds=len(dist) - len(good),
-                      crossing=crossing, trap=trap)
+        if flicks is None:
+            result.update(minMoves=None, solution=[], deadEnds=len(dist) - len(good), crossing=[], trap=None,
+                          parkedShorter=False, pathAvoidable=False)
+            return result
+        # A trap: a first flick from the start that leads into a dead end, if there is one
+        # (one that parks on her path first: the test of the trap in the game plays it).
+        into = sorted(((kind != "park", i, -step) for nxt, i, step, kind in edges[start] if nxt not in good))
+        trap = (into[0][1], -into[0][2]) if into else None
+        avoidable = bool(self.red_mask) and self.shortest(edges, start, goal, ("",)) is not None
+        result.update(minMoves=len(flicks), solution=[(i, step) for _, i, step, _ in flicks],
+                      deadEnds=len(dist) - len(good), crossing=[kind == "cross" for _, _, _, kind in flicks],
+                      trap=trap, parkedShorter=dist[goal] < len(flicks), pathAvoidable=avoidable)
         return result
 
     def rounds(self):
@@ -393,17 +495,25 @@ class Solver:
         """
         state = self.start()
         rounds = 0
-        while any(p is not None for p in state):
-            leaving = {i for i, _, nxt, _ in self.moves_mask(state) if nxt[i] is None}
+        while any(p is not None for p in state[:-1]):
+            occ = self.occupied_mask(state)
+            leaving = set()
+            for i in range(len(self.cars)):
+                if state[i] is None:
+                    continue
+                for step in (1, -1):
+                    r = self.slide_mask(occ, state, i, step)
+                    if r is not False and r[0] is None:
+                        leaving.add(i)
             if not leaving:
                 return None
-            state = tuple(None if i in leaving else p for i, p in enumerate(state))
+            state = tuple(None if i in leaving else p for i, p in enumerate(state[:-1])) + (WALKING,)
             rounds += 1
         return rounds
 
     def free_at_start(self):
         """How many cars can leave with one flick from the start."""
-        return len({i for i, _, nxt, _ in self.moves_mask(self.start()) if nxt[i] is None})
+        return len({i for i, _, nxt, _, _ in self.moves_mask(self.start()) if nxt is not None and nxt[i] is None})
 
 
 def direction_name(car, step):

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Remakes all generated content, then checks it: models and templates, pictures, sounds,
-levels (with their fixtures). Every generator is seeded, so a second run writes the same bytes.
+levels (with their fixtures) and the table of their fewest moves that the game reads. Every
+generator is seeded, so a second run writes the same bytes.
 
     tools/content/make_content.py            everything (pictures take about a minute)
     tools/content/make_content.py --skip-pictures
@@ -29,6 +30,7 @@ def main():
         run("make_pictures.py")
     run("make_sounds.py")
     run("make_levels.py")
+    run("make_level_moves.py")
     run("check_assets.py")
 
 

@@ -45,33 +45,47 @@ PALETTE = [(30, 144, 255), (50, 205, 50), (255, 165, 0), (148, 0, 211), (0, 206,
 BLACK_CELL = (0, 0, 0, 255)
 
 # The search's bound on reachable positions: larger lots are rejected rather than proven slowly.
-STATE_LIMIT = 15000
+STATE_LIMIT = 12000
+# Tries per car or piece of scenery added, and builds per level.
+TRIES = 8
+ATTEMPTS = 12
+# Levels built at once (one process each).
+WORKERS = 6
 
 
 class Brief:
     """What one level should be: lot size, cars, how many extra flicks its cars must make (cars
-    that make way and come back), whether a wrong flick may trap the player, scenery inside the
-    lot, and where the pedestrian walks ("" for nobody, "row" or "column")."""
+    that make way and come back), whether a wrong flick may trap the player (a car that parks on
+    the pedestrian's path and is boxed in by her), scenery inside the lot, and where the
+    pedestrian walks ("" for nobody, "row", "column", or "corner" for a path that turns)."""
 
-    def __init__(self, width, height, cars, extra=0, dead=False, scenery=0, railings=2, path="", note=""):
+    def __init__(self, width, height, cars, extra=0, trap=False, scenery=0, railings=2, path="", note=""):
         self.width, self.height, self.cars = width, height, cars
-        self.extra, self.dead, self.scenery, self.railings, self.path = extra, dead, scenery, railings, path
+        self.extra, self.trap, self.scenery, self.railings = extra, trap, scenery, railings
+        self.path = "corner" if trap else path
         self.note = note
 
 
-def lot_size(cars, extra=0):
-    """A portrait lot about half full: width 6 to 10, height up to 16; a lot with cars that must
-    make way is at least 8 x 11 (the room the manoeuvre takes)."""
-    width = 6 if cars <= 5 else 7 if cars <= 7 else 8 if cars <= 10 else 9 if cars <= 13 else 10
+def lot_size(cars, extra=0, wave=0, trap=False):
+    """A portrait lot: width 6 to 10 by the number of cars, height up to 16; later waves leave
+    more room round the cars (bigger lots, longer slides). A lot with cars that must make way is
+    at least 8 x 11 (the room the manoeuvre takes); with two such cars, or one and a trap,
+    10 x 16."""
+    width = 6 if cars <= 5 else 7 if cars <= 7 else 8 if cars <= 10 else 9 if cars <= 12 else 10
+    fill = 0.52 - 0.012 * wave
     if extra:
         width = max(width, 8)
-    height = round(cars * 6 / 0.52 / width) + 1
-    return width, max(width + (3 if extra else 2), min(MAX_SIDE, height))
+    height = max(width + (3 if extra else 2), min(MAX_SIDE, round(cars * 6 / fill / width) + 1))
+    if extra >= 2 or (extra and trap):
+        width, height = 10, MAX_SIDE
+    return width, height
 
 
 def curve():
-    """The briefs of levels 1..105: five teaching levels, then ten waves of ten. Within a wave the
-    levels rise to a peak at its ninth level; the tenth is a relief level, small and direct."""
+    """The briefs of levels 4..105: two more teaching levels, then ten waves of ten. Within a
+    wave the levels rise to a peak at its ninth level; the tenth is a relief level, small and
+    direct. Each wave starts a little above the one before; from the third wave on a wrong flick
+    can trap the player, from the sixth on most levels have such a trap."""
     briefs = {}
     # Teaching: level 1 one free car, 2 a blocker, 3 a car that must move twice; 4 and 5 put them
     # together.
@@ -81,24 +95,26 @@ def curve():
         for j in range(10):
             n = 6 + 10 * k + j
             if j == 9:
-                cars = 3 + k // 2
+                cars = 3 + k // 3
                 w, h = lot_size(cars)
                 briefs[n] = Brief(w, h, cars, railings=1, scenery=k // 4, note="relief")
                 continue
-            cars = min(12, 4 + k // 2 + (j * (5 + k // 3)) // 8 + (1 if j == 8 else 0))
             if k == 0:
                 extra = 1 if j >= 5 else 0
-            elif k < 4:
+            elif k < 3:
                 extra = 2 if j == 8 else 1 if j >= 3 else 0
             else:
-                extra = (3 if k >= 6 else 2) if j == 8 else 2 if j >= 6 else 1 if j >= 2 else 0
-            extra = min(extra, cars // 4)
-            w, h = lot_size(cars, extra)
-            dead = (k >= 1 and j >= 4) or (k >= 4 and j >= 2)
+                extra = 2 if j >= 7 else 1 if j >= 1 else 0
+            trap = (k >= 2 and 4 <= j <= 8) or (k >= 5 and j >= 1)
+            cars = min(13, 4 + k // 2 + (j * (4 + k // 2) + 4) // 8 + (1 if j == 8 else 0))
+            cars = max(cars, 4 * extra + trap + 1)
+            w, h = lot_size(cars, extra, k, trap)
+            if trap:
+                h = max(h, 12)
             path = ""
-            if (n >= 9 and n % 3 == 0) or (k >= 2 and j == 8):
+            if not trap and n >= 9 and j % 3 == 0:
                 path = "row" if (n // 3) % 2 else "column"
-            briefs[n] = Brief(w, h, cars, extra=extra, dead=dead, scenery=1 + k // 2 + j // 4,
+            briefs[n] = Brief(w, h, cars, extra=extra, trap=trap, scenery=min(4, 1 + k // 3 + j // 4) if k else j // 5,
                               railings=2 + k // 3, path=path, note="peak" if j == 8 else "")
     return briefs
 
@@ -185,6 +201,44 @@ def gadget_pieces(rng, lot_w, lot_h):
     return place_gadget(transpose, fx, fy, rng.randrange(0, lot_w - tw + 1), rng.randrange(0, lot_h - th + 1))
 
 
+def trap_pieces(rng, lot_w, lot_h):
+    """A trap: the pedestrian's path turns a corner into the lane of car K. Flicked the right way,
+    K leaves without meeting her; flicked the wrong way, it runs down her path and parks on it
+    against a piece of scenery, she walks up behind it and waits there, and K can no longer back
+    out without running into her. Drawn for K along z in a box, then turned, mirrored and placed
+    at a random spot of the lot: (K's cells, scenery cells, path cells in walking order), or None
+    when it does not fit."""
+    transpose = rng.random() < 0.5
+    fx, fy = rng.random() < 0.5, rng.random() < 0.5
+    cw, ch = (lot_h, lot_w) if transpose else (lot_w, lot_h)
+    length = rng.choice((2, 3))
+    leg_across = rng.randint(3, 5)           # her path's run across K's lane, from the corner
+    below = rng.randrange(length)            # her path ends that far above K's parked end
+    above = rng.randint(1, 3)                # path cells between K parked and the corner
+    gap = rng.randrange(2)                   # rows between the corner and K at the start
+    # In the box: K's other column is x = 0, her path comes down x = 1; the scenery piece that
+    # stops K is at (0, 0), so K parks on rows 1 .. length.
+    bw, bh = 2 + leg_across, 1 + length + above + 1 + gap + length
+    if bw > cw or bh > ch:
+        return None
+    ox, oy = rng.randrange(cw - bw + 1), rng.randrange(ch - bh + 1)
+    corner = length + above
+    k_from = corner + 1 + gap
+
+    def at(x, y):
+        x, y = ox + x, oy + y
+        if fx:
+            x = cw - 1 - x
+        if fy:
+            y = ch - 1 - y
+        return (y, x) if transpose else (x, y)
+    k_cells = [at(x, y) for x in (0, 1) for y in range(k_from, k_from + length)]
+    path = [at(1, y) for y in range(1 + below, corner + 1)] + [at(1 + k, corner) for k in range(1, leg_across + 1)]
+    if corner - below < 3:
+        return None  # she needs three cells of the leg to stand clear of cars crossing it
+    return k_cells, [at(0, 0)], path
+
+
 def full_lot(brief, pix):
     """The Lot the level builder would read from pix (the far corner marked so the lot has its
     full size)."""
@@ -195,21 +249,24 @@ def full_lot(brief, pix):
 
 
 def judge(brief, pix):
-    """(score, record of the solve, lot) of a winnable, safe lot, else None."""
+    """(score, record of the solve, lot) of a winnable lot the player can always time, else None:
+    no flick meets the pedestrian where she cannot be waited out, and parking on her path never
+    wins faster."""
     lot = full_lot(brief, pix)
     if lot.problems():
         return None
     r = Solver(lot).solve(limit=STATE_LIMIT)
-    if r is None or r["minMoves"] is None or r["unsafeMoves"]:
+    if r is None or r["minMoves"] is None or r["unsafeMoves"] or r["parkedShorter"]:
         return None
     if lot.red and pedestrian_problems(lot):
         return None
     extra = r["minMoves"] - len(lot.cars)
     share = r["deadEnds"] / r["states"]
     score = 100 * min(extra, brief.extra) - 100 * max(0, extra - brief.extra - 1)
-    score += 60 * min(share, 0.3) if brief.dead else -300 * share
+    score += (40 + 100 * min(share, 0.4)) if r["deadEnds"] else (-200 if brief.trap else 0)
     if lot.red:
-        score += 30 * min(2, sum(r["crossing"]))
+        score += 0 if r["pathAvoidable"] else 60
+        score += 10 * min(3, sum(r["crossing"]))
     score += r["minMoves"] + 0.001 * r["states"] ** 0.5
     return score, r, lot
 
@@ -230,22 +287,31 @@ def plan_path(brief, rng):
     return []
 
 
+def runs_along(axis, lane, path):
+    """Whether a car of that axis in that lane would lie along her path (two path cells next to
+    each other along its axis inside its lanes)."""
+    cells = set(path)
+    lanes = (lane, lane + 1)
+    for x, y in path:
+        if axis == "Z" and x in lanes and (x, y + 1) in cells:
+            return True
+        if axis == "X" and y in lanes and (x + 1, y) in cells:
+            return True
+    return False
+
+
 def random_car(brief, rng, pix, color, path):
     """A car at a random free spot (not lying along the path), or None."""
     w, h = brief.width, brief.height
-    rows = {y for _, y in path} if brief.path == "row" else set()
-    cols = {x for x, _ in path} if brief.path == "column" else set()
     for _ in range(60):
         length = rng.choices((2, 3, 4), weights=(3, 5, 3))[0]
         axis = "Z" if length == 2 else rng.choice(("X", "Z"))
         if axis == "Z":
             lane, pos = rng.randrange(0, w - 1), rng.randrange(0, h - length + 1)
-            if cols & {lane, lane + 1}:
-                continue
         else:
             lane, pos = rng.randrange(0, h - 1), rng.randrange(0, w - length + 1)
-            if rows & {lane, lane + 1}:
-                continue
+        if path and runs_along(axis, lane, path):
+            continue
         cells = car_cells(axis, lane, pos, length)
         if any(c in pix for c in cells):
             continue
@@ -256,20 +322,57 @@ def random_car(brief, rng, pix, color, path):
     return None
 
 
+def crossing_car(brief, rng, pix, color, path):
+    """A car whose only way out crosses her path: it stands across the path, a cell or more off
+    it, with a piece of scenery (or a railing) at its back. None when none fits."""
+    w, h = brief.width, brief.height
+    cells_on_path = set(path)
+    for _ in range(60):
+        x, y = rng.choice(path)
+        # Across the path: along z where she walks along x there, and the other way round.
+        along_x = (x + 1, y) in cells_on_path or (x - 1, y) in cells_on_path
+        axis = "Z" if along_x else "X"
+        length = rng.choice((2, 3)) if axis == "Z" else 3
+        lane = (x - rng.randrange(2)) if axis == "Z" else (y - rng.randrange(2))
+        limit_across, limit_along = (w, h) if axis == "Z" else (h, w)
+        if lane < 0 or lane + 1 >= limit_across or runs_along(axis, lane, path):
+            continue
+        at = y if axis == "Z" else x
+        gap = rng.randint(1, 3)
+        if rng.random() < 0.5:
+            pos, back = at + gap, at + gap + length      # past the path; held from behind further on
+        else:
+            pos, back = at - gap - length + 1, at - gap - length
+        if pos < 0 or pos + length > limit_along or not 0 <= back < limit_along:
+            continue
+        cells = car_cells(axis, lane, pos, length)
+        stopper = (lane + rng.randrange(2), back) if axis == "Z" else (back, lane + rng.randrange(2))
+        if any(c in pix for c in cells) or stopper in pix or stopper in cells_on_path:
+            continue
+        out = dict(pix)
+        for c in cells:
+            out[c] = color
+        out[stopper] = WHITE
+        return out
+    return None
+
+
 def attempt(brief, rng):
-    """One build: path, railings, gadgets, then cars and scenery added one at a time, each the
-    best of a few tries that keeps the lot winnable and safe. None when it gets stuck."""
+    """One build: the gadgets, the trap or the path, railings, then cars and scenery added one at a
+    time, each the best of a few tries that keeps the lot winnable and safe. None when it gets
+    stuck."""
     w, h = brief.width, brief.height
     pix = {(w - 1, h - 1): WHITE}  # the lot's extent is set by its farthest non-black cell
     placed = 0
-    # The gadgets first, each kept only where it works in this lot (it adds its extra flick).
+    path = []
     best = judge(brief, pix)
     if best is None:
         return None
+    # The gadgets, each kept only where it works in this lot (it adds its extra flick).
     for _ in range(brief.extra):
         if placed + 4 > brief.cars:
             break
-        for _ in range(20):
+        for _ in range(25):
             g = gadget_pieces(rng, w, h)
             if g is None:
                 break
@@ -289,8 +392,26 @@ def attempt(brief, rng):
     floor = best[1]["minMoves"] - len(best[2].cars)
     if floor < min(brief.extra, brief.cars // 4):
         return None
-    path = []
-    if brief.path:
+    # The trap: a car, a piece of scenery and the whole path, kept where the extra flicks stay.
+    if brief.trap:
+        for _ in range(40):
+            t = trap_pieces(rng, w, h)
+            if t is None:
+                continue
+            k_cells, white, cells = t
+            if any(c in pix for c in k_cells + cells) or any(pix.get(c, WHITE) != WHITE for c in white):
+                continue
+            cand = dict(pix)
+            cand.update({c: RED for c in cells})
+            cand.update({c: WHITE for c in white})
+            cand.update({c: PALETTE[placed] + (255,) for c in k_cells})
+            j = judge(brief, cand)
+            if j and j[1]["deadEnds"] and j[1]["minMoves"] - len(j[2].cars) >= floor:
+                pix, best, path, placed = cand, j, cells, placed + 1
+                break
+        if not path:
+            return None
+    if brief.path and not path:
         for _ in range(80):
             cells = plan_path(brief, rng)
             if any(c in pix for c in cells):
@@ -303,6 +424,19 @@ def attempt(brief, rng):
                 break
         if not path:
             return None
+
+    def keeps(j):
+        return j and j[1]["minMoves"] - len(j[2].cars) >= floor and (j[1]["deadEnds"] or not brief.trap)
+    # A car whose only way out crosses her path, so that timing is part of the puzzle.
+    if path and placed < brief.cars:
+        for _ in range(30):
+            cand = crossing_car(brief, rng, pix, PALETTE[placed] + (255,), path)
+            if cand is None:
+                continue
+            j = judge(brief, cand)
+            if keeps(j) and not j[1]["pathAvoidable"]:
+                pix, best, placed = cand, j, placed + 1
+                break
     # Railing runs along the border, each kept only when the lot stays as good.
     for _ in range(brief.railings):
         side = rng.choice(("left", "right", "bottom", "top"))
@@ -315,16 +449,18 @@ def attempt(brief, rng):
             y = 0 if side == "bottom" else h - 1
             x0 = rng.randrange(0, w - n + 1)
             cells = [(x0 + k, y) for k in range(n)]
+        if any(c in path for c in cells):
+            continue
         cand = dict(pix)
         for c in cells:
             cand.setdefault(c, WHITE)
         j = judge(brief, cand)
-        if j and j[1]["minMoves"] - len(j[2].cars) >= floor:
+        if keeps(j) and j[0] >= best[0] - 1:
             pix, best = cand, j
     scenery = 0
     while placed < brief.cars or scenery < brief.scenery:
         tries = []
-        for _ in range(16):
+        for _ in range(TRIES):
             if scenery < brief.scenery and (placed >= brief.cars or rng.random() < 0.3):
                 c = (rng.randrange(1, w - 1), rng.randrange(1, h - 1))
                 if c in pix:
@@ -338,7 +474,7 @@ def attempt(brief, rng):
                 if cand is None:
                     continue
             j = judge(brief, cand)
-            if j and j[1]["minMoves"] - len(j[2].cars) >= floor:
+            if keeps(j):
                 tries.append((j[0], len(tries), kind, cand, j))
         if not tries:
             if placed >= brief.cars - 1 and scenery >= brief.scenery - 1:
@@ -355,8 +491,8 @@ def attempt(brief, rng):
 def meets(brief, j):
     _, r, lot = j
     extra = r["minMoves"] - len(lot.cars)
-    ok = extra >= brief.extra and (r["deadEnds"] > 0) == brief.dead
-    return ok and (not lot.red or any(r["crossing"]))
+    ok = extra >= brief.extra and bool(r["deadEnds"]) == brief.trap and len(lot.cars) >= brief.cars - 1
+    return ok and (not lot.red or not r["pathAvoidable"])
 
 
 def generate(args):
@@ -364,7 +500,7 @@ def generate(args):
     rng = random.Random(7000 + index)
     best = None
     built = 0
-    for k in range(40):
+    for k in range(ATTEMPTS):
         a = attempt(brief, rng)
         if a is None:
             continue
@@ -375,17 +511,20 @@ def generate(args):
             best = (key, pix, j)
         if best[0][0] or built >= 3:
             break
-    if best is None:
-        return None
+    if best is None or (best[1] and best[2][2].red and best[2][1]["pathAvoidable"]):
+        return None  # a pedestrian nobody has to wait for is not wanted: a lighter brief instead
     return index, best[1], best[2][2], best[2][1], best[0][0]
 
 
 def relaxed(brief):
-    """The same brief, one demand lighter: the extra flicks first, then the pedestrian, then a
-    car less."""
+    """The same brief, one demand lighter: the extra flicks first, then the trap, then the
+    pedestrian, then a car less."""
     b = copy.copy(brief)
     if b.extra:
         b.extra -= 1
+    elif b.trap:
+        b.trap = False
+        b.path = "row"
     elif b.path:
         b.path = ""
     else:
@@ -424,11 +563,10 @@ DOC_HEAD = """# Levels and their difficulty curve
 
 The game shows the level images `assets/Level/1.png` .. `105.png` in order, then again from level
 106 on. `tools/content/make_levels.py` makes all 105 (the image format and the solver are in
-`tools/content/levels.py`) but ships only the levels up to `SHIPPED_LEVELS`: the longest run from
-level 1 that the level bot wins in the game with the recorded solutions. Beyond it some levels
-still leave a car in the lot in the game where the solver empties it (44, 64, 82, 83, 92, 99),
-and no generated level has a dead end yet. This page is written by the same tool; the numbers are
-the solver's.
+`tools/content/levels.py`), and the level bot (`tests/scenario/test_level_bot.cpp`) wins every
+one of them in the game with the solution recorded in `assets/Level/levels.json`, waiting for the
+pedestrian before each flick across her path; on every level with a trap it also plays the trap
+and shows the car boxed in. This page is written by the same tool; the numbers are the solver's.
 
 How the curve is built:
 
@@ -436,38 +574,60 @@ How the curve is built:
   blocker goes first. 3: a car that must move twice: it slides aside to let a car out, then comes
   back out the other way once the cars that held that way are gone. 4 and 5 put these together.
 - **Ten waves of ten (6..105).** Within a wave the levels rise (more cars, bigger lots, more
-  cars that must make way and come back, scenery inside the lot, dead ends) to a peak at the
-  wave's ninth level; the tenth is a relief level, small and direct. Each wave starts a little
-  above the one before.
+  cars that must make way and come back, scenery inside the lot, traps) to a peak at the wave's
+  ninth level; the tenth is a relief level, small and direct. Each wave starts a little above the
+  one before, and later waves leave more room round the cars.
 - **Extra flicks** are flicks beyond one per car: cars that must make way and come back.
+- **The pedestrian** walks her path back and forth. On every level with her, the lot cannot be
+  emptied without crossing her path, so the player times those flicks; every level stays
+  winnable by waiting until she has walked clear (one end of her path always runs three cells or
+  more outside the lanes of any car that can meet it). She waits in front of a car that stands on
+  her path, for as long as it stands there.
 - **Dead ends** are reachable positions from which the lot can no longer be emptied (the restart
-  button answers them); the share is of all reachable positions.
-- **The pedestrian** walks a straight path inside the lot. Cars may cross it but never run along
-  it or stop on it; at least one flick of the shortest solution crosses it, so the player times
-  that flick, and every level stays winnable by waiting until she has walked clear (one end of
-  her path always runs three cells or more outside any lane that crosses it).
+  button answers them); the share is of all reachable positions. Sliding cars alone never make
+  one: a car that has slid can always slide back, and the solver has found no position of any
+  lot, generated or random, from which a wrong flick of cars alone loses the level. The traps
+  are the pedestrian's: her path turns a corner into the lane of a car; flicked the wrong way, the
+  car runs down her path and parks on it against a piece of scenery, she walks up behind it and
+  waits, and the car can no longer back out without running into her. From the third wave on
+  such a trap is part of the peaks, from the sixth of nearly every level.
 - Lots are 6 to 10 cells wide and up to 16 high: a car slides at most 15 cells in one flick, and
   the camera frames the lot with its road on a phone's portrait screen.
-
-| level | lot | cars | fewest flicks | extra | positions | dead ends | dead-end share | pedestrian | wave |
-|---|---|---|---|---|---|---|---|---|---|
 """
 
 
 def write_curve(records, briefs):
     lines = [DOC_HEAD]
+    # The waves at a glance.
+    lines.append("\n| wave | levels | cars | fewest flicks | levels with extra flicks | with dead ends | "
+                 "with the pedestrian |\n|---|---|---|---|---|---|---|\n")
+    groups = [("teaching", [r for r in records if r["level"] <= 5])]
+    for k in range(10):
+        groups.append((str(k + 1), [r for r in records if 6 + 10 * k <= r["level"] <= 15 + 10 * k]))
+    for name, recs in groups:
+        if not recs:
+            continue
+        lo, hi = recs[0]["level"], recs[-1]["level"]
+        cars = [r["cars"] for r in recs]
+        moves = [r["minMoves"] for r in recs]
+        lines.append(f"| {name} | {lo}..{hi} | {min(cars)}..{max(cars)} | {min(moves)}..{max(moves)} | "
+                     f"{sum(r['minMoves'] > r['cars'] for r in recs)} | {sum(r['deadEnds'] > 0 for r in recs)} | "
+                     f"{sum(r['pedestrian'] for r in recs)} |\n")
+    lines.append("\nEvery level (the bar is the fewest flicks):\n\n"
+                 "| level | lot | cars | fewest flicks | extra | positions | dead ends | dead-end share | pedestrian | "
+                 "wave | curve |\n|---|---|---|---|---|---|---|---|---|---|---|\n")
     for rec in records:
         n = rec["level"]
         b = briefs.get(n)
         extra = rec["minMoves"] - rec["cars"]
         wave = "teaching" if n <= 5 else f"{(n - 6) // 10 + 1}" + (f" ({b.note})" if b and b.note else "")
-        if b and (extra < b.extra or bool(rec["deadEnds"]) != b.dead or rec["pedestrian"] != bool(b.path)
+        if b and (extra < b.extra or bool(rec["deadEnds"]) != b.trap or rec["pedestrian"] != bool(b.path)
                   or rec["cars"] < b.cars):
             wave += ", lighter than its brief"
         share = rec["deadEnds"] / rec["states"]
         lines.append(f"| {n} | {rec['width']} x {rec['height']} | {rec['cars']} | {rec['minMoves']} | {extra} | "
                      f"{rec['states']} | {rec['deadEnds']} | {100 * share:.0f} % | {'yes' if rec['pedestrian'] else ''} | "
-                     f"{wave} |\n")
+                     f"{wave} | `{'#' * rec['minMoves']}` |\n")
     with open(DOC_PATH, "w") as f:
         f.write("".join(lines))
 
@@ -550,7 +710,7 @@ def main():
         lot = full_lot(Brief(w, h, 0), pix)
         made[n] = (pix, lot, Solver(lot).solve(), True)
     # Each level has its own seed, so the parallel run gives the same levels as a serial one.
-    with multiprocessing.Pool(min(len(briefs), os.cpu_count() or 1)) as pool:
+    with multiprocessing.Pool(min(len(briefs), os.cpu_count() or 1, WORKERS)) as pool:
         for n, pix, lot, r, ok in pool.imap_unordered(generate_level, sorted(briefs.items())):
             made[n] = (pix, lot, r, ok)
             print(f"level {n}: built{'' if ok else ' (short of its brief)'}", flush=True)

@@ -4,6 +4,7 @@ assets/Scene) and their animation clips (assets/Models/Clips).
 
     tools/content/make_models.py          write everything
     tools/content/make_models.py --stats  also print each model's size and triangle count
+    tools/content/make_models.py --only cars   just the car skins and the car templates
 
 Template shapes the game relies on:
 - Car/<L>x2: root tagged "Car" (Car, trigger BoxCollider, Rigidbody); child 0 "Body" holds the
@@ -196,6 +197,7 @@ def barrier_template():
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--stats", action="store_true")
+    ap.add_argument("--only", choices=["cars", "scenery"], help="write only this part (scenery: all but the cars)")
     args = ap.parse_args()
     sizes = []
 
@@ -205,12 +207,16 @@ def main():
         sizes.append((path, len(data), len(zlib.compress(data, 9)), m.triangle_count()))
 
     paint = {0: "Paint"}
-    for skin in range(12):
+    if args.only != "scenery":
+        for skin in range(12):
+            for length in LENGTHS:
+                model(f"Models/Cars/{skin + 1}/{length}x2", cars.build(skin, length))
+                write_json(f"Car/{skin + 1}/{length}x2", skin_template(skin, length))
         for length in LENGTHS:
-            model(f"Models/Cars/{skin + 1}/{length}x2", cars.build(skin, length))
-            write_json(f"Car/{skin + 1}/{length}x2", skin_template(skin, length))
-    for length in LENGTHS:
-        write_json(f"Car/{length}x2", car_template(length))
+            write_json(f"Car/{length}x2", car_template(length))
+    if args.only == "cars":
+        report(sizes, args.stats)
+        return
 
     model("Models/Scene/Road", scenery.road(), paint)
     model("Models/Scene/RoadCorner", scenery.road_corner(), paint)
@@ -243,8 +249,12 @@ def main():
     write_json("Models/Clips/YSelf", Y_SELF)
     write_json("Models/Clips/WomanHit", WOMAN_HIT)
 
+    report(sizes, args.stats)
+
+
+def report(sizes, stats):
     total, packed = sum(s[1] for s in sizes), sum(s[2] for s in sizes)
-    if args.stats:
+    if stats:
         for path, raw, z, tris in sizes:
             print(f"{path:36s} {raw / 1024:7.1f} KB  {z / 1024:6.1f} KB packed  {tris:5d} triangles")
     print(f"models: {len(sizes)} files, {total / 1024:.0f} KB ({packed / 1024:.0f} KB compressed)")

@@ -1,20 +1,33 @@
 #!/usr/bin/env python3
-"""Writes the fourteen game sounds, one per SoundType, as assets/Sound/<SoundType name>.wav:
-16-bit mono PCM at 22050 Hz, synthesised from tones, noise and envelopes with a fixed seed, so
-each run writes the same bytes. Sea is the background loop: its end runs into its start.
+"""Writes the fourteen game sounds, one per SoundType, as assets/Sound/<SoundType name>.ogg:
+synthesised from tones, noise and envelopes with a fixed seed into 16-bit mono PCM at 22050 Hz,
+then encoded to Ogg Vorbis by oggenc (Debian package vorbis-tools) at a fixed stream serial, so
+each run writes the same bytes on the same encoder version. Sea is the background loop: its end
+runs into its start. Old .wav copies of the sounds are removed (the engine would prefer the .ogg
+anyway, but they would still ship).
 
-    tools/content/make_sounds.py
+    tools/content/make_sounds.py            write the sounds
+    tools/content/make_sounds.py --wav DIR  also keep the PCM files in DIR
 """
 
+import argparse
 import math
 import os
 import random
+import shutil
 import struct
+import subprocess
+import sys
+import tempfile
 import wave
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 OUT = os.path.join(ROOT, "assets", "Sound")
 RATE = 22050
+# Vorbis quality (-1..10): short synthetic effects at 22 kHz mono keep their character at 1 (the
+# web download holds every sound; 3 costs 40 % more), and most of each file is then the codec's
+# own headers (about 3.5 KB a file).
+QUALITY = 1
 TAU = 2.0 * math.pi
 
 # In SoundType order: the index is the sound's value.
@@ -303,13 +316,31 @@ def write_wav(path, samples, peak=0.85, fade=True):
         w.writeframes(struct.pack(f"<{len(pcm)}h", *pcm))
 
 
+def encode(wav_path, ogg_path):
+    subprocess.run(["oggenc", "--quiet", "--quality", str(QUALITY), "--serial", "1", "--output", ogg_path, wav_path],
+                   check=True)
+
+
 def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--wav", metavar="DIR", help="keep the PCM files in DIR")
+    args = parser.parse_args()
+    if not shutil.which("oggenc"):
+        sys.exit("make_sounds: oggenc not found; install the Debian package vorbis-tools (tools/install-deps)")
     os.makedirs(OUT, exist_ok=True)
+    if args.wav:
+        os.makedirs(args.wav, exist_ok=True)
     total = 0
-    for name in SOUND_TYPES:
-        path = os.path.join(OUT, name + ".wav")
-        write_wav(path, BUILDERS[name](), peak=0.6 if name == "Sea" else 0.85, fade=name != "Sea")
-        total += os.path.getsize(path)
+    with tempfile.TemporaryDirectory() as tmp:
+        for name in SOUND_TYPES:
+            wav_path = os.path.join(args.wav or tmp, name + ".wav")
+            write_wav(wav_path, BUILDERS[name](), peak=0.6 if name == "Sea" else 0.85, fade=name != "Sea")
+            path = os.path.join(OUT, name + ".ogg")
+            encode(wav_path, path)
+            total += os.path.getsize(path)
+            stale = os.path.join(OUT, name + ".wav")
+            if os.path.exists(stale):
+                os.remove(stale)
     print(f"sounds: {len(SOUND_TYPES)} files, {total / 1024:.0f} KB")
 
 

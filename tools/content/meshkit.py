@@ -340,6 +340,10 @@ class Model:
 MATERIAL_NAMES = {0: "Body", 1: "Trim"}
 
 
+# Positions are written on a grid of 1/GRID units (see glb_bytes).
+GRID = 512
+
+
 def _to_byte(c):
     return max(0, min(255, int(round(c * 255.0))))
 
@@ -351,6 +355,10 @@ def glb_bytes(model, material_names=None, normals=False):
     viewers must then shade each triangle flat with its own normal (the engine's loader always
     does), which is the look wanted and makes files two to three times smaller. normals=True
     writes every face's corners apart with their flat NORMAL instead.
+
+    Positions are snapped to a grid of 1/GRID units (a lot cell is one unit): far below a pixel
+    on any screen, and coordinates with few significant bits compress to a third less in the
+    web download. A triangle the snap flattens to nothing is left out (it showed nothing).
     """
     names = dict(MATERIAL_NAMES)
     if material_names:
@@ -380,7 +388,7 @@ def glb_bytes(model, material_names=None, normals=False):
             rgba = tuple(_to_byte(c) for c in (list(color) + [1.0])[:4])
             corner = []
             for k, p in enumerate(poly):
-                pos = (-p[0], p[1], p[2])
+                pos = tuple(round(c * GRID) / GRID for c in (-p[0], p[1], p[2]))
                 uv = (face[3][k] if len(face) > 3 else (0.0, 0.0)) if textured else None
                 key = (round(pos[0], 5), round(pos[1], 5), round(pos[2], 5), rgba, uv)
                 if not normals and key in shared:
@@ -394,7 +402,10 @@ def glb_bytes(model, material_names=None, normals=False):
                 if textured:
                     uvs.append(uv)
             for i in range(1, len(poly) - 1):
-                indices.extend((corner[0], corner[i], corner[i + 1]))
+                tri = (corner[0], corner[i], corner[i + 1])
+                a, b, c = (positions[t] for t in tri)
+                if vlen(vcross(vsub(b, a), vsub(c, a))) > 0.0:
+                    indices.extend(tri)
         if len(positions) >= 65536:
             raise ValueError(f"{model.name}: too many vertices for 16-bit indices")
         pos_data = b"".join(struct.pack("<3f", *p) for p in positions)
@@ -464,6 +475,26 @@ def read_glb(data):
         if btype == b"BIN\x00":
             binary = data[pos + 8:pos + 8 + blen]
     return doc, binary
+
+
+def glb_bounds(data):
+    """(lowest, highest) corner over every mesh's POSITION accessor of a .glb, in glTF space
+    (x mirrored from the game's). Raises ValueError on a file that does not read."""
+    try:
+        doc, _ = read_glb(data)
+    except (UnicodeDecodeError, json.JSONDecodeError) as e:
+        raise ValueError(str(e)) from e
+    lo, hi = [math.inf] * 3, [-math.inf] * 3
+    for mesh in doc.get("meshes", []):
+        for p in mesh["primitives"]:
+            a = doc["accessors"][p["attributes"]["POSITION"]]
+            if "min" not in a or "max" not in a:
+                raise ValueError("a POSITION accessor without min and max")
+            lo = [min(x, y) for x, y in zip(lo, a["min"])]
+            hi = [max(x, y) for x, y in zip(hi, a["max"])]
+    if lo[0] == math.inf:
+        raise ValueError("no mesh")
+    return tuple(lo), tuple(hi)
 
 
 def check_glb(data):

@@ -6,7 +6,11 @@ Colours are (r, g, b, a) floats in 0..1; the canvas keeps premultiplied alpha.
 """
 
 import math
+import os
+import shutil
 import struct
+import subprocess
+import tempfile
 import zlib
 
 
@@ -110,9 +114,26 @@ def encode_png_indexed(width, height, rows):
             + _chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + _chunk(b"IEND", b""))
 
 
+def optimise_png(data):
+    """The same pixels in fewer bytes: zopflipng (Debian package zopfli) picks the colour type
+    (a palette where the picture has few enough colours), the row filters and the deflate stream,
+    all lossless. Its result depends on the pixels alone, so every tool gets the same bytes for
+    the same picture. Without zopflipng the data comes back as it is."""
+    if not shutil.which("zopflipng"):
+        return data
+    with tempfile.TemporaryDirectory() as tmp:
+        src, dst = os.path.join(tmp, "in.png"), os.path.join(tmp, "out.png")
+        with open(src, "wb") as f:
+            f.write(data)
+        subprocess.run(["zopflipng", "-y", "-q", src, dst], check=True, stdout=subprocess.DEVNULL)
+        with open(dst, "rb") as f:
+            small = f.read()
+    return small if len(small) < len(data) else data
+
+
 def write_png(path, width, height, rows, channels=4):
     with open(path, "wb") as f:
-        f.write(encode_png(width, height, rows, channels))
+        f.write(optimise_png(encode_png(width, height, rows, channels)))
 
 
 def decode_png(data):
@@ -140,11 +161,14 @@ def decode_png(data):
             idat += body
         elif kind == b"IEND":
             break
-    if width is None or depth != 8 or interlace != 0 or ctype not in (0, 2, 3, 4, 6):
-        raise ValueError("unsupported PNG (only 8-bit, not interlaced)")
+    # Grey and palette pictures may pack 1, 2 or 4 bits a pixel (optimise_png makes such files).
+    packed = ctype in (0, 3) and depth in (1, 2, 4)
+    if width is None or not (depth == 8 or packed) or interlace != 0 or ctype not in (0, 2, 3, 4, 6):
+        raise ValueError("unsupported PNG (only 8-bit, or fewer bits of grey or palette, not interlaced)")
     channels = {0: 1, 2: 3, 3: 1, 4: 2, 6: 4}[ctype]
     raw = zlib.decompress(bytes(idat))
-    stride = width * channels
+    stride = (width * depth + 7) // 8 if packed else width * channels
+    bpp = 1 if packed else channels  # the filters work on whole bytes
     if len(raw) < height * (stride + 1):
         raise ValueError("too little pixel data")
     rows, prev = [], bytearray(stride)
@@ -152,7 +176,7 @@ def decode_png(data):
         f = raw[y * (stride + 1)]
         line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
         for i in range(stride):
-            left = line[i - channels] if i >= channels else 0
+            left = line[i - bpp] if i >= bpp else 0
             if f == 1:
                 line[i] = (line[i] + left) & 0xFF
             elif f == 2:
@@ -160,20 +184,27 @@ def decode_png(data):
             elif f == 3:
                 line[i] = (line[i] + ((left + prev[i]) >> 1)) & 0xFF
             elif f == 4:
-                corner = prev[i - channels] if i >= channels else 0
+                corner = prev[i - bpp] if i >= bpp else 0
                 line[i] = (line[i] + _paeth(left, prev[i], corner)) & 0xFF
             elif f != 0:
                 raise ValueError("bad filter type")
         prev = line
+        if packed:
+            per_byte, mask = 8 // depth, (1 << depth) - 1
+            samples = bytes((line[x // per_byte] >> (8 - depth * (x % per_byte + 1))) & mask for x in range(width))
         out = bytearray()
         for x in range(width):
-            px = line[x * channels:(x + 1) * channels]
+            px = samples[x:x + 1] if packed else line[x * channels:(x + 1) * channels]
             if ctype == 6:
                 out += px
             elif ctype == 2:
-                out += px + b"\xff"
+                # tRNS of a true-colour picture names one colour (16 bits a channel) as transparent.
+                clear = trns is not None and len(trns) == 6 and tuple(px) == tuple(trns[1::2])
+                out += px + (b"\x00" if clear else b"\xff")
             elif ctype == 0:
-                out += bytes((px[0], px[0], px[0], 255))
+                clear = trns is not None and len(trns) == 2 and px[0] == trns[1]
+                grey = px[0] * 255 // mask if packed else px[0]
+                out += bytes((grey, grey, grey, 0 if clear else 255))
             elif ctype == 4:
                 out += bytes((px[0], px[0], px[0], px[1]))
             else:
@@ -378,4 +409,4 @@ class Canvas:
             if len(small) < len(data):
                 data = small
         with open(path, "wb") as f:
-            f.write(data)
+            f.write(optimise_png(data))

@@ -23,17 +23,26 @@ std::unique_ptr<OpenAlAudioSystem> OpenAlAudioSystem::Create(int voices) {
     LogInfo("audio", "cannot open the default sound device");
     return nullptr;
   }
+  return std::unique_ptr<OpenAlAudioSystem>(new OpenAlAudioSystem(device, voices));
+}
+
+OpenAlAudioSystem::OpenAlAudioSystem(void* device, int voices) : device_(device), voicesWanted_(voices) {}
+
+void OpenAlAudioSystem::Warm() {
+  if (warmed_) return;
+  warmed_ = true;
+  auto* device = static_cast<ALCdevice*>(device_);
   ALCcontext* context = alcCreateContext(device, nullptr);
   if (!context || !alcMakeContextCurrent(context)) {
-    LogWarning("audio", "cannot make a sound context on the device");
+    LogWarning("audio", "cannot make a sound context on the device: playing silently");
     if (context) alcDestroyContext(context);
-    alcCloseDevice(device);
-    return nullptr;
+    silent_ = std::make_unique<SilentAudioSystem>();
+    return;
   }
-  std::unique_ptr<OpenAlAudioSystem> system(new OpenAlAudioSystem(device, context));
+  context_ = context;
   alGetError();
   // Devices cap their sources; take what the device gives, up to the pool size asked for.
-  for (int i = 0; i < voices; ++i) {
+  for (int i = 0; i < voicesWanted_; ++i) {
     ALuint source = 0;
     alGenSources(1, &source);
     if (alGetError() != AL_NO_ERROR) break;
@@ -41,30 +50,30 @@ std::unique_ptr<OpenAlAudioSystem> OpenAlAudioSystem::Create(int voices) {
     alSource3f(source, AL_POSITION, 0.0f, 0.0f, 0.0f);
     Slot slot;
     slot.source = source;
-    system->slots_.push_back(std::move(slot));
+    slots_.push_back(std::move(slot));
   }
-  if (system->slots_.empty()) {
-    LogWarning("audio", "the sound device gives no sources");
-    return nullptr;
+  if (slots_.empty()) {
+    LogWarning("audio", "the sound device gives no sources: playing silently");
+    silent_ = std::make_unique<SilentAudioSystem>();
+    return;
   }
   const ALCchar* name = alcGetString(device, ALC_DEVICE_SPECIFIER);
-  LogInfo("audio", "sound device '" + std::string(name ? name : "?") + "', " + std::to_string(system->slots_.size()) +
+  LogInfo("audio", "sound device '" + std::string(name ? name : "?") + "', " + std::to_string(slots_.size()) +
                        " voices");
-  system->ApplyOutputGain(system->OutputGain());
-  return system;
+  ApplyOutputGain(OutputGain());
 }
 
-OpenAlAudioSystem::OpenAlAudioSystem(void* device, void* context) : device_(device), context_(context) {}
-
 OpenAlAudioSystem::~OpenAlAudioSystem() {
-  for (Slot& slot : slots_) {
-    alSourceStop(slot.source);
-    alSourcei(slot.source, AL_BUFFER, 0);
-    alDeleteSources(1, &slot.source);
+  if (context_) {
+    for (Slot& slot : slots_) {
+      alSourceStop(slot.source);
+      alSourcei(slot.source, AL_BUFFER, 0);
+      alDeleteSources(1, &slot.source);
+    }
+    for (Buffer& buffer : buffers_) alDeleteBuffers(1, &buffer.id);
+    alcMakeContextCurrent(nullptr);
+    alcDestroyContext(static_cast<ALCcontext*>(context_));
   }
-  for (Buffer& buffer : buffers_) alDeleteBuffers(1, &buffer.id);
-  alcMakeContextCurrent(nullptr);
-  alcDestroyContext(static_cast<ALCcontext*>(context_));
   alcCloseDevice(static_cast<ALCdevice*>(device_));
 }
 
@@ -80,7 +89,9 @@ bool OpenAlAudioSystem::SlotSounding(const Slot& slot) const {
   return state == AL_PLAYING || state == AL_PAUSED;
 }
 
-Voice OpenAlAudioSystem::Play(const std::shared_ptr<const AudioClip>& clip, const PlayOptions& options, double) {
+Voice OpenAlAudioSystem::Play(const std::shared_ptr<const AudioClip>& clip, const PlayOptions& options, double now) {
+  Warm();
+  if (silent_) return silent_->Play(clip, options, now);
   if (!clip || clip->Frames() == 0) {
     LogWarning("audio", "nothing to play: " + std::string(clip ? "empty clip '" + clip->Name() + "'" : "no clip"));
     return {};
@@ -116,34 +127,44 @@ Voice OpenAlAudioSystem::Play(const std::shared_ptr<const AudioClip>& clip, cons
   return Voice{static_cast<uint32_t>(chosen - slots_.data()), chosen->generation};
 }
 
+// Before the context there are no sources (Find finds nothing); without one, silent_ answers.
 void OpenAlAudioSystem::Stop(Voice voice) {
+  if (silent_) return silent_->Stop(voice);
   if (const Slot* slot = Find(voice)) alSourceStop(slot->source);
 }
 
 void OpenAlAudioSystem::StopAll() {
+  if (silent_) return silent_->StopAll();
   for (const Slot& slot : slots_) alSourceStop(slot.source);
 }
 
-bool OpenAlAudioSystem::IsPlaying(Voice voice, double) const {
+bool OpenAlAudioSystem::IsPlaying(Voice voice, double now) const {
+  if (silent_) return silent_->IsPlaying(voice, now);
   const Slot* slot = Find(voice);
   return slot && SlotSounding(*slot);
 }
 
 void OpenAlAudioSystem::SetVolume(Voice voice, float volume) {
+  if (silent_) return silent_->SetVolume(voice, volume);
   if (const Slot* slot = Find(voice)) alSourcef(slot->source, AL_GAIN, std::clamp(volume, 0.0f, 1.0f));
 }
 
-void OpenAlAudioSystem::SetLoop(Voice voice, bool loop, double) {
+void OpenAlAudioSystem::SetLoop(Voice voice, bool loop, double now) {
+  if (silent_) return silent_->SetLoop(voice, loop, now);
   // OpenAL already finishes the pass under way when looping is turned off.
   if (const Slot* slot = Find(voice)) alSourcei(slot->source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
 }
 
-int OpenAlAudioSystem::PlayingCount(double) const {
+int OpenAlAudioSystem::PlayingCount(double now) const {
+  if (silent_) return silent_->PlayingCount(now);
   return static_cast<int>(
       std::count_if(slots_.begin(), slots_.end(), [this](const Slot& slot) { return SlotSounding(slot); }));
 }
 
-void OpenAlAudioSystem::ApplyOutputGain(float gain) { alListenerf(AL_GAIN, gain); }
+void OpenAlAudioSystem::ApplyOutputGain(float gain) {
+  // Without a context there is no listener yet; Warm() applies the gain it finds.
+  if (context_) alListenerf(AL_GAIN, gain);
+}
 
 unsigned OpenAlAudioSystem::BufferFor(const std::shared_ptr<const AudioClip>& clip) {
   for (const Buffer& buffer : buffers_)

@@ -3,10 +3,11 @@
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
+#include <cstdio>
 
 #include "engine/core/log.h"
+#include "engine/platform/http_policy.h"
 
 namespace engine {
 
@@ -23,20 +24,24 @@ namespace {
 
 int liveClients = 0;
 
-long Milliseconds(float seconds) { return std::max(1L, static_cast<long>(std::lround(seconds * 1000.0f))); }
+long Milliseconds(float seconds) { return std::lround(SaneHttpTimeout(seconds) * 1000.0f); }
 
-bool SpeaksHttp(const std::string& url) {
-  std::string scheme = url.substr(0, url.find(':'));
-  std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
-  return (scheme == "http" || scheme == "https") && url.compare(scheme.size(), 3, "://") == 0;
+// A timeout out of range is replaced; the log says so, since the caller meant something else.
+void WarnOnTimeout(const char* which, float seconds, const std::string& url) {
+  const std::string note = HttpTimeoutNote(seconds);
+  if (!note.empty()) LogWarning("http", std::string(which) + ": " + note + ": " + HttpUrlForLog(url));
 }
 
-// Addresses can carry tokens in their query; logs keep only what comes before it.
-std::string ForLog(const std::string& url) { return url.substr(0, url.find_first_of("?#")); }
+// curl's messages can quote what the peer sent; a log line keeps to printable ASCII.
+std::string Printable(std::string text) {
+  for (char& c : text)
+    if (static_cast<unsigned char>(c) < ' ' || static_cast<unsigned char>(c) >= 0x7f) c = '?';
+  return text;
+}
 
 }  // namespace
 
-CurlHttp::CurlHttp() {
+CurlHttp::CurlHttp(std::string authorities) : authorities_(std::move(authorities)) {
   if (liveClients++ == 0) curl_global_init(CURL_GLOBAL_DEFAULT);
   multi_ = curl_multi_init();
   if (!multi_) LogError("http", "cannot start libcurl");
@@ -63,11 +68,15 @@ size_t CurlHttp::Receive(char* data, size_t size, size_t count, void* opaque) {
 }
 
 void CurlHttp::Get(const HttpRequest& request, std::function<void(const HttpResponse&)> done) {
-  if (!SpeaksHttp(request.url)) {
-    LogWarning("http", "refused (http and https only): " + ForLog(request.url));
-    ready_.push_back(Ready{HttpResponse{0, {}, "protocol"}, std::move(done)});
+  if (const std::string problem = HttpUrlProblem(request.url); !problem.empty()) {
+    LogWarning("http", "refused (" +
+                           std::string(problem == "protocol" ? "http and https only" : "not a valid address") +
+                           "): " + HttpUrlForLog(request.url));
+    ready_.push_back(Ready{HttpResponse{0, {}, problem}, std::move(done)});
     return;
   }
+  WarnOnTimeout("connect", request.connectTimeout, request.url);
+  WarnOnTimeout("total", request.totalTimeout, request.url);
   auto t = std::make_unique<Transfer>();
   t->request = request;
   t->done = std::move(done);
@@ -79,12 +88,14 @@ void CurlHttp::Get(const HttpRequest& request, std::function<void(const HttpResp
   CURL* e = t->easy;
   curl_easy_setopt(e, CURLOPT_URL, request.url.c_str());
   curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+  // An https request never continues in the clear: a redirect to http fails (as "downgrade").
 #if LIBCURL_VERSION_NUM >= 0x075500
   curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, HttpRedirectSchemes(request.url));
 #else
   curl_easy_setopt(e, CURLOPT_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
-  curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
+  curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS,
+                   static_cast<long>(IsHttpsUrl(request.url) ? CURLPROTO_HTTPS : CURLPROTO_HTTP | CURLPROTO_HTTPS));
 #endif
   curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, request.maxRedirects > 0 ? 1L : 0L);
   curl_easy_setopt(e, CURLOPT_MAXREDIRS, static_cast<long>(std::max(0, request.maxRedirects)));
@@ -92,6 +103,10 @@ void CurlHttp::Get(const HttpRequest& request, std::function<void(const HttpResp
   curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, Milliseconds(request.totalTimeout));
   curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!authorities_.empty()) {
+    curl_easy_setopt(e, CURLOPT_CAINFO, authorities_.c_str());
+    curl_easy_setopt(e, CURLOPT_CAPATH, static_cast<const char*>(nullptr));
+  }
   curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
   // A declared length over the cap fails before any byte of the body is read.
   curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBytes));
@@ -128,9 +143,18 @@ CurlHttp::Ready CurlHttp::Finish(Transfer& t, int resultCode) {
     case CURLE_TOO_MANY_REDIRECTS:
       response.error = "redirects";
       break;
-    case CURLE_UNSUPPORTED_PROTOCOL:
-      response.error = "protocol";
+    case CURLE_UNSUPPORTED_PROTOCOL: {
+      // A checked address gets here only through a redirect outside the allowed schemes; the
+      // effective address is then the refused target.
+      const char* target = nullptr;
+      curl_easy_getinfo(t.easy, CURLINFO_EFFECTIVE_URL, &target);
+      const bool downgrade = target && IsHttpsUrl(t.request.url) && !HttpRedirectAllowed(t.request.url, target) &&
+                             HttpUrlProblem(target) != "protocol";
+      response.error = downgrade ? "downgrade" : "protocol";
+      if (downgrade)
+        std::snprintf(t.message, sizeof(t.message), "redirected to %s, not followed", HttpUrlForLog(target).c_str());
       break;
+    }
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_SSL_CERTPROBLEM:
@@ -145,8 +169,9 @@ CurlHttp::Ready CurlHttp::Finish(Transfer& t, int resultCode) {
   if (response.error.empty()) {
     response.body = std::move(t.body);
   } else {
-    LogInfo("http", "GET " + ForLog(t.request.url) + ": " + response.error + " (" +
-                        (t.message[0] ? std::string(t.message) : std::string(curl_easy_strerror(result))) + ")");
+    LogInfo("http", "GET " + HttpUrlForLog(t.request.url) + ": " + response.error + " (" +
+                        Printable(t.message[0] ? std::string(t.message) : std::string(curl_easy_strerror(result))) +
+                        ")");
   }
   return Ready{std::move(response), std::move(t.done)};
 }

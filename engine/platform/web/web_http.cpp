@@ -3,11 +3,12 @@
 #include <emscripten.h>
 #include <emscripten/fetch.h>
 
-#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/core/log.h"
+#include "engine/platform/http_policy.h"
 
 namespace engine {
 namespace {
@@ -22,6 +23,16 @@ EM_JS(int, unpark_is_http_url, (const char* url), {
   } catch (e) {
     return 0;
   }
+});
+// Where the request ended up after the browser's redirects: empty before the answer's headers.
+// The string is the caller's to free.
+EM_JS(char*, unpark_fetch_final_url, (unsigned id), {
+  var xhr = Fetch.xhrs[id - 1];
+  var url = xhr && xhr.responseURL ? xhr.responseURL : '';
+  var size = lengthBytesUTF8(url) + 1;
+  var out = _malloc(size);
+  stringToUTF8(url, out, size);
+  return out;
 });
 // emscripten_fetch_close() frees a request without stopping it, and the browser would then write
 // its answer into freed memory; the request object itself has to be stopped first.
@@ -45,16 +56,23 @@ WebHttp::~WebHttp() {
 void WebHttp::Get(const HttpRequest& request, std::function<void(const HttpResponse&)> done) {
   Request& r = requests_.emplace_back();
   r.done = std::move(done);
+  r.url = request.url;
   r.maxBytes = request.maxBytes;
-  r.timeoutMs = std::max(0.0, static_cast<double>(request.totalTimeout) * 1000.0);
+  // The browser has one timeout for the whole request.
+  r.timeoutMs = static_cast<double>(SaneHttpTimeout(request.totalTimeout)) * 1000.0;
   r.startedMs = emscripten_get_now();
-  if (!unpark_is_http_url(request.url.c_str())) {
-    // Addresses can carry tokens in their query; the log keeps only what comes before it.
-    LogWarning("http", "refused (http and https only): " + request.url.substr(0, request.url.find_first_of("?#")));
-    r.response.error = "protocol";
+  std::string problem = HttpUrlProblem(request.url);
+  if (problem.empty() && !unpark_is_http_url(request.url.c_str())) problem = "protocol";
+  if (!problem.empty()) {
+    LogWarning("http", "refused (" +
+                           std::string(problem == "protocol" ? "http and https only" : "not a valid address") +
+                           "): " + HttpUrlForLog(request.url));
+    r.response.error = problem;
     r.finished = true;
     return;
   }
+  if (const std::string note = HttpTimeoutNote(request.totalTimeout); !note.empty())
+    LogWarning("http", note + ": " + HttpUrlForLog(request.url));
 
   emscripten_fetch_attr_t attr;
   emscripten_fetch_attr_init(&attr);
@@ -78,9 +96,27 @@ void WebHttp::OnSuccess(emscripten_fetch_t* fetch) { Finish(*static_cast<Request
 
 void WebHttp::OnError(emscripten_fetch_t* fetch) { Finish(*static_cast<Request*>(fetch->userData), fetch, false); }
 
+bool WebHttp::Downgraded(Request& r, emscripten_fetch_t* fetch) {
+  if (!IsHttpsUrl(r.url)) return false;
+  char* landed = unpark_fetch_final_url(fetch->id);
+  const bool downgraded = landed[0] != '\0' && !HttpRedirectAllowed(r.url, landed);
+  if (downgraded)
+    LogInfo("http", "GET " + HttpUrlForLog(r.url) + ": downgrade (redirected to " + HttpUrlForLog(landed) + ")");
+  std::free(landed);
+  if (!downgraded) return false;
+  r.fetch = fetch;
+  r.response = HttpResponse{static_cast<int>(fetch->status), {}, "downgrade"};
+  r.finished = true;
+  return true;
+}
+
 void WebHttp::OnProgress(emscripten_fetch_t* fetch) {
   auto& r = *static_cast<Request*>(fetch->userData);
   if (r.finished || r.abandoned) return;
+  if (Downgraded(r, fetch)) {
+    unpark_abort_fetch(fetch->id);
+    return;
+  }
   // Stop as soon as the announced or received size passes the cap, before the browser has
   // buffered the whole body and copied it into the heap.
   const uint64_t received = fetch->dataOffset + fetch->numBytes;
@@ -95,6 +131,7 @@ void WebHttp::OnProgress(emscripten_fetch_t* fetch) {
 void WebHttp::Finish(Request& r, emscripten_fetch_t* fetch, bool success) {
   // Closing an unfinished request reports it once more as an error: that one is ignored.
   if (r.finished || r.abandoned) return;
+  if (Downgraded(r, fetch)) return;
   r.fetch = fetch;
   r.finished = true;
   const int status = static_cast<int>(fetch->status);

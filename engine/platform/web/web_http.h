@@ -4,7 +4,10 @@
 //
 // What the browser decides for us: redirects are followed by the browser (HttpRequest::
 // maxRedirects cannot be enforced), there is no separate connect timeout (totalTimeout covers the
-// whole request), and cross-origin requests need the server's CORS consent.
+// whole request), and cross-origin requests need the server's CORS consent. What the engine's
+// rules (http_policy.h) still decide: an https request that the browser followed to http fails
+// as "downgrade" (as soon as the headers arrive, and its body is never handed over), timeouts are
+// kept to their range, and the log shows addresses without their secrets.
 
 #include <functional>
 #include <list>
@@ -34,6 +37,7 @@ class WebHttp {
  private:
   struct Request {
     std::function<void(const HttpResponse&)> done;
+    std::string url;
     size_t maxBytes = 0;
     double timeoutMs = 0.0;
     double startedMs = 0.0;
@@ -47,6 +51,8 @@ class WebHttp {
   static void OnError(emscripten_fetch_t* fetch);
   static void OnProgress(emscripten_fetch_t* fetch);
   static void Finish(Request& request, emscripten_fetch_t* fetch, bool success);
+  // True (and the request finished as "downgrade") when the browser left https on a redirect.
+  static bool Downgraded(Request& request, emscripten_fetch_t* fetch);
 
   std::list<Request> requests_;  // a list: callbacks hold pointers to their request
 };

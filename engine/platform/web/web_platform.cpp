@@ -64,6 +64,8 @@ WebPlatform::WebPlatform(uint64_t seed)
     : random_(seed != 0 ? seed : EntropySeed()), prefs_(std::make_unique<WebPreferences>()) {
   if (!DataLoaded()) LogWarning("web", "the data directory is not loaded yet; saves may not be there");
 
+  // web/shell.html asks for the canvas's context first, with these same attributes, to learn that
+  // the browser can draw; the browser then hands back that context. Change both together.
   EmscriptenWebGLContextAttributes attrs;
   emscripten_webgl_init_context_attributes(&attrs);
   attrs.majorVersion = 2;
@@ -76,6 +78,9 @@ WebPlatform::WebPlatform(uint64_t seed)
   attrs.preserveDrawingBuffer = false;
   attrs.failIfMajorPerformanceCaveat = false;  // a software renderer still plays
   attrs.enableExtensionsByDefault = true;
+  // The page may have sized the drawing buffer already: setting the same size again would make
+  // the browser reallocate it.
+  emscripten_get_canvas_element_size(kCanvas, &canvas_.width, &canvas_.height);
   UpdateCanvasSize();
   context_ = emscripten_webgl_create_context(kCanvas, &attrs);
   if (context_ <= 0) {

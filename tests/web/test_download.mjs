@@ -1,0 +1,41 @@
+// The whole game downloads in at most 1.0 MB gzip on a first visit: every file the page and its
+// service worker ask the server for, counted as served compressed (tests/web/download.mjs).
+
+import assert from 'node:assert/strict';
+import { join } from 'node:path';
+
+import { errorsIn, waitForRunning } from '../../web/testing.mjs';
+import { downloadReport } from './download.mjs';
+import { PHONE, openGame, serveGame } from './test_e2e.mjs';
+
+const BUDGET = 1000000;  // bytes, gzip
+
+export const tests = [
+  {
+    name: `a first visit downloads the whole game in at most ${BUDGET / 1e6} MB gzip`,
+    async run({ browser, build }) {
+      const server = await serveGame(build);
+      // Every request the server sees, from the page and from its worker.
+      const asked = new Set();
+      server.server.on('request', (req) => asked.add(new URL(req.url, 'http://x').pathname));
+      const context = await browser.newContext(PHONE);
+      try {
+        const { page, log } = await openGame(context, server.url);
+        await waitForRunning(page, { timeoutMs: 60000 });
+        // The worker has installed: it has fetched every file of the build.
+        await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 30000 });
+        const report = await downloadReport(join(build, 'game'));
+        const counted = new Set(report.files.map((f) => f.name));
+        const missing = [...asked].map((p) => (p === '/' ? 'index.html' : p.slice(1))).filter((name) => !counted.has(name));
+        assert.deepEqual(missing, [], 'the page fetched files the count does not know');
+        const kb = (b) => `${(b / 1024).toFixed(0)} KiB`;
+        console.log(`     ${(report.gzip / 1e6).toFixed(3)} MB gzip: ${report.files.map((f) => `${f.name} ${kb(f.gzip)}`).join(', ')}`);
+        assert.ok(report.gzip <= BUDGET, `the game downloads ${report.gzip} bytes gzip, the budget is ${BUDGET}`);
+        assert.deepEqual(errorsIn(log), []);
+      } finally {
+        await context.close();
+        await server.close();
+      }
+    },
+  },
+];
