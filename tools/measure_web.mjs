@@ -125,7 +125,7 @@ async function measureMemory(build, levels) {
       await levelBot(context, server.url, levels, (level, m) => {
         peak = Math.max(peak, m.total);
         if (level === 1) first = peak;
-        console.log(`after level ${level}: wasm ${mb(m.wasm)} MB, js ${mb(m.js)} MB, peak ${mb(peak)} MB (${(peak / first).toFixed(2)}x level 1)`);
+        console.log(`after level ${level}: C++ heap ${mb(m.heap)} MB (${mb(m.inUse)} MB in use), js ${mb(m.js)} MB, peak ${mb(peak)} MB (${(peak / first).toFixed(2)}x level 1)`);
       });
     } finally {
       await context.close();

@@ -6,13 +6,18 @@
 //   {"screen": [w, h], "level": 1, "coin": 0, "panels": ["HomePage", ...],
 //    "cars": [{"index": 0, "at": [x, y], "isInRoad": false, "isPass": false, "moving": false,
 //              "clear": true}, ...],
-//    "buttons": [{"name": "GetBtn", "at": [x, y], "size": [w, h], "interactable": true}, ...]}
+//    "buttons": [{"name": "GetBtn", "at": [x, y], "size": [w, h], "interactable": true}, ...],
+//    "heap": [bytes in use, top of the heap]}
 // Points are drawable pixels with the origin at the bottom-left, the engine's screen convention.
 // A car is "moving" while it slides, is knocked back or drives the road to the exit; "clear" says
 // the pedestrian keeps out of its way for now, so a flick of it cannot meet her.
 
 #ifdef __EMSCRIPTEN__
 
+#include <malloc.h>
+#include <unistd.h>
+
+#include <cstdint>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -76,6 +81,10 @@ extern "C" __attribute__((used)) const char* unpark_probe() {
                            {"clear", HeadlessDriver::PedestrianClearOf(*car)}});
     }
   }
+  // The C++ heap: bytes in use now, and the top of the heap as an address (static data and the
+  // stack lie below it). The top only grows, so it is the most the game has ever held; the wasm
+  // memory itself starts larger than the game needs.
+  r["heap"] = {mallinfo().uordblks, reinterpret_cast<std::uintptr_t>(sbrk(0))};
   text = r.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   return text.c_str();
 }

@@ -12,7 +12,7 @@ const BUDGET = 1000000;  // bytes, gzip
 
 export const tests = [
   {
-    name: `a first visit downloads the whole game in at most ${BUDGET / 1e6} MB gzip`,
+    name: `a first visit downloads the whole game in at most ${(BUDGET / 1e6).toFixed(1)} MB gzip`,
     async run({ browser, build }) {
       const server = await serveGame(build);
       // Every request the server sees, from the page and from its worker.

@@ -3,9 +3,11 @@
 // every page a win leads to), and what the tab holds after the tenth level is within 1.5x of
 // what it held after the first.
 //
-// What the tab holds: the wasm heap (it never shrinks, so its size is its own peak) plus the
-// JavaScript heap after a collection, from the DevTools protocol's metrics. The peak after N
-// levels is the largest of the samples taken after levels 1..N.
+// What the tab holds: the game's C++ heap up to its top (the heap only grows, so its top is the
+// most it has ever held; the probe reports it) plus the JavaScript heap after a collection, from
+// the DevTools protocol's metrics. The peak after N levels is the largest of the samples taken
+// after levels 1..N. (The wasm memory's own size says little: it starts at 16 MB, more than the
+// game uses.)
 // tools/measure_web.mjs memory prints the same samples for docs/performance.md.
 
 import assert from 'node:assert/strict';
@@ -25,13 +27,13 @@ const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const levelTable = join(dirname(fileURLToPath(import.meta.url)), '..', '..', 'assets', 'Level', 'levels.json');
 const carsOf = (level) => JSON.parse(readFileSync(levelTable, 'utf8')).levels.find((l) => l.level === level).cars;
 
-/// What the tab holds now, in bytes: { wasm, js, total }.
+/// What the tab holds now, in bytes: { heap (the C++ heap's top), inUse (of it), js, total }.
 export async function memoryNow(page, cdp) {
   await cdp.send('HeapProfiler.collectGarbage');
   const { metrics } = await cdp.send('Performance.getMetrics');
   const js = metrics.find((m) => m.name === 'JSHeapUsedSize').value;
-  const wasm = await page.evaluate(() => Module.HEAP8.length);
-  return { wasm, js, total: wasm + js };
+  const [inUse, heap] = (await probe(page)).heap;
+  return { heap, inUse, js, total: heap + js };
 }
 
 const advertShowing = (page) => page.evaluate(() => {
@@ -150,7 +152,7 @@ export const tests = [
         const log = await levelBot(context, server.url, LEVELS, (level, m) => samples.push({ level, ...m }));
         const peak = (n) => Math.max(...samples.slice(0, n).map((s) => s.total));
         const mb = (b) => (b / 1e6).toFixed(1);
-        console.log(`     after levels 1..${LEVELS}, MB (wasm + js): ${samples.map((s) => `${mb(s.wasm)}+${mb(s.js)}`).join(' ')}`);
+        console.log(`     after levels 1..${LEVELS}, MB (C++ heap + js): ${samples.map((s) => `${mb(s.heap)}+${mb(s.js)}`).join(' ')}`);
         assert.ok(peak(LEVELS) <= MAX_GROWTH * peak(1), `peak ${mb(peak(LEVELS))} MB after ${LEVELS} levels, ${mb(peak(1))} MB after one`);
         assert.deepEqual(errorsIn(log), []);
       } finally {

@@ -9,9 +9,10 @@ The solver plays by the sliding rules: a flicked car moves along its own axis un
 ahead holds another car or a white cell, or until it leaves the lot onto the road, where it is
 gone. A move is one flick that changes something. Breadth-first search gives the smallest number
 of flicks that empties the lot; the same search finds every position the player can reach, so
-the tool also counts the dead ends (positions from which the lot can no longer be emptied) and
-sorts the flicks that meet the pedestrian's path: crossing it is allowed (the player waits for
-her), running along it or coming to rest on it is not.
+the tool also counts the dead ends (positions from which the lot can no longer be emptied). The
+pedestrian is part of the position: a flick may cross her path when the player can wait until
+she stands clear, and a car that comes to rest on her path stops her in front of it for as long
+as it stands there (see Solver).
 """
 
 from collections import deque
@@ -27,10 +28,8 @@ RED = (255, 0, 0, 255)
 MAX_SLIDE = 15
 MAX_SIDE = MAX_SLIDE + 1
 
-# The game builds levels from the images "Level/1" to "Level/105". The tool makes all 105, but
-# ships only the levels up to the first the game does not yet win with the recorded solution
-# (levels 44, 64, 82, 83, 92 and 99 leave a car in the lot; 42 has a pedestrian the solution
-# never meets): the longest prefix that is proven in the game.
+# The game builds levels from the images "Level/1" to "Level/105"; the tool makes and ships all of
+# them, and the level bot wins each in the game with its recorded solution.
 LEVEL_IMAGES = 105
 SHIPPED_LEVELS = 105
 
@@ -329,8 +328,7 @@ class Solver:
 
     @staticmethod
     def one_stretch(covered):
-        """Whether the covered cells of her path form at most one unbroken stretch per car is
-        checked by the caller; this tells whether covered forms one stretch at all."""
+        """Whether the covered cells of her path form one unbroken stretch (or none)."""
         marks = [i for i, c in enumerate(covered) if c]
         return not marks or marks[-1] - marks[0] + 1 == len(marks)
 

@@ -6,11 +6,12 @@ Levels 1..3 are drawn by hand (one free car, a blocker, a car that must move twi
 level is built to a brief from the difficulty curve (lot size, cars, how many cars must make way
 and come back, whether a wrong flick may trap the player, scenery, a pedestrian; see curve()) by
 a seeded generator: it places the manoeuvre of a car that must make way (GADGET) once per extra
-flick wanted, then railings, the pedestrian's path, cars and scenery one at a time, each the best
-of a few tries that the solver proves winnable and safe (no flick along her path or stopping on
-it, and she can always be waited out). When a brief cannot be met, the nearest lighter one is
-built and docs/levels.md says so. Each level has its own seed, so the output is the same on
-every run, in parallel or not.
+flick wanted, then the trap (trap_pieces: a car the pedestrian boxes in when it parks on her
+path) or a straight path, a car that has to cross her path, railings, and then cars and scenery
+one at a time, each the best of a few tries that the solver proves winnable and fair (she can
+always be waited out, and parking on her path never wins faster). When a brief cannot be met,
+a bigger lot is tried, then the nearest lighter brief, and docs/levels.md says so. Each level
+has its own seed, so the output is the same on every run, in parallel or not.
 
 levels.json records each level's size, cars, fewest flicks, reachable positions, dead ends, one
 shortest solution as (car index, direction) pairs with the flicks that cross the pedestrian's
@@ -48,7 +49,7 @@ BLACK_CELL = (0, 0, 0, 255)
 STATE_LIMIT = 12000
 # Tries per car or piece of scenery added, and builds per level.
 TRIES = 8
-ATTEMPTS = 12
+ATTEMPTS = 8
 # Levels built at once (one process each).
 WORKERS = 6
 
@@ -68,15 +69,17 @@ class Brief:
 
 def lot_size(cars, extra=0, wave=0, trap=False):
     """A portrait lot: width 6 to 10 by the number of cars, height up to 16; later waves leave
-    more room round the cars (bigger lots, longer slides). A lot with cars that must make way is
-    at least 8 x 11 (the room the manoeuvre takes); with two such cars, or one and a trap,
-    10 x 16."""
+    more room round the cars (bigger lots, longer slides). A lot with a car that must make way
+    or a trap is at least 8 x 11 (the room the manoeuvre takes), with both 16 high, with two cars
+    that must make way 10 x 16."""
     width = 6 if cars <= 5 else 7 if cars <= 7 else 8 if cars <= 10 else 9 if cars <= 12 else 10
     fill = 0.52 - 0.012 * wave
-    if extra:
-        width = max(width, 8)
     height = max(width + (3 if extra else 2), min(MAX_SIDE, round(cars * 6 / fill / width) + 1))
-    if extra >= 2 or (extra and trap):
+    if extra or trap:
+        width = max(width, 8)
+    if extra and trap:
+        height = MAX_SIDE
+    if extra >= 2:
         width, height = 10, MAX_SIDE
     return width, height
 
@@ -106,7 +109,7 @@ def curve():
             else:
                 extra = 2 if j >= 7 else 1 if j >= 1 else 0
             trap = (k >= 2 and 4 <= j <= 8) or (k >= 5 and j >= 1)
-            cars = min(13, 4 + k // 2 + (j * (4 + k // 2) + 4) // 8 + (1 if j == 8 else 0))
+            cars = min(12, 4 + k // 2 + (j * (4 + k // 2) + 4) // 8 + (1 if j == 8 else 0))
             cars = max(cars, 4 * extra + trap + 1)
             w, h = lot_size(cars, extra, k, trap)
             if trap:
@@ -267,7 +270,8 @@ def judge(brief, pix):
     if lot.red:
         score += 0 if r["pathAvoidable"] else 60
         score += 10 * min(3, sum(r["crossing"]))
-    score += r["minMoves"] + 0.001 * r["states"] ** 0.5
+    # More flicks is harder; a lot with many more positions is rather looser, and slow to prove.
+    score += r["minMoves"] - 0.004 * max(0, r["states"] - 5000)
     return score, r, lot
 
 
@@ -517,10 +521,14 @@ def generate(args):
 
 
 def relaxed(brief):
-    """The same brief, one demand lighter: the extra flicks first, then the trap, then the
-    pedestrian, then a car less."""
+    """The same brief, one demand lighter: a bigger lot first (16 high, then wider), then the
+    extra flicks, then the trap, then the pedestrian, then a car less."""
     b = copy.copy(brief)
-    if b.extra:
+    if (b.extra or b.trap) and b.height < MAX_SIDE:
+        b.height = MAX_SIDE
+    elif (b.extra or b.trap) and b.width < 10:
+        b.width += 1
+    elif b.extra:
         b.extra -= 1
     elif b.trap:
         b.trap = False
