@@ -102,12 +102,14 @@ def curve():
                 w, h = lot_size(cars)
                 briefs[n] = Brief(w, h, cars, railings=1, scenery=k // 4, note="relief")
                 continue
+            # One car that makes way and comes back per level; two do not fit a lot of 10 x 16
+            # with their ways out clear of each other.
             if k == 0:
                 extra = 1 if j >= 5 else 0
             elif k < 3:
-                extra = 2 if j == 8 else 1 if j >= 3 else 0
+                extra = 1 if j >= 3 else 0
             else:
-                extra = 2 if j >= 7 else 1 if j >= 1 else 0
+                extra = 1 if j >= 1 else 0
             trap = (k >= 2 and 4 <= j <= 8) or (k >= 5 and j >= 1)
             cars = min(12, 4 + k // 2 + (j * (4 + k // 2) + 4) // 8 + (1 if j == 8 else 0))
             cars = max(cars, 4 * extra + trap + 1)
