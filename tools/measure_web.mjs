@@ -6,14 +6,17 @@
 //   node tools/measure_web.mjs memory [BUILD_DIR] [--levels N]  tab memory after each level (10)
 //   node tools/measure_web.mjs size [BUILD_DIR...]              the first visit's download, gzip
 //
-// BUILD_DIR is a web build (default build/web); start measures several in turns. Every start is a first visit: a fresh browser
-// context, so nothing is cached and no service worker runs. The times, in ms from navigation:
+// BUILD_DIR is a web build (default build/web); start measures several in turns (A B A B ...).
+// Every start is a first visit: a fresh browser context, so nothing is cached and no service
+// worker runs. The times, in ms from navigation:
 //   main         the program's main() begins (its runtime and data are ready)
 //   frame        the first frame has been drawn (the splash scene)
 //   level        the first frame that draws the lot of a level (after the splash has run)
 // and two spans: main -> frame, and the level scene's own start (the splash's last frame to the
 // level's first).
-// docs/performance.md lists what these figures were and how they moved.
+// memory plays levels with the browser's level bot (tests/web/test_memory.mjs) and prints, after
+// each, the C++ heap's top and the JavaScript heap. docs/performance.md lists what these figures
+// were and how they moved.
 
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';

@@ -66,12 +66,16 @@ constexpr int kTriangles = 4;
 int ComponentSize(int type) {
   switch (type) {
     case 5120:
-    case kUnsignedByte: return 1;
+    case kUnsignedByte:
+      return 1;
     case 5122:
-    case kUnsignedShort: return 2;
+    case kUnsignedShort:
+      return 2;
     case kUnsignedInt:
-    case kFloat: return 4;
-    default: return 0;
+    case kFloat:
+      return 4;
+    default:
+      return 0;
   }
 }
 
@@ -366,7 +370,8 @@ class AccessorReader {
         std::memcpy(&v, p, 4);
         return v;
       }
-      case kUnsignedByte: return normalized_ ? p[0] / 255.0f : p[0];
+      case kUnsignedByte:
+        return normalized_ ? p[0] / 255.0f : p[0];
       case kUnsignedShort: {
         uint16_t v;
         std::memcpy(&v, p, 2);
@@ -377,7 +382,8 @@ class AccessorReader {
         std::memcpy(&v, p, 4);
         return static_cast<float>(v);
       }
-      default: return 0.0f;
+      default:
+        return 0.0f;
     }
   }
 
@@ -385,7 +391,8 @@ class AccessorReader {
   uint32_t Index(size_t i) const {
     const unsigned char* p = data_ + i * stride_;
     switch (componentType_) {
-      case kUnsignedByte: return p[0];
+      case kUnsignedByte:
+        return p[0];
       case kUnsignedShort: {
         uint16_t v;
         std::memcpy(&v, p, 2);
@@ -396,7 +403,8 @@ class AccessorReader {
         std::memcpy(&v, p, 4);
         return v;
       }
-      default: return 0xffffffffu;
+      default:
+        return 0xffffffffu;
     }
   }
 
@@ -482,11 +490,13 @@ class Builder {
     std::optional<AccessorReader> uv, color;
     if (auto it = p.attributes.find("TEXCOORD_0"); it != p.attributes.end()) {
       uv.emplace(model_, it->second, error_);
-      if (!uv->Ok() || uv->Count() != pos.Count() || uv->Components() != 2) return Fail("TEXCOORD_0 does not match POSITION");
+      if (!uv->Ok() || uv->Count() != pos.Count() || uv->Components() != 2)
+        return Fail("TEXCOORD_0 does not match POSITION");
     }
     if (auto it = p.attributes.find("COLOR_0"); it != p.attributes.end()) {
       color.emplace(model_, it->second, error_);
-      if (!color->Ok() || color->Count() != pos.Count() || color->Components() < 3) return Fail("COLOR_0 does not match POSITION");
+      if (!color->Ok() || color->Count() != pos.Count() || color->Components() < 3)
+        return Fail("COLOR_0 does not match POSITION");
     }
     Vec4 base(1.0f);
     if (p.material >= 0 && p.material < static_cast<int>(model_.materials.size())) {
@@ -508,7 +518,8 @@ class Builder {
       for (size_t i = 0; i < indices.size(); ++i) indices[i] = static_cast<uint32_t>(i);
     }
     total_ += indices.size() - indices.size() % 3;
-    if (total_ > static_cast<size_t>(limits_.maxVertices)) return Fail("more than " + std::to_string(limits_.maxVertices) + " vertices");
+    if (total_ > static_cast<size_t>(limits_.maxVertices))
+      return Fail("more than " + std::to_string(limits_.maxVertices) + " vertices");
 
     // A mirrored placement (negative scale) turns faces inside out; the mirror of x below does too.
     const bool flip = glm::determinant(glm::mat3(world)) < 0.0f;
@@ -522,8 +533,11 @@ class Builder {
         v[k].position = Vec3(-placed.x, placed.y, placed.z);
         if (uv) v[k].uv = Vec2(uv->Get(i, 0), uv->Get(i, 1));
         Vec4 c = base;
-        if (color) c *= Vec4(color->Get(i, 0), color->Get(i, 1), color->Get(i, 2), color->Components() > 3 ? color->Get(i, 3) : 1.0f);
-        for (int ch = 0; ch < 4; ++ch) v[k].color[ch] = static_cast<uint8_t>(std::clamp(c[ch], 0.0f, 1.0f) * 255.0f + 0.5f);
+        if (color)
+          c *= Vec4(color->Get(i, 0), color->Get(i, 1), color->Get(i, 2),
+                    color->Components() > 3 ? color->Get(i, 3) : 1.0f);
+        for (int ch = 0; ch < 4; ++ch)
+          v[k].color[ch] = static_cast<uint8_t>(std::clamp(c[ch], 0.0f, 1.0f) * 255.0f + 0.5f);
       }
       if (flip) std::swap(v[1], v[2]);
       const Vec3 n = Mesh::FaceNormal(v[0].position, v[1].position, v[2].position);

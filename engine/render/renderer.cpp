@@ -108,8 +108,9 @@ void Renderer::Warm() {
   // A software GL (and some phone drivers) turns a program into machine code only at its first
   // draw, once for each state and kind of texture it meets, which made the first frame that
   // shows a scene several times slower than the blank one before it. Drawing nothing, at the
-  // first drawn frame, in the states of the mesh passes, with a texture of each common kind,
-  // does that work up front. The view-projection puts every vertex outside the clip volume.
+  // first drawn frame with a camera, in the states of the mesh passes, with a texture of each
+  // common kind, does that work up front. The view-projection puts every vertex outside the
+  // clip volume.
   warmed_ = true;
   Mat4 outside(0.0f);
   outside[3] = Vec4(2.0f, 2.0f, 0.0f, 1.0f);
@@ -195,8 +196,8 @@ void Renderer::Render(Engine& engine) {
     frameMs_ = std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - start).count();
     return;
   }
-  if (ready_ && !warmed_) Warm();
   Camera* camera = engine.MainCamera();
+  if (ready_ && camera && !warmed_) Warm();  // a frame with a camera: meshes are coming
 
   // Overlay passes may leave any state behind (the UI clips with scissors and stencils).
   glBindFramebuffer(GL_FRAMEBUFFER, 0);

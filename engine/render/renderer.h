@@ -74,9 +74,9 @@ class Renderer : public FrameRenderer {
   void SetDebugOverlay(bool on) { overlayOn_ = on; }
   bool DebugOverlay() const { return overlayOn_; }
   /// False when the programs of the scene could not be built (logged); frames are then only
-  /// cleared. The first drawn frame begins by drawing nothing in the states of the mesh passes,
-  /// so that a driver that compiles at first draw does it then, not in the first frame that
-  /// shows a scene (Warm).
+  /// cleared. The first drawn frame with a camera begins by drawing nothing in the states of the
+  /// mesh passes, so that a driver that compiles at first draw does it then, not in the first
+  /// frame that shows a scene (Warm).
   bool Ready() const { return ready_; }
 
   /// Ambient light when no Light is enabled (a Light brings its own): from above, from below.

@@ -108,15 +108,16 @@ bool CanvasRenderer::Init() {
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  Warm();
   return true;
 }
 
 void CanvasRenderer::Warm() {
-  // As the renderer does for the scene (Renderer::Warm): one draw of nothing with each kind of
-  // texture the canvases use, the white one, a glyph atlas, pictures with power-of-two sides or
-  // not, in the overlay's state, so that a driver compiling at first draw does it before the
-  // first page is shown rather than during it. The triangle lies far outside the screen.
+  // As the renderer does for the scene (Renderer::Warm): at the first frame with a canvas, one
+  // draw of nothing with each kind of texture the canvases use, the white one, a glyph atlas,
+  // pictures with power-of-two sides or not, in the overlay's state, so that a driver compiling
+  // at first draw does it before the first page is shown rather than during it. The triangle
+  // lies far outside the screen.
+  warmed_ = true;
   UiDrawVertex far;
   far.position = Vec2(-1.0e6f);
   const UiDrawVertex vertices[3] = {far, far, far};
@@ -225,6 +226,7 @@ int CanvasRenderer::DrawOverlay(Engine& engine, Vec2 screenSize) {
   if (!ready_) return 0;
 
   const std::vector<Canvas*> canvases = Canvases(engine);
+  if (!warmed_ && !canvases.empty()) Warm();
   list_.Clear();
   for (Canvas* canvas : canvases) {
     canvas->UpdateLayout(screenSize);

@@ -57,6 +57,7 @@ class CanvasRenderer : public OverlayPass {
 
   bool initialised_ = false;
   bool ready_ = false;
+  bool warmed_ = false;
   std::unique_ptr<GlProgram> program_;
   int uScreen_ = -1, uTexture_ = -1, uMode_ = -1;
   unsigned vao_ = 0, vbo_ = 0, ibo_ = 0, white_ = 0;

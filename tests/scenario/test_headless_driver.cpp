@@ -180,10 +180,13 @@ TEST_F(Driver, BadInputIsReportedNotCrashedOn) {
   }
 }
 
-TEST_F(Driver, AMissingLevelImageIsReportedClearly) {
-  // Level 104 reads "Level/104", which is not shipped yet: the home page still comes up, with
-  // no cars and a log line naming the image.
-  ASSERT_EQ(Run("frames 3\n", "--set level=104", false), 0) << Log();
+TEST_F(Driver, ABrokenLevelImageIsReportedClearly) {
+  // An asset root in front of the shipped one holds a "Level/104" that is not a picture: the
+  // home page still comes up, with no cars and a log line naming the image.
+  std::filesystem::create_directories(File("assets/Level"));
+  std::ofstream(File("assets/Level/104.png")) << "not a picture";
+  ASSERT_EQ(Run("frames 3\n", "--set level=104 --assets " + File("assets") + ":" UNPARK_SOURCE_DIR "/assets", false), 0)
+      << Log();
   EXPECT_NE(Log().find("Level/104"), std::string::npos) << Log();
   EXPECT_EQ(report["cars"].size(), 0u);
   EXPECT_EQ(report["panels"], json::array({"HomePage"}));

@@ -118,7 +118,9 @@ def curve():
                 h = max(h, 12)
             path = ""
             if not trap and n >= 9 and j % 3 == 0:
-                path = "row" if (n // 3) % 2 else "column"
+                # A car that must cross a column path lies across it, three cells long: too wide
+                # for a narrow lot with scenery at its back.
+                path = "row" if (n // 3) % 2 or w < 8 else "column"
             briefs[n] = Brief(w, h, cars, extra=extra, trap=trap, scenery=min(4, 1 + k // 3 + j // 4) if k else j // 5,
                               railings=2 + k // 3, path=path, note="peak" if j == 8 else "")
     return briefs
@@ -400,13 +402,17 @@ def attempt(brief, rng):
         return None
     # The trap: a car, a piece of scenery and the whole path, kept where the extra flicks stay.
     if brief.trap:
-        for _ in range(40):
+        judged = 0
+        for _ in range(400):
             t = trap_pieces(rng, w, h)
             if t is None:
                 continue
             k_cells, white, cells = t
             if any(c in pix for c in k_cells + cells) or any(pix.get(c, WHITE) != WHITE for c in white):
                 continue
+            judged += 1
+            if judged > 30:
+                break
             cand = dict(pix)
             cand.update({c: RED for c in cells})
             cand.update({c: WHITE for c in white})

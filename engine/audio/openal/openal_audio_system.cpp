@@ -58,8 +58,8 @@ void OpenAlAudioSystem::Warm() {
     return;
   }
   const ALCchar* name = alcGetString(device, ALC_DEVICE_SPECIFIER);
-  LogInfo("audio", "sound device '" + std::string(name ? name : "?") + "', " + std::to_string(slots_.size()) +
-                       " voices");
+  LogInfo("audio",
+          "sound device '" + std::string(name ? name : "?") + "', " + std::to_string(slots_.size()) + " voices");
   ApplyOutputGain(OutputGain());
 }
 

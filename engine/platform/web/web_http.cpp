@@ -28,7 +28,7 @@ EM_JS(int, unpark_is_http_url, (const char* url), {
 // The string is the caller's to free.
 EM_JS(char*, unpark_fetch_final_url, (unsigned id), {
   var xhr = Fetch.xhrs[id - 1];
-  var url = xhr && xhr.responseURL ? xhr.responseURL : '';
+  var url = xhr && xhr.responseURL ? xhr.responseURL : "";
   var size = lengthBytesUTF8(url) + 1;
   var out = _malloc(size);
   stringToUTF8(url, out, size);
