@@ -5,9 +5,11 @@
 namespace engine {
 
 namespace {
+// Never destroyed: a marker may leave it during the static destruction at exit (an engine held
+// in a static), after a list destroyed in turn would be gone.
 std::vector<MissingAsset*>& EnabledList() {
-  static std::vector<MissingAsset*> list;
-  return list;
+  static auto* list = new std::vector<MissingAsset*>();
+  return *list;
 }
 }  // namespace
 

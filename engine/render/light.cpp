@@ -7,9 +7,11 @@
 namespace engine {
 
 namespace {
+// Never destroyed: a light may leave it during the static destruction at exit (an engine held
+// in a static), after a list destroyed in turn would be gone.
 std::vector<Light*>& EnabledList() {
-  static std::vector<Light*> list;
-  return list;
+  static auto* list = new std::vector<Light*>();
+  return *list;
 }
 }  // namespace
 
