@@ -8,7 +8,11 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
+#include <future>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -48,6 +52,27 @@ std::string Opposite(const std::string& move) {
   return move == "left" ? "right" : "left";
 }
 
+/// Plays script(level) with options(level) for each level, every one in a program and folder of
+/// its own, a few at a time (the runs are independent processes, so a machine with cores to spare
+/// gets through the set in a fraction of the time), and hands each finished run with its exit
+/// code to check, in level order.
+void PlayEach(const std::vector<json>& levels, const char* name, const std::function<std::string(const json&)>& script,
+              const std::function<std::string(const json&)>& options,
+              const std::function<void(const json&, DriverRun&, int)>& check) {
+  const size_t window = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4);
+  for (size_t first = 0; first < levels.size(); first += window) {
+    const size_t last = std::min(levels.size(), first + window);
+    std::vector<std::unique_ptr<DriverRun>> runs;
+    std::vector<std::future<int>> codes;
+    for (size_t i = first; i < last; ++i) {
+      runs.push_back(std::make_unique<DriverRun>(name));
+      codes.push_back(std::async(std::launch::async, [&run = *runs.back(), s = script(levels[i]),
+                                                      o = options(levels[i])] { return run.Run(s, o); }));
+    }
+    for (size_t i = first; i < last; ++i) check(levels[i], *runs[i - first], codes[i - first].get());
+  }
+}
+
 /// The page that follows a win: the skin page on every fifth level, else the chests with three
 /// keys or more, else the won page.
 std::string PageAfterWin(int newLevel, int newKey) {
@@ -62,35 +87,39 @@ TEST(LevelBot, EveryShippedLevelIsWonWithItsRecordedSolution) {
   const json levels = ShippedLevels();
   ASSERT_FALSE(levels.empty()) << "no levels in assets/Level/levels.json";
   EXPECT_EQ(levels.size(), 105u) << "the game shows level images 1..105";
-  for (const json& level : levels) {
-    const int n = level["level"].get<int>();
-    DriverRun run("level-bot");  // a fresh player for each level
-    // The keys held before the win vary with the level, so each page that can follow is seen.
-    const int key = n % 3;
-    SCOPED_TRACE("level " + std::to_string(n) + ", " + std::to_string(key) + " keys");
-    ASSERT_EQ(run.Run(SolutionScript(level), "--set level=" + std::to_string(n) + " --set key=" + std::to_string(key)),
-              0)
-        << run.Log();
-    const json& r = run.Report();
-    ASSERT_EQ(r["cars"].size(), level["cars"].get<size_t>());
-    for (const json& car : r["cars"]) EXPECT_TRUE(car["isPass"].get<bool>()) << car;
-    EXPECT_EQ(r["level"], n + 1);
-    EXPECT_EQ(r["key"], key + 1);
-    // Every flick of a shortest solution moves a car: the game counts the level's fewest.
-    EXPECT_EQ(r["moves"], level["minMoves"]);
-    const json levelOut = {{"event", "Level_out"}, {"value", std::to_string(n)}};
-    EXPECT_EQ(std::count(r["stats"].begin(), r["stats"].end(), levelOut), 1) << r["stats"];
+  // A fresh player for each level; the keys held before the win vary with the level, so each
+  // page that can follow is seen.
+  auto keys = [](const json& level) { return level["level"].get<int>() % 3; };
+  PlayEach(
+      levels.get<std::vector<json>>(), "level-bot", SolutionScript,
+      [&](const json& level) {
+        return "--set level=" + std::to_string(level["level"].get<int>()) + " --set key=" + std::to_string(keys(level));
+      },
+      [&](const json& level, DriverRun& run, int exitCode) {
+        const int n = level["level"].get<int>();
+        const int key = keys(level);
+        SCOPED_TRACE("level " + std::to_string(n) + ", " + std::to_string(key) + " keys");
+        ASSERT_EQ(exitCode, 0) << run.Log();
+        const json& r = run.Report();
+        ASSERT_EQ(r["cars"].size(), level["cars"].get<size_t>());
+        for (const json& car : r["cars"]) EXPECT_TRUE(car["isPass"].get<bool>()) << car;
+        EXPECT_EQ(r["level"], n + 1);
+        EXPECT_EQ(r["key"], key + 1);
+        // Every flick of a shortest solution moves a car: the game counts the level's fewest.
+        EXPECT_EQ(r["moves"], level["minMoves"]);
+        const json levelOut = {{"event", "Level_out"}, {"value", std::to_string(n)}};
+        EXPECT_EQ(std::count(r["stats"].begin(), r["stats"].end(), levelOut), 1) << r["stats"];
 
-    const std::string page = PageAfterWin(n + 1, key + 1);
-    ASSERT_FALSE(r["pushes"].empty());
-    EXPECT_EQ(r["pushes"].back(), page) << r["pushes"];
-    if (page == "WIN_PAGE") {
-      EXPECT_EQ(r["panels"], json::array({"HomePage", "WinPage"}));
-    } else {
-      // The skin and chest pages lead on to the won page themselves; it does not come on its own.
-      EXPECT_EQ(std::count(r["panels"].begin(), r["panels"].end(), "WinPage"), 0) << r["panels"];
-    }
-  }
+        const std::string page = PageAfterWin(n + 1, key + 1);
+        ASSERT_FALSE(r["pushes"].empty());
+        EXPECT_EQ(r["pushes"].back(), page) << r["pushes"];
+        if (page == "WIN_PAGE") {
+          EXPECT_EQ(r["panels"], json::array({"HomePage", "WinPage"}));
+        } else {
+          // The skin and chest pages lead on to the won page themselves; it does not come on its own.
+          EXPECT_EQ(std::count(r["panels"].begin(), r["panels"].end(), "WinPage"), 0) << r["panels"];
+        }
+      });
 }
 
 TEST(LevelBot, EveryPedestrianLevelMakesHerPathPartOfThePuzzle) {
@@ -112,22 +141,29 @@ TEST(LevelBot, EveryTrapBoxesItsCarInBehindThePedestrian) {
   // on the pedestrian's path against a piece of scenery, she walks up behind it and waits there.
   // Played in the game (timed like any flick across her path), given time for her to walk up,
   // the car flicked on stays in the lot, and flicked back it runs into her: the level is lost.
-  int traps = 0;
-  for (const json& level : ShippedLevels()) {
-    if (level.value("trap", json()).is_null()) continue;
-    ++traps;
-    const int n = level["level"].get<int>();
-    const int car = level["trap"]["car"].get<int>();
-    const std::string c = std::to_string(car), way = level["trap"]["move"].get<std::string>();
-    SCOPED_TRACE("level " + std::to_string(n) + ": car " + c + " " + way);
-    DriverRun run("level-trap");
-    const std::string script = "frames 2\nclear " + c + "\nflick " + c + " " + way + "\nsettle\nwait 25\nflick " + c +
-                               " " + way + "\nsettle\nflick " + c + " " + Opposite(way) + "\nsettle\n";
-    ASSERT_EQ(run.Run(script, "--set level=" + std::to_string(n)), 0) << run.Log();
-    const json& r = run.Report();
-    ASSERT_GT(r["cars"].size(), static_cast<size_t>(car));
-    EXPECT_FALSE(r["cars"][static_cast<size_t>(car)]["isInRoad"].get<bool>()) << "the trapped car got out";
-    EXPECT_EQ(std::count(r["pushes"].begin(), r["pushes"].end(), "LOSE_PAGE"), 1) << r["pushes"];
-  }
-  EXPECT_GT(traps, 0) << "no level records a trap";
+  std::vector<json> traps;
+  for (const json& level : ShippedLevels())
+    if (!level.value("trap", json()).is_null()) traps.push_back(level);
+  ASSERT_FALSE(traps.empty()) << "no level records a trap";
+  PlayEach(
+      traps, "level-trap",
+      [](const json& level) {
+        const std::string c = std::to_string(level["trap"]["car"].get<int>());
+        const std::string way = level["trap"]["move"].get<std::string>();
+        // She walks a cell a second: to the far end of her path and back up to the car at most.
+        const std::string walk = std::to_string(2 * level["pathCells"].get<int>());
+        return "frames 2\nclear " + c + "\nflick " + c + " " + way + "\nsettle\nwait " + walk + "\nflick " + c + " " +
+               way + "\nsettle\nflick " + c + " " + Opposite(way) + "\nsettle\n";
+      },
+      [](const json& level) { return "--set level=" + std::to_string(level["level"].get<int>()); },
+      [](const json& level, DriverRun& run, int exitCode) {
+        const size_t car = level["trap"]["car"].get<size_t>();
+        SCOPED_TRACE("level " + std::to_string(level["level"].get<int>()) + ": car " + std::to_string(car) + " " +
+                     level["trap"]["move"].get<std::string>());
+        ASSERT_EQ(exitCode, 0) << run.Log();
+        const json& r = run.Report();
+        ASSERT_GT(r["cars"].size(), car);
+        EXPECT_FALSE(r["cars"][car]["isInRoad"].get<bool>()) << "the trapped car got out";
+        EXPECT_EQ(std::count(r["pushes"].begin(), r["pushes"].end(), "LOSE_PAGE"), 1) << r["pushes"];
+      });
 }

@@ -13,9 +13,10 @@ always be waited out, and parking on her path never wins faster). When a brief c
 a bigger lot is tried, then the nearest lighter brief, and docs/levels.md says so. Each level
 has its own seed, so the output is the same on every run, in parallel or not.
 
-levels.json records each level's size, cars, fewest flicks, reachable positions, dead ends, one
-shortest solution as (car index, direction) pairs with the flicks that cross the pedestrian's
-path marked, and a trap (a first flick into a dead end) where there is one.
+levels.json records each level's size, cars, the cells of the pedestrian's path, fewest flicks,
+reachable positions, dead ends, one shortest solution as (car index, direction) pairs with the
+flicks that cross the pedestrian's path marked, and a trap (a first flick into a dead end,
+parking on her path where it can) where there is one.
 
     tools/content/make_levels.py            write levels 1..105, levels.json, docs/levels.md and the fixtures
     tools/content/make_levels.py --check    solve the shipped images again and compare
@@ -563,6 +564,7 @@ def record(n, lot, r, path):
     return {
         "level": n, "file": path, "width": lot.width, "height": lot.height, "cars": len(lot.cars),
         "lengths": [c.length for c in lot.cars], "railings": len(lot.white), "pedestrian": bool(lot.red),
+        "pathCells": len(lot.red),
         "minMoves": r["minMoves"], "rounds": Solver(lot).rounds(), "states": r["states"],
         "deadEnds": r["deadEnds"], "crossings": r["crossings"],
         "trap": None if r["trap"] is None else {"car": r["trap"][0], "move": direction_name(lot.cars[r["trap"][0]], r["trap"][1])},
