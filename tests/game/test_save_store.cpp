@@ -622,12 +622,17 @@ TEST_F(Quiet, KillingTheGameWhileSavingNeverLeavesAnUnreadableSave) {
       ::_exit(0);
     }
     ::close(fds[1]);
+    // The kill falls at a random moment once the child is saving (its start-up alone can take
+    // longer than the delay under a sanitizer on a busy machine).
+    int v = 0;
+    ASSERT_EQ(::read(fds[0], &v, sizeof v), static_cast<ssize_t>(sizeof v));
+    written.insert(v);
+    next = v + 1;
     ::usleep(static_cast<useconds_t>(delayUs(rng)));
     ::kill(child, SIGKILL);
     int status = 0;
     ::waitpid(child, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended before it was killed (status " << status << ")";
-    int v = 0;
     while (::read(fds[0], &v, sizeof v) == static_cast<ssize_t>(sizeof v)) {
       written.insert(v);
       next = v + 1;
