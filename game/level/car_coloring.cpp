@@ -34,15 +34,23 @@ class Coloring {
     return found;
   }
 
-  /// Colours car by car in index order, each with a colour the fewest touching cars wear already;
-  /// for palettes too small for any proper colouring.
+  /// Colours car by car in index order, each with a colour the fewest touching cars wear already,
+  /// then the one the fewest touching cars look like; for palettes too small for any proper
+  /// colouring, and for lots too big to search (a car touches few others: with a palette of more
+  /// colours than that, no two touching cars share one).
   void Greedy() {
     std::fill(colors_.begin(), colors_.end(), -1);
     const int k = static_cast<int>(palette_.size());
     for (size_t car = 0; car < colors_.size(); ++car) {
+      // Clashes count far above look-alikes, so a look-alike only breaks a tie.
       std::vector<int> clashes(static_cast<size_t>(k), 0);
-      for (const int other : touching_[car])
-        if (colors_[other] >= 0) ++clashes[colors_[other]];
+      for (const int other : touching_[car]) {
+        const int o = colors_[other];
+        if (o < 0) continue;
+        clashes[o] += 1 << 16;
+        for (int c = 0; c < k; ++c)
+          if (c != o && ColorDistance(palette_[c], palette_[o]) < kLookAlike) ++clashes[c];
+      }
       const int fewest = *std::min_element(clashes.begin(), clashes.end());
       std::vector<int> best;
       for (int c = 0; c < k; ++c)
@@ -155,6 +163,9 @@ std::vector<int> PickCarColors(const std::vector<std::vector<int>>& touching, co
                                engine::Random& rng) {
   if (palette.empty()) return std::vector<int>(touching.size(), -1);
   Coloring coloring(touching, palette, rng);
-  if (!coloring.Run(true) && !coloring.Run(false)) coloring.Greedy();
+  // The search's most-constrained pick looks at every car per step: above a few hundred cars
+  // (far beyond any level image) it would take seconds, and the greedy pass does as well there.
+  constexpr size_t kMostCarsSearched = 300;
+  if (touching.size() > kMostCarsSearched || (!coloring.Run(true) && !coloring.Run(false))) coloring.Greedy();
   return coloring.Colors();
 }

@@ -86,8 +86,14 @@ TEST(CarColoring, TouchingCarsNeverShareAColour) {
     const std::vector<Rgba>* palette;
     bool lookApart;  // touching cars also kept kLookAlike apart
   };
+  // A lot far bigger than any level (the largest lot a level image may hold, 256 x 256 cells):
+  // too many cars to search, coloured greedily, still properly.
+  std::vector<std::vector<Vec2>> hugeGrid;
+  for (int i = 0; i < 128; ++i)
+    for (int j = 0; j < 128; ++j) hugeGrid.push_back(Block(2 * i, 2 * j, 2, 2));
   const std::vector<Case> cases = {
       {"grid, the scene's palette", TouchingCars(grid), &scene, true},
+      {"huge grid, the scene's palette", TouchingCars(hugeGrid), &scene, true},
       {"grid, two colours", TouchingCars(grid), &two, false},
       {"wheel, the scene's palette", wheel, &scene, true},
       {"wheel, four colours", wheel, &four, false},
