@@ -19,8 +19,9 @@ import json
 import math
 import random
 import struct
-import zlib
 from pathlib import Path
+
+from driverkit import write_png
 
 OUT = Path(__file__).resolve().parent.parent / "assets/Samples"
 
@@ -133,22 +134,6 @@ def write_glb(path, parts):
     glb = struct.pack("<4sII", b"glTF", 2, total) + struct.pack("<I4s", len(text), b"JSON") + text
     glb += struct.pack("<I4s", len(binary), b"BIN\0") + bytes(binary)
     path.write_bytes(glb)
-
-
-def write_png(path, width, height, pixel):
-    """pixel(x, y) -> (r, g, b, a) in 0..255, y = 0 the top row."""
-    rows = bytearray()
-    for y in range(height):
-        rows.append(0)
-        for x in range(width):
-            rows.extend(pixel(x, y))
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
-    path.write_bytes(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(rows), 9)) +
-                     chunk(b"IEND", b""))
 
 
 def asphalt(size, seed):

@@ -7,27 +7,11 @@ images' colours) with soft, anti-aliased edges; plain Python, no packages.
 """
 
 import math
-import struct
-import zlib
 from pathlib import Path
 
+from driverkit import write_png
+
 OUT = Path(__file__).resolve().parent.parent / "assets/UI/Samples"
-
-
-def write_png(path, width, height, pixel):
-    """pixel(x, y) -> (r, g, b, a) in 0..255, y = 0 the top row."""
-    rows = bytearray()
-    for y in range(height):
-        rows.append(0)
-        for x in range(width):
-            rows.extend(pixel(x, y))
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
-    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(rows), 9))
-    path.write_bytes(png + chunk(b"IEND", b""))
 
 
 def coverage(distance):

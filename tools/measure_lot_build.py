@@ -17,30 +17,11 @@ A picture beyond the largest lot is refused at once with exit code 2 (printed as
 """
 
 import argparse
-import os
-import struct
-import subprocess
 import sys
 import tempfile
-import time
-import zlib
 from pathlib import Path
 
-ROOT = Path(__file__).resolve().parent.parent
-
-
-def write_png(path, width, height, pixel):
-    """Writes an RGBA picture; pixel(x, y) gives the colour of a cell, y = 0 the top row."""
-    rows = bytearray()
-    for y in range(height):
-        rows.append(0)
-        for x in range(width):
-            rows.extend(pixel(x, y))
-    def chunk(tag, data):
-        return struct.pack(">I", len(data)) + tag + data + struct.pack(">I", zlib.crc32(tag + data) & 0xFFFFFFFF)
-    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
-    path.write_bytes(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(rows)))
-                     + chunk(b"IEND", b""))
+from driverkit import DEFAULT_BINARY, driver_command, run_measured, write_png
 
 
 def car_colour(i):
@@ -60,21 +41,13 @@ def run(binary, picture, work):
     script.write_text("frames 2\n")
     data = work / "data"
     data.mkdir(exist_ok=True)
-    command = [str(binary), "--headless", "--data-dir", str(data), "--script", str(script), "--report",
-               str(work / "report.json"), "--set", "days=1,0,0,0,0,0,0", "--level-image", str(picture)]
-    env = dict(os.environ, SDL_VIDEODRIVER="offscreen", ALSOFT_DRIVERS="null")
-    start = time.monotonic()
-    child = subprocess.Popen(command, env=env, cwd=ROOT, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-    log = child.stderr.read().decode(errors="replace")
-    _, status, usage = os.wait4(child.pid, 0)
-    seconds = time.monotonic() - start
-    child.returncode = os.waitstatus_to_exitcode(status)
-    return child.returncode, seconds, usage.ru_maxrss, log
+    command = driver_command(binary, data, script, work / "report.json", extra=("--level-image", picture))
+    return run_measured(command, log=True)
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--binary", default=str(ROOT / "build/native/game/unpark"))
+    parser.add_argument("--binary", default=str(DEFAULT_BINARY))
     parser.add_argument("--sizes", default="64,128,256,257")
     parser.add_argument("--shapes", default=",".join(SHAPES))
     args = parser.parse_args()

@@ -27,19 +27,7 @@ import sys
 import tempfile
 import time
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-
-
-def game_env(extra=None):
-    env = dict(os.environ, SDL_VIDEODRIVER="offscreen", ALSOFT_DRIVERS="null")
-    env.update(extra or {})
-    return env
-
-
-def command(binary, data, script, extra=()):
-    # Day one's gift counted as taken: the home page is on top, as in the scenario tests.
-    return [binary, "--headless", "--draw", "--data-dir", data, "--script", script, "--report", os.devnull,
-            "--set", "days=1,0,0,0,0,0,0", *extra]
+from driverkit import DEFAULT_BINARY, ROOT, driver_command, game_env, run_measured
 
 
 def build_clock(work):
@@ -47,7 +35,7 @@ def build_clock(work):
     if not compiler:
         sys.exit("measure_native: no C compiler (cc) to build tools/frame_clock.c")
     library = os.path.join(work, "frame_clock.so")
-    subprocess.run([compiler, "-O2", "-shared", "-fPIC", "-o", library, os.path.join(ROOT, "tools", "frame_clock.c"),
+    subprocess.run([compiler, "-O2", "-shared", "-fPIC", "-o", library, str(ROOT / "tools" / "frame_clock.c"),
                     "-ldl"], check=True)
     return library
 
@@ -68,8 +56,9 @@ def first_frame(args):
             read, write = os.pipe()
             extra["FRAME_CLOCK_FD"] = str(write)
             start = time.monotonic() * 1000.0
-            process = subprocess.Popen(command(args.binary, data, script), env=game_env(extra), cwd=ROOT,
-                                       pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            process = subprocess.Popen(driver_command(args.binary, data, script, draw=True), env=game_env(extra),
+                                       cwd=ROOT, pass_fds=(write,), stdout=subprocess.DEVNULL,
+                                       stderr=subprocess.DEVNULL)
             os.close(write)
             with os.fdopen(read) as lines:
                 frames = [line.split() for line in lines if line.startswith("frame ")]
@@ -97,12 +86,10 @@ def peak_kib(binary, frames, work):
     script = os.path.join(work, f"frames-{frames}.txt")
     with open(script, "w") as f:
         f.write(f"frames {frames}\n")
-    process = subprocess.Popen(command(binary, data, script), env=game_env(), cwd=ROOT, stdout=subprocess.DEVNULL,
-                               stderr=subprocess.DEVNULL)
-    _, status, usage = os.wait4(process.pid, 0)
-    if not os.WIFEXITED(status) or os.WEXITSTATUS(status) != 0:
+    code, _, peak, _ = run_measured(driver_command(binary, data, script, draw=True))
+    if code != 0:
         sys.exit(f"measure_native: the {frames}-frame run failed")
-    return usage.ru_maxrss  # KiB on Linux
+    return peak
 
 
 def memory(args):
@@ -122,7 +109,7 @@ def memory(args):
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     common = argparse.ArgumentParser(add_help=False)
-    common.add_argument("--binary", default=os.path.join(ROOT, "build", "native", "game", "unpark"))
+    common.add_argument("--binary", default=str(DEFAULT_BINARY))
     sub = parser.add_subparsers(dest="what", required=True)
     p = sub.add_parser("first-frame", parents=[common])
     p.add_argument("--runs", type=int, default=7)

@@ -5,30 +5,25 @@
 
 #include "engine/platform/sdl/curl_http.h"
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
 #include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <limits>
-#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/core/log.h"
+#include "tests/support/loopback_server.h"
 #include "tests/support/temp_dir.h"
 
 using namespace engine;
@@ -89,143 +84,48 @@ class TestAuthority {
   SSL_CTX* server_ = nullptr;
 };
 
-/// A one-thread HTTP server on 127.0.0.1 with non-blocking sockets, polled between the client's
-/// polls; with a TLS context it speaks https. Each path has a canned answer; "/ok" is built in.
-class LoopbackServer {
+/// A TLS session over a connection of the https server, with the authority's certificate.
+class TlsStream : public LoopbackServer::Stream {
  public:
-  explicit LoopbackServer(SSL_CTX* tls = nullptr) : tls_(tls) {
-    listener_ = socket(AF_INET, SOCK_STREAM, 0);
-    const int yes = 1;
-    setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
-    listen(listener_, 16);
-    socklen_t len = sizeof(addr);
-    getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len);
-    port_ = ntohs(addr.sin_port);
-    fcntl(listener_, F_SETFL, O_NONBLOCK);
-    Route("/ok", "200 OK", "hello");
+  TlsStream(SSL_CTX* context, int fd) : ssl_(SSL_new(context)) {
+    SSL_set_fd(ssl_, fd);
+    SSL_set_accept_state(ssl_);
   }
-  ~LoopbackServer() {
-    for (auto& [fd, c] : connections_) Drop(fd, c);
-    close(listener_);
+  ~TlsStream() override {
+    SSL_shutdown(ssl_);
+    SSL_free(ssl_);
   }
-  LoopbackServer(const LoopbackServer&) = delete;
-  LoopbackServer& operator=(const LoopbackServer&) = delete;
+  TlsStream(const TlsStream&) = delete;
+  TlsStream& operator=(const TlsStream&) = delete;
 
-  /// "127.0.0.1:port".
-  std::string HostPort() const { return "127.0.0.1:" + std::to_string(port_); }
-  std::string Url(const std::string& path) const {
-    return std::string(tls_ ? "https://" : "http://") + HostPort() + path;
-  }
-  void Route(const std::string& path, const std::string& head, const std::string& body) {
-    answers_[path] = "HTTP/1.1 " + head + "\r\nContent-Length: " + std::to_string(body.size()) +
-                     "\r\nConnection: close\r\n\r\n" + body;
-  }
-  void Redirect(const std::string& path, const std::string& to) {
-    answers_[path] = "HTTP/1.1 302 Found\r\nLocation: " + to + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
-  }
-  /// GET requests received for path.
-  int Requests(const std::string& path) const {
-    const auto it = requests_.find(path);
-    return it == requests_.end() ? 0 : it->second;
-  }
-
-  void Poll() {
-    for (int fd; (fd = accept(listener_, nullptr, nullptr)) >= 0;) {
-      fcntl(fd, F_SETFL, O_NONBLOCK);
-      Connection& c = connections_[fd];
-      if (tls_) {
-        c.ssl = SSL_new(tls_);
-        SSL_set_fd(c.ssl, fd);
-        SSL_set_accept_state(c.ssl);
-      }
+  bool Read(std::string& in) override {
+    char buffer[4096];
+    for (;;) {
+      const int n = SSL_read(ssl_, buffer, sizeof(buffer));
+      if (n <= 0) return Retry(n);
+      in.append(buffer, static_cast<size_t>(n));
     }
-    for (auto it = connections_.begin(); it != connections_.end();) {
-      if (Serve(it->first, it->second)) {
-        ++it;
-      } else {
-        Drop(it->first, it->second);
-        it = connections_.erase(it);
-      }
-    }
+  }
+  long Write(const std::string& out) override {
+    const int sent = SSL_write(ssl_, out.data(), static_cast<int>(out.size()));
+    return sent > 0 ? sent : Retry(sent) ? 0 : -1;
   }
 
  private:
-  struct Connection {
-    SSL* ssl = nullptr;
-    std::string in, out;
-    bool answered = false;
-  };
-
-  static void Drop(int fd, Connection& c) {
-    if (c.ssl) {
-      SSL_shutdown(c.ssl);
-      SSL_free(c.ssl);
-    }
-    close(fd);
+  // Whether the session only waits for the socket (after a call that returned result).
+  bool Retry(int result) const {
+    const int error = SSL_get_error(ssl_, result);
+    ERR_clear_error();
+    return error == SSL_ERROR_WANT_READ || error == SSL_ERROR_WANT_WRITE;
   }
 
-  // Bytes read into c.in; false when the peer is gone or the TLS session failed.
-  static bool Read(int fd, Connection& c) {
-    char buffer[4096];
-    for (;;) {
-      if (c.ssl) {
-        const int n = SSL_read(c.ssl, buffer, sizeof(buffer));
-        if (n > 0) {
-          c.in.append(buffer, static_cast<size_t>(n));
-          continue;
-        }
-        const int error = SSL_get_error(c.ssl, n);
-        ERR_clear_error();
-        return error == SSL_ERROR_WANT_READ || error == SSL_ERROR_WANT_WRITE;
-      }
-      const ssize_t n = recv(fd, buffer, sizeof(buffer), 0);
-      if (n > 0) {
-        c.in.append(buffer, static_cast<size_t>(n));
-        continue;
-      }
-      return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
-    }
-  }
-
-  // False when the connection is done with.
-  bool Serve(int fd, Connection& c) {
-    const bool open = Read(fd, c);
-    if (!c.answered && c.in.find("\r\n\r\n") != std::string::npos) {
-      if (c.in.rfind("GET ", 0) != 0) return false;
-      const std::string path = c.in.substr(4, c.in.find_first_of(" ?", 4) - 4);
-      ++requests_[path];
-      const auto it = answers_.find(path);
-      c.out = it != answers_.end() ? it->second : "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n";
-      c.answered = true;
-    }
-    if (!c.answered) return open;
-    if (c.ssl) {
-      const int sent = SSL_write(c.ssl, c.out.data(), static_cast<int>(c.out.size()));
-      if (sent <= 0) {
-        const int error = SSL_get_error(c.ssl, sent);
-        ERR_clear_error();
-        return error == SSL_ERROR_WANT_READ || error == SSL_ERROR_WANT_WRITE;
-      }
-      c.out.erase(0, static_cast<size_t>(sent));
-    } else {
-      const ssize_t sent = send(fd, c.out.data(), c.out.size(), MSG_NOSIGNAL);
-      if (sent < 0) return errno == EAGAIN || errno == EWOULDBLOCK;
-      c.out.erase(0, static_cast<size_t>(sent));
-    }
-    return !c.out.empty();
-  }
-
-  SSL_CTX* tls_ = nullptr;
-  int listener_ = -1;
-  int port_ = 0;
-  std::map<std::string, std::string> answers_;
-  std::map<std::string, int> requests_;
-  std::map<int, Connection> connections_;
+  SSL* ssl_;
 };
+
+/// The https server: the loopback server speaking TLS with context's certificate.
+LoopbackServer TlsServer(SSL_CTX* context) {
+  return LoopbackServer([context](int fd) { return std::make_unique<TlsStream>(context, fd); }, "https");
+}
 
 /// What one request should end as.
 struct Expected {
@@ -272,6 +172,7 @@ HttpRequest Get(const std::string& url, float timeout = 20.0f) {
 class CurlHttpTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    for (LoopbackServer* server : {&plain_, &secure_}) server->Route("/ok", "200 OK", "hello");
     SetLogQuiet(true);
     SetLogSink([this](LogLevel, std::string_view tag, std::string_view message) {
       log_.push_back("[" + std::string(tag) + "] " + std::string(message));
@@ -290,7 +191,7 @@ class CurlHttpTest : public ::testing::Test {
   std::vector<std::string> log_;
   TestAuthority authority_;
   LoopbackServer plain_;
-  LoopbackServer secure_{authority_.ServerContext()};
+  LoopbackServer secure_ = TlsServer(authority_.ServerContext());
 };
 
 TEST_F(CurlHttpTest, AnHttpsRequestNeverContinuesOverHttp) {

@@ -5,10 +5,6 @@
 
 #include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -16,7 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <map>
 #include <optional>
 #include <string>
 #include <thread>
@@ -29,6 +24,7 @@
 #include "engine/platform/preferences.h"
 #include "engine/platform/sdl/sdl_platform.h"
 #include "engine/runtime/engine.h"
+#include "tests/support/loopback_server.h"
 
 using namespace engine;
 
@@ -240,103 +236,22 @@ TEST(SdlPlatform, EventsBecomeEngineInput) {
 
 namespace {
 
-/// A one-thread HTTP server on 127.0.0.1 with non-blocking sockets, answering by path:
-///   /ok /missing /redirect (to /ok) /loop (to itself) /big (declared length) /stream (no length)
-///   /silent (never answers). Anything that is not a GET gets garbage back.
-class TinyServer {
+/// The HTTP server of the requests below, answering by path: /ok /missing /redirect (to /ok)
+/// /loop (to itself) /big (declared length) /stream (no length) /silent (never answers). A peer
+/// that does not send a GET (a TLS hello) gets garbage back.
+class TinyServer : public LoopbackServer {
  public:
   TinyServer() {
-    listener_ = socket(AF_INET, SOCK_STREAM, 0);
-    const int yes = 1;
-    setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = 0;
-    bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
-    listen(listener_, 16);
-    socklen_t len = sizeof(addr);
-    getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len);
-    port_ = ntohs(addr.sin_port);
-    fcntl(listener_, F_SETFL, O_NONBLOCK);
+    Route("/ok", "200 OK", "hello");
+    Route("/missing", "404 Not Found", "no");
+    Redirect("/redirect", "/ok");
+    Redirect("/loop", "/loop");
+    Route("/big", "200 OK", std::string(100000, 'x'));
+    Route("/stream", "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + std::string(100000, 'y'));
+    Hold("/silent");
+    AnswerOtherProtocols("\x15\x03\x01 not a TLS server");
   }
-  ~TinyServer() {
-    for (auto& [fd, c] : connections_) close(fd);
-    close(listener_);
-  }
-  std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
-  int Port() const { return port_; }
-
-  void Poll() {
-    for (int fd; (fd = accept(listener_, nullptr, nullptr)) >= 0;) {
-      fcntl(fd, F_SETFL, O_NONBLOCK);
-      connections_[fd] = {};
-    }
-    for (auto it = connections_.begin(); it != connections_.end();) {
-      if (Serve(it->first, it->second)) {
-        ++it;
-      } else {
-        close(it->first);
-        it = connections_.erase(it);
-      }
-    }
-  }
-
- private:
-  struct Connection {
-    std::string in;
-    std::string out;
-    bool answered = false;
-  };
-
-  static std::string Answer(const std::string& request) {
-    if (request.rfind("GET ", 0) != 0) return "\x15\x03\x01 not a TLS server";
-    const std::string path = request.substr(4, request.find(' ', 4) - 4);
-    auto reply = [](const std::string& head, const std::string& body, bool length = true) {
-      return "HTTP/1.1 " + head + "\r\n" + (length ? "Content-Length: " + std::to_string(body.size()) + "\r\n" : "") +
-             "Connection: close\r\n\r\n" + body;
-    };
-    if (path == "/ok") return reply("200 OK", "hello");
-    if (path == "/missing") return reply("404 Not Found", "no");
-    if (path == "/redirect") return "HTTP/1.1 302 Found\r\nLocation: /ok\r\nContent-Length: 0\r\n\r\n";
-    if (path == "/loop") return "HTTP/1.1 302 Found\r\nLocation: /loop\r\nContent-Length: 0\r\n\r\n";
-    if (path == "/big") return reply("200 OK", std::string(100000, 'x'));
-    if (path == "/stream") return reply("200 OK", std::string(100000, 'y'), false);
-    return {};  // /silent
-  }
-
-  // False when the connection is done with.
-  bool Serve(int fd, Connection& c) {
-    char buffer[4096];
-    for (ssize_t n; (n = recv(fd, buffer, sizeof(buffer), 0)) != 0;) {
-      if (n < 0) {
-        if (errno != EAGAIN && errno != EWOULDBLOCK) return false;
-        break;
-      }
-      c.in.append(buffer, static_cast<size_t>(n));
-    }
-    const bool complete = c.in.find("\r\n\r\n") != std::string::npos || (!c.in.empty() && c.in.rfind("GET", 0) != 0);
-    if (!c.answered && complete) {
-      c.out = Answer(c.in);
-      c.answered = true;
-      if (c.out.empty()) return true;  // keep the peer waiting
-    }
-    if (c.out.empty()) return !c.answered || c.in.rfind("GET /silent", 0) == 0;
-    const ssize_t sent = send(fd, c.out.data(), c.out.size(), MSG_NOSIGNAL);
-    if (sent < 0) return errno == EAGAIN || errno == EWOULDBLOCK;
-    c.out.erase(0, static_cast<size_t>(sent));
-    return !c.out.empty();
-  }
-
-  int listener_ = -1;
-  int port_ = 0;
-  std::map<int, Connection> connections_;
 };
-
-int ClosedPort() {
-  TinyServer probe;
-  return probe.Port();  // nothing listens there once probe is gone
-}
 
 }  // namespace
 
@@ -345,7 +260,7 @@ TEST(SdlPlatform, HttpGetAnswersCapsAndTimesOut) {
   auto platform = Open(Headless(dir));
   ASSERT_TRUE(platform);
   TinyServer server;
-  const int closed = ClosedPort();
+  const int closed = LoopbackServer::ClosedPort();
 
   // Generous limits for every answer but the timeout one: a sanitizer build is slow.
   constexpr float kPatient = 20.0f;

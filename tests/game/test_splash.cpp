@@ -3,19 +3,11 @@
 // server does, the main scene loads at 3.5 s of game time (frame 210 of the fixed 1/60 s step),
 // and "SplashKey" changes only on a good answer.
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,6 +29,7 @@
 #include "game/core/main_scene.h"
 #include "game/splash/splash.h"
 #include "tests/scenario/driver_run.h"
+#include "tests/support/loopback_server.h"
 #include "tests/support/temp_dir.h"
 
 // Under LeakSanitizer: Mesa's software driver, loaded through SDL, keeps allocations for the
@@ -50,115 +43,28 @@ namespace {
 constexpr int kMainSceneFrame = 210;  // 3.5 s at 60 frames a second
 const std::string kGood = R"({"id": "1", "paramName": "channel", "paramValue": "spring", "remark": ""})";
 
-/// A one-thread HTTP server on 127.0.0.1 with non-blocking sockets, polled by the test between
-/// frames. Each path has a canned answer; "/slow" keeps its peers waiting until Release().
-class AnswerServer {
+/// The start-up parameter server: a canned answer for each case's path; "/slow" keeps its peers
+/// waiting until Release().
+class AnswerServer : public LoopbackServer {
  public:
   AnswerServer() {
-    listener_ = socket(AF_INET, SOCK_STREAM, 0);
-    const int yes = 1;
-    setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
-    listen(listener_, 16);
-    socklen_t len = sizeof(addr);
-    getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len);
-    port_ = ntohs(addr.sin_port);
-    fcntl(listener_, F_SETFL, O_NONBLOCK);
+    Route("/good", "200 OK", kGood, kJson);
+    Redirect("/redirect", "/good");
+    Redirect("/loop", "/loop");
+    Route("/error", "500 Internal Server Error", kGood, kJson);
+    Route("/malformed", "200 OK", R"({"paramValue": "spring")", kJson);
+    Route("/array", "200 OK", R"(["spring"])", kJson);
+    Route("/number", "200 OK", R"({"paramValue": 7})", kJson);
+    Route("/nothing", "200 OK", R"({"id": "1", "paramName": "channel"})", kJson);
+    Route("/huge", "200 OK", R"({"paramValue": "spring", "remark": ")" + std::string(200000, 'x') + "\"}", kJson);
+    Hold("/slow");
   }
-  ~AnswerServer() {
-    for (auto& [fd, c] : connections_) close(fd);
-    close(listener_);
-  }
-  AnswerServer(const AnswerServer&) = delete;
-  AnswerServer& operator=(const AnswerServer&) = delete;
-
-  std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
-  int Port() const { return port_; }
-  /// Requests received so far.
-  int Requests() const { return requests_; }
   /// From now on "/slow" answers, with a good answer.
-  void Release() { released_ = true; }
-
-  void Poll() {
-    for (int fd; (fd = accept(listener_, nullptr, nullptr)) >= 0;) {
-      fcntl(fd, F_SETFL, O_NONBLOCK);
-      connections_[fd] = {};
-    }
-    for (auto it = connections_.begin(); it != connections_.end();) {
-      if (Serve(it->second, it->first)) {
-        ++it;
-      } else {
-        close(it->first);
-        it = connections_.erase(it);
-      }
-    }
-  }
+  void Release() { Route("/slow", "200 OK", kGood, kJson); }
 
  private:
-  struct Connection {
-    std::string in, out;
-    bool answered = false;
-  };
-
-  static std::string Reply(const std::string& head, const std::string& body) {
-    return "HTTP/1.1 " + head + "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
-           "\r\nConnection: close\r\n\r\n" + body;
-  }
-
-  std::string Answer(const std::string& path) const {
-    if (path == "/good") return Reply("200 OK", kGood);
-    if (path == "/redirect") return "HTTP/1.1 302 Found\r\nLocation: /good\r\nContent-Length: 0\r\n\r\n";
-    if (path == "/loop") return "HTTP/1.1 302 Found\r\nLocation: /loop\r\nContent-Length: 0\r\n\r\n";
-    if (path == "/error") return Reply("500 Internal Server Error", kGood);
-    if (path == "/malformed") return Reply("200 OK", R"({"paramValue": "spring")");
-    if (path == "/array") return Reply("200 OK", R"(["spring"])");
-    if (path == "/number") return Reply("200 OK", R"({"paramValue": 7})");
-    if (path == "/nothing") return Reply("200 OK", R"({"id": "1", "paramName": "channel"})");
-    if (path == "/huge")
-      return Reply("200 OK", R"({"paramValue": "spring", "remark": ")" + std::string(200000, 'x') + "\"}");
-    if (path == "/slow") return released_ ? Reply("200 OK", kGood) : std::string();
-    return Reply("404 Not Found", "{}");
-  }
-
-  // False when the connection is done with.
-  bool Serve(Connection& c, int fd) {
-    char buffer[4096];
-    for (ssize_t n; (n = recv(fd, buffer, sizeof(buffer), 0)) != 0;) {
-      if (n < 0) {
-        if (errno != EAGAIN && errno != EWOULDBLOCK) return false;
-        break;
-      }
-      c.in.append(buffer, static_cast<size_t>(n));
-    }
-    if (!c.answered && c.in.find("\r\n\r\n") != std::string::npos) {
-      if (c.in.rfind("GET ", 0) != 0) return false;  // a TLS hello, or anything else
-      const size_t end = c.in.find(' ', 4);
-      c.out = Answer(c.in.substr(4, end - 4));
-      if (c.out.empty()) return true;  // "/slow": ask again on a later poll
-      c.answered = true;
-      ++requests_;
-    }
-    if (!c.answered) return true;
-    const ssize_t sent = send(fd, c.out.data(), c.out.size(), MSG_NOSIGNAL);
-    if (sent < 0) return errno == EAGAIN || errno == EWOULDBLOCK;
-    c.out.erase(0, static_cast<size_t>(sent));
-    return !c.out.empty();
-  }
-
-  int listener_ = -1;
-  int port_ = 0;
-  int requests_ = 0;
-  bool released_ = false;
-  std::map<int, Connection> connections_;
+  static constexpr const char* kJson = "Content-Type: application/json\r\n";
 };
-
-int ClosedPort() {
-  AnswerServer probe;
-  return probe.Port();  // nothing listens there once probe is gone
-}
 
 /// One start of the game through its splash on the native platform, with the start-up parameter
 /// address set to url (through a Config/Settings asset of the test's own).
@@ -258,7 +164,7 @@ TEST_F(SplashTest, MainSceneAtThreeAndAHalfSecondsAndOnlyAGoodAnswerIsStored) {
       {"a good answer replaces the earlier value", server.Url("/good"), "spring"},
       {"a bounded redirect is followed", server.Url("/redirect"), "spring"},
       {"no address: nothing asked", "", "before"},
-      {"nobody listening", "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/", "before"},
+      {"nobody listening", "http://127.0.0.1:" + std::to_string(LoopbackServer::ClosedPort()) + "/", "before"},
       {"no route (a documentation address)", "http://192.0.2.1/param", "before"},
       {"https to a server that speaks no TLS", https, "before"},
       {"HTTP error with a good body", server.Url("/error"), "before"},

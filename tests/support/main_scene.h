@@ -57,6 +57,7 @@
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_root.h"
 #include "game/ui/widget_lookup.h"
+#include "tests/support/headless_game.h"
 #include "tests/support/level_picture.h"
 #include "tests/support/temp_dir.h"
 
@@ -95,22 +96,14 @@ struct MainSceneOptions {
 class MainScene {
  public:
   explicit MainScene(MainSceneOptions options = {})
-      : options_(std::move(options)),
-        roots_(WriteAssets()),
-        platform_(Config(options_, data_)),
-        engine_(platform_, roots_) {
+      : options_(std::move(options)), game_(Config(options_, data_), WriteAssets()) {
     if (options_.quiet) engine::SetLogQuiet(true);
-    // Singletons of plain classes outlive scenes; each test starts with fresh ones.
-    AndroidControl::Depose();
-    AdControl::Depose();
-    engine_.SetAudio(&audio_);
-    engine::RegisterMediaComponents();
     MainSceneSetup setup;
     setup.sets = options_.sets;
     setup.levelImagePath = options_.levelImagePath;
     if (options_.levelImage.IsValid()) setup.levelImage = std::make_shared<const engine::Image>(options_.levelImage);
     std::string error;
-    const MainSceneStart start = StartMainScene(engine_, setup, error);
+    const MainSceneStart start = game_.Start(setup, error);
     EXPECT_EQ(start, MainSceneStart::Started) << error;
     loaded_ = start == MainSceneStart::Started;
     if (loaded_ && options_.startUp) StartUp();
@@ -130,24 +123,24 @@ class MainScene {
 
   /// Runs frames until the home page is on top and has had its first frame (daily check done).
   void StartUp() {
-    for (int i = 0; i < 10 && !UIManager::Get().TopPanel(); ++i) engine_.Frame();
+    for (int i = 0; i < 10 && !UIManager::Get().TopPanel(); ++i) Engine().Frame();
     ASSERT_NE(UIManager::Get().TopPanel(), nullptr) << "the start-up pushed no panel";
-    engine_.Frame();
+    Engine().Frame();
     if (!options_.keepSignIn && dynamic_cast<SignPage*>(UIManager::Get().TopPanel())) {
       UIManager::Get().BackToLastPanel();
-      engine_.Frame();
+      Engine().Frame();
     }
   }
 
-  void RunFrames(int n) { engine_.RunFrames(n); }
+  void RunFrames(int n) { Engine().RunFrames(n); }
   /// Runs seconds of game time in fixed frames (rounded to whole frames).
-  void RunSeconds(float seconds) { engine_.RunFrames(static_cast<int>(std::lround(seconds * 60.0f))); }
+  void RunSeconds(float seconds) { Engine().RunFrames(static_cast<int>(std::lround(seconds * 60.0f))); }
 
-  engine::Engine& Engine() { return engine_; }
-  engine::HeadlessPlatform& Platform() { return platform_; }
-  engine::SilentAudioSystem& Audio() { return audio_; }
+  engine::Engine& Engine() { return game_.Engine(); }
+  engine::HeadlessPlatform& Platform() { return game_.Platform(); }
+  engine::SilentAudioSystem& Audio() { return game_.Audio(); }
   /// The data directory holding Car.bin and House.bin.
-  const std::string& DataDir() const { return platform_.DataDirectory(); }
+  const std::string& DataDir() const { return game_.Platform().DataDirectory(); }
   /// The first asset root, where the options' files and levels were written.
   std::string AssetDir() const { return assets_.Path(); }
 
@@ -172,7 +165,7 @@ class MainScene {
 
   /// Where a world point lands on the screen (pixels, origin bottom-left) through the main camera.
   engine::Vec2 ScreenPoint(engine::Vec3 world) {
-    const engine::Camera* camera = engine_.MainCamera();
+    const engine::Camera* camera = Engine().MainCamera();
     EXPECT_NE(camera, nullptr) << "the main scene has no enabled camera";
     if (!camera) return engine::Vec2(0.0f);
     const engine::Vec3 s = camera->WorldToScreenPoint(world);
@@ -225,8 +218,8 @@ class MainScene {
 
  private:
   void Queue(std::function<void(engine::Input&)> event) {
-    engine_.QueueInput(std::move(event));
-    engine_.Frame();
+    Engine().QueueInput(std::move(event));
+    Engine().Frame();
   }
 
   std::string WriteAssets() const {
@@ -255,9 +248,6 @@ class MainScene {
   MainSceneOptions options_;
   TempDir data_{"unpark-data"};
   TempDir assets_{"unpark-assets"};
-  std::string roots_;
-  engine::HeadlessPlatform platform_;
-  engine::SilentAudioSystem audio_;  // outlives the engine: sources stop while the scene dies
-  engine::Engine engine_;
+  HeadlessGame game_;
   bool loaded_ = false;
 };
