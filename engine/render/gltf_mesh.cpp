@@ -33,6 +33,12 @@ struct GltfView {
   size_t byteOffset = 0;
   size_t byteLength = 0;
   size_t byteStride = 0;
+  // EXT_meshopt_compression: where the compressed bytes are and how they decode.
+  bool compressed = false;
+  int sourceBuffer = -1;
+  size_t sourceOffset = 0, sourceLength = 0, elementSize = 0, elementCount = 0;
+  std::string mode, filter;
+  std::span<const uint8_t> decoded;  // the view's bytes once decoded (into GltfModel::decodedData)
 };
 struct GltfPrimitive {
   std::map<std::string, int> attributes;
@@ -52,7 +58,8 @@ struct GltfMaterial {
 struct GltfModel {
   std::vector<GltfAccessor> accessors;
   std::vector<GltfView> bufferViews;
-  std::vector<std::span<const uint8_t>> buffers;
+  std::vector<std::span<const uint8_t>> buffers;  // a placeholder buffer (no bytes) is empty
+  std::vector<std::vector<uint8_t>> decodedData;  // storage of the compressed views' bytes
   std::vector<std::vector<GltfPrimitive>> meshes;
   std::vector<GltfNode> nodes;
   std::vector<GltfMaterial> materials;
@@ -60,15 +67,18 @@ struct GltfModel {
   int defaultScene = -1;
 };
 
-constexpr int kFloat = 5126, kUnsignedByte = 5121, kUnsignedShort = 5123, kUnsignedInt = 5125;
+constexpr int kByte = 5120, kUnsignedByte = 5121, kShort = 5122, kUnsignedShort = 5123, kUnsignedInt = 5125,
+              kFloat = 5126;
 constexpr int kTriangles = 4;
+constexpr const char* kQuantization = "KHR_mesh_quantization";
+constexpr const char* kMeshopt = "EXT_meshopt_compression";
 
 int ComponentSize(int type) {
   switch (type) {
-    case 5120:
+    case kByte:
     case kUnsignedByte:
       return 1;
-    case 5122:
+    case kShort:
     case kUnsignedShort:
       return 2;
     case kUnsignedInt:
@@ -209,6 +219,12 @@ bool ParseGlb(std::span<const uint8_t> bytes, GltfModel& model, std::string& err
   }
 
   JsonReader r(error);
+  // An extension the file requires changes what its data means: one not read here is refused.
+  for (const json& name : r.Array(doc, "extensionsRequired", "glTF"))
+    if (!name.is_string() || (name.get<std::string>() != kQuantization && name.get<std::string>() != kMeshopt)) {
+      error = "the file needs the glTF extension " + (name.is_string() ? name.get<std::string>() : name.dump());
+      return false;
+    }
   const json& buffers = r.Array(doc, "buffers", "glTF");
   for (size_t i = 0; i < buffers.size() && r.Ok(); ++i) {
     const std::string where = "buffers[" + std::to_string(i) + "]";
@@ -218,6 +234,14 @@ bool ParseGlb(std::span<const uint8_t> bytes, GltfModel& model, std::string& err
       return false;
     }
     const size_t size = r.Size(buffers[i], "byteLength", where);
+    // A compressed file's placeholder for its views' plain layout holds no bytes.
+    const auto ext = buffers[i].find("extensions");
+    const bool placeholder = ext != buffers[i].end() && ext->is_object() && ext->contains(kMeshopt) &&
+                             (*ext)[kMeshopt].is_object() && (*ext)[kMeshopt].value("fallback", json()) == true;
+    if (i != 0 && placeholder) {
+      model.buffers.emplace_back();
+      continue;
+    }
     if (i != 0 || size > bin_chunk.size()) {
       if (r.Ok()) error = where + " is not the file's BIN chunk (" + std::to_string(size) + " bytes)";
       return false;
@@ -233,6 +257,19 @@ bool ParseGlb(std::span<const uint8_t> bytes, GltfModel& model, std::string& err
     v.byteOffset = r.Size(views[i], "byteOffset", where);
     v.byteLength = r.Size(views[i], "byteLength", where);
     v.byteStride = r.Size(views[i], "byteStride", where);
+    if (const auto ext = views[i].find("extensions"); ext != views[i].end() && ext->is_object()) {
+      if (const auto it = ext->find(kMeshopt); it != ext->end() && r.Object(*it, where + "." + kMeshopt)) {
+        const std::string at = where + "." + kMeshopt;
+        v.compressed = true;
+        v.sourceBuffer = r.Int(*it, "buffer", -1, at);
+        v.sourceOffset = r.Size(*it, "byteOffset", at);
+        v.sourceLength = r.Size(*it, "byteLength", at);
+        v.elementSize = r.Size(*it, "byteStride", at);
+        v.elementCount = r.Size(*it, "count", at);
+        v.mode = r.String(*it, "mode", at);
+        v.filter = r.String(*it, "filter", at);
+      }
+    }
     model.bufferViews.push_back(v);
   }
   const json& accessors = r.Array(doc, "accessors", "glTF");
@@ -307,6 +344,136 @@ bool ParseGlb(std::span<const uint8_t> bytes, GltfModel& model, std::string& err
   return r.Ok();
 }
 
+// EXT_meshopt_compression's attribute mode: per block of elements and per byte of an element,
+// zigzag byte deltas from the element before in groups of 16, each group in 0, 2, 4 or 8 bits
+// (a 2- or 4-bit value of all ones says the whole byte follows the group's bits); the element
+// before the first one is stored at the end of the stream.
+bool DecodeAttributes(std::span<const uint8_t> in, size_t stride, size_t count, uint8_t* out) {
+  const size_t tail = std::max<size_t>(32, stride);
+  if (stride == 0 || stride > 256 || stride % 4 != 0 || in.size() < 1 + tail || in[0] != 0xA0) return false;
+  uint8_t last[256];
+  std::memcpy(last, in.data() + in.size() - stride, stride);
+  const size_t block = std::min<size_t>((8192 / stride) & ~size_t{15}, 256);
+  const size_t end = in.size() - tail;
+  size_t pos = 1;
+  uint8_t deltas[256];
+  for (size_t first = 0; first < count; first += block) {
+    const size_t n = std::min(block, count - first);
+    const size_t groups = (n + 15) / 16;
+    for (size_t k = 0; k < stride; ++k) {
+      const size_t headerSize = (groups + 3) / 4;
+      if (end - pos < headerSize) return false;
+      const uint8_t* header = in.data() + pos;
+      pos += headerSize;
+      for (size_t g = 0; g < groups; ++g) {
+        static constexpr int kBits[4] = {0, 2, 4, 8};
+        const int bits = kBits[(header[g / 4] >> ((g % 4) * 2)) & 3];
+        uint8_t* d = deltas + g * 16;
+        if (bits == 0) {
+          std::memset(d, 0, 16);
+          continue;
+        }
+        const size_t packed = 2 * static_cast<size_t>(bits);  // 16 values of bits each
+        if (end - pos < packed) return false;
+        const uint8_t* p = in.data() + pos;
+        pos += packed;
+        if (bits == 8) {
+          std::memcpy(d, p, 16);
+          continue;
+        }
+        const int perByte = 8 / bits;
+        const uint8_t sentinel = static_cast<uint8_t>((1 << bits) - 1);
+        for (int j = 0; j < 16; ++j) {
+          uint8_t v = (p[j / perByte] >> (bits * (perByte - 1 - j % perByte))) & sentinel;
+          if (v == sentinel) {
+            if (pos >= end) return false;
+            v = in[pos++];
+          }
+          d[j] = v;
+        }
+      }
+      uint8_t value = last[k];
+      for (size_t i = 0; i < n; ++i) {
+        const uint8_t z = deltas[i];
+        value = static_cast<uint8_t>(value + ((z & 1) ? ~(z >> 1) : (z >> 1)));
+        out[(first + i) * stride + k] = value;
+      }
+      last[k] = value;
+    }
+  }
+  return pos == end;
+}
+
+// EXT_meshopt_compression's index mode: each index a LEB128 whose low bit picks one of two
+// baselines and whose other bits are the zigzag delta from it; 4 reserved bytes at the end.
+bool DecodeIndices(std::span<const uint8_t> in, size_t stride, size_t count, uint8_t* out) {
+  if ((stride != 2 && stride != 4) || in.size() < 5 || in[0] != 0xD1) return false;
+  uint32_t last[2] = {0, 0};
+  const size_t end = in.size() - 4;
+  size_t pos = 1;
+  for (size_t i = 0; i < count; ++i) {
+    uint32_t v = 0;
+    for (int shift = 0;; shift += 7) {
+      if (pos >= end || shift > 28) return false;
+      const uint8_t b = in[pos++];
+      v |= static_cast<uint32_t>(b & 0x7F) << shift;
+      if (b < 0x80) break;
+    }
+    uint32_t& base = last[v & 1];
+    base += (v & 2) ? ~(v >> 2) : (v >> 2);
+    if (stride == 2) {
+      const uint16_t index = static_cast<uint16_t>(base);
+      std::memcpy(out + i * 2, &index, 2);
+    } else {
+      std::memcpy(out + i * 4, &base, 4);
+    }
+  }
+  return pos == end;
+}
+
+/// Decodes every compressed view, at most budget bytes in all.
+bool DecodeViews(GltfModel& model, size_t budget, std::string& error) {
+  model.decodedData.reserve(model.bufferViews.size());
+  for (size_t i = 0; i < model.bufferViews.size(); ++i) {
+    GltfView& v = model.bufferViews[i];
+    if (!v.compressed) continue;
+    const std::string where = "buffer view " + std::to_string(i) + ": ";
+    if (v.filter != "" && v.filter != "NONE") {
+      error = where + "compression filter " + v.filter + " is not read";
+      return false;
+    }
+    if (v.mode != "ATTRIBUTES" && v.mode != "INDICES") {
+      error = where + "compression mode " + v.mode + " is not read";
+      return false;
+    }
+    if (v.elementSize == 0 || v.elementCount > budget / v.elementSize ||
+        v.elementSize * v.elementCount != v.byteLength || (v.byteStride && v.byteStride != v.elementSize)) {
+      error = where + "a compressed layout that does not match the view or is too large";
+      return false;
+    }
+    if (v.sourceBuffer < 0 || v.sourceBuffer >= static_cast<int>(model.buffers.size())) {
+      error = where + "compressed data in a missing buffer";
+      return false;
+    }
+    const std::span<const uint8_t> source = model.buffers[static_cast<size_t>(v.sourceBuffer)];
+    if (v.sourceOffset > source.size() || v.sourceLength > source.size() - v.sourceOffset) {
+      error = where + "compressed data past its buffer";
+      return false;
+    }
+    budget -= v.byteLength;
+    std::vector<uint8_t>& out = model.decodedData.emplace_back(v.byteLength);
+    const std::span<const uint8_t> in = source.subspan(v.sourceOffset, v.sourceLength);
+    const bool ok = v.mode == "ATTRIBUTES" ? DecodeAttributes(in, v.elementSize, v.elementCount, out.data())
+                                           : DecodeIndices(in, v.elementSize, v.elementCount, out.data());
+    if (!ok) {
+      error = where + "broken compressed data";
+      return false;
+    }
+    v.decoded = out;
+  }
+  return true;
+}
+
 /// Reads the elements of one accessor as floats, checking every byte it touches.
 class AccessorReader {
  public:
@@ -325,11 +492,14 @@ class AccessorReader {
       return;
     }
     const GltfView& view = model.bufferViews[static_cast<size_t>(a.bufferView)];
-    if (view.buffer < 0 || view.buffer >= static_cast<int>(model.buffers.size())) {
+    if (!view.compressed && (view.buffer < 0 || view.buffer >= static_cast<int>(model.buffers.size()))) {
       error = "buffer view " + std::to_string(a.bufferView) + " has no buffer";
       return;
     }
-    const std::span<const uint8_t> buffer = model.buffers[static_cast<size_t>(view.buffer)];
+    // A compressed view reads from its decoded bytes, as a buffer of its own.
+    const std::span<const uint8_t> buffer =
+        view.compressed ? view.decoded : model.buffers[static_cast<size_t>(view.buffer)];
+    const size_t viewOffset = view.compressed ? 0 : view.byteOffset;
     components_ = a.components;
     componentSize_ = ComponentSize(a.componentType);
     if (components_ <= 0 || componentSize_ <= 0) {
@@ -343,25 +513,29 @@ class AccessorReader {
     normalized_ = a.normalized;
     // size_t is 32 bits in the browser: the element count is bounded by the buffer before any
     // product is formed, and every other term is a checked difference.
-    const size_t start = view.byteOffset + a.byteOffset;
+    const size_t start = viewOffset + a.byteOffset;
     if (stride_ < element || (count_ != 0 && count_ - 1 > buffer.size() / stride_)) {
       error = "accessor " + std::to_string(index) + " reaches past its buffer";
       return;
     }
     const size_t span = count_ == 0 ? 0 : stride_ * (count_ - 1) + element;
-    if (view.byteOffset > buffer.size() || view.byteLength > buffer.size() - view.byteOffset ||
-        a.byteOffset > view.byteLength || span > view.byteLength - a.byteOffset) {
+    if (viewOffset > buffer.size() || view.byteLength > buffer.size() - viewOffset || a.byteOffset > view.byteLength ||
+        span > view.byteLength - a.byteOffset) {
       error = "accessor " + std::to_string(index) + " reaches past its buffer";
       return;
     }
     data_ = buffer.data() + start;
+    ok_ = true;
   }
 
-  bool Ok() const { return data_ != nullptr || count_ == 0; }
+  /// False when the accessor could not be read (the reason is in the error given).
+  bool Ok() const { return ok_; }
   size_t Count() const { return count_; }
   int Components() const { return components_; }
 
-  /// Component c of element i as a float (normalised integers map to 0..1).
+  /// Component c of element i as a float: normalised unsigned integers map to 0..1, signed
+  /// ones to -1..1 (the most negative value to -1 as well, as glTF says); integers that are not
+  /// normalised keep their value (quantised positions, which the node's transform scales).
   float Get(size_t i, int c) const {
     const unsigned char* p = data_ + i * stride_ + static_cast<size_t>(c * componentSize_);
     switch (componentType_) {
@@ -370,8 +544,18 @@ class AccessorReader {
         std::memcpy(&v, p, 4);
         return v;
       }
+      case kByte: {
+        int8_t v;
+        std::memcpy(&v, p, 1);
+        return normalized_ ? std::max(v / 127.0f, -1.0f) : v;
+      }
       case kUnsignedByte:
         return normalized_ ? p[0] / 255.0f : p[0];
+      case kShort: {
+        int16_t v;
+        std::memcpy(&v, p, 2);
+        return normalized_ ? std::max(v / 32767.0f, -1.0f) : v;
+      }
       case kUnsignedShort: {
         uint16_t v;
         std::memcpy(&v, p, 2);
@@ -410,6 +594,7 @@ class AccessorReader {
 
  private:
   const unsigned char* data_ = nullptr;
+  bool ok_ = false;
   size_t count_ = 0;
   size_t stride_ = 0;
   int components_ = 0;
@@ -577,6 +762,7 @@ bool LoadGlbMesh(std::span<const uint8_t> bytes, Mesh& out, std::string& error, 
     if (error.empty()) error = "truncated glTF binary file";
     return false;
   }
+  if (!DecodeViews(model, limits.maxBytes, error)) return false;
 
   Builder builder(model, limits, error);
   std::vector<int> roots;

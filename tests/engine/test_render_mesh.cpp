@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -151,6 +152,139 @@ TEST(GltfMesh, ReadsEveryPrimitiveWithNodeTransformsMirroredIntoTheEnginesSpace)
   EXPECT_EQ(mesh.Vertices()[3].color[1], 0);
 }
 
+// One mesh placed by two nodes, its positions 16-bit integers in 1/512 steps that the nodes scale
+// back (glTF's mesh quantization), and a mesh with normalised signed bytes.
+TEST(GltfMesh, ReadsQuantisedPositionsAndMeshesPlacedByManyNodes) {
+  std::vector<uint8_t> bin;
+  Append<int16_t>(bin, {-512, -512, 0, 0, 512, -512, 0, 0, 0, 1024, 0, 0});  // VEC3 + 2 bytes: stride 8
+  Append<uint8_t>(bin, {0, 1, 2, 0});                                        // indices, padded
+  Append<int8_t>(bin, {-128, 0, 0, 0, 127, 0, 0, 0, 0, 127, -127, 0});       // VEC3 + 1 byte: stride 4
+  const json doc = json::parse(R"({
+    "asset": {"version": "2.0"},
+    "extensionsUsed": ["KHR_mesh_quantization"], "extensionsRequired": ["KHR_mesh_quantization"],
+    "scene": 0,
+    "scenes": [{"nodes": [0, 1, 2]}],
+    "nodes": [
+      {"mesh": 0, "translation": [10, 0, 0], "scale": [0.001953125, 0.001953125, 0.001953125]},
+      {"mesh": 0, "rotation": [0, 0.70710678, 0, 0.70710678], "scale": [0.001953125, 0.001953125, 0.001953125]},
+      {"mesh": 1}],
+    "meshes": [
+      {"primitives": [{"attributes": {"POSITION": 0}, "indices": 1, "material": 0}]},
+      {"primitives": [{"attributes": {"POSITION": 2}, "material": 0}]}],
+    "materials": [{"name": "Paint"}],
+    "buffers": [{"byteLength": 40}],
+    "bufferViews": [
+      {"buffer": 0, "byteOffset": 0, "byteLength": 24, "byteStride": 8},
+      {"buffer": 0, "byteOffset": 24, "byteLength": 3},
+      {"buffer": 0, "byteOffset": 28, "byteLength": 12, "byteStride": 4}],
+    "accessors": [
+      {"bufferView": 0, "componentType": 5122, "count": 3, "type": "VEC3"},
+      {"bufferView": 1, "componentType": 5121, "count": 3, "type": "SCALAR"},
+      {"bufferView": 2, "componentType": 5120, "normalized": true, "count": 3, "type": "VEC3"}]
+  })");
+  Mesh mesh;
+  std::string error;
+  ASSERT_TRUE(LoadGlbMesh(Glb(doc, bin), mesh, error)) << error;
+  ASSERT_EQ(mesh.VertexCount(), 9);
+  ASSERT_EQ(mesh.SubMeshes().size(), 1u);
+  const Vec3 expected[9] = {// Node 0: moved 10 along glTF's x, which the loader mirrors.
+                            {-9, -1, 0},
+                            {-11, -1, 0},
+                            {-10, 2, 0},
+                            // Node 1: the same triangle turned a quarter about y.
+                            {0, -1, 1},
+                            {0, -1, -1},
+                            {0, 2, 0},
+                            // Normalised bytes: -128 reads as -1 like -127.
+                            {1, 0, 0},
+                            {-1, 0, 0},
+                            {0, 1, -1}};
+  for (int i = 0; i < 9; ++i) {
+    SCOPED_TRACE(i);
+    ExpectNear(mesh.Vertices()[static_cast<size_t>(i)].position, expected[i]);
+  }
+}
+
+/// Positions and indices compressed by EXT_meshopt_compression's attribute and index modes.
+/// The positions (unsigned bytes, stride 4, 16 of them): x from the 4-bit example of the
+/// extension's text (deltas -1 -4 -3 26 -91 ...), y in 2 bits (+1 each, +20 escaped), z none.
+struct CompressedModel {
+  std::vector<uint8_t> bin;
+  json doc;
+  CompressedModel() {
+    Append<uint8_t>(bin, {0xa0,                                                              // header
+                          0x02, 0x17, 0x5f, 0xf0, 0xbc, 0x77, 0xa9, 0x21, 0x00, 0x34, 0xb5,  // x
+                          0x01, 0xab, 0xaa, 0xaa, 0xaa, 0x28,                                // y
+                          0x00, 0x00});                                                      // z, 4th
+    bin.resize(bin.size() + 28, 0);
+    Append<uint8_t>(bin, {100, 7, 0, 0});  // the baseline element, at the end of the 32-byte tail
+    // Indices 2 1 0 5 4 3: 2 as a two-byte LEB128, 5 and 4 from the second baseline, 3 from the first.
+    Append<uint8_t>(bin, {0xd1, 0x88, 0x00, 0x02, 0x02, 0x15, 0x03, 0x0c, 0, 0, 0, 0});
+    doc = json::parse(R"({
+      "asset": {"version": "2.0"},
+      "extensionsRequired": ["EXT_meshopt_compression", "KHR_mesh_quantization"],
+      "scenes": [{"nodes": [0]}],
+      "nodes": [{"mesh": 0}],
+      "meshes": [{"primitives": [{"attributes": {"POSITION": 0}, "indices": 1}]}],
+      "buffers": [{"byteLength": 64}, {"byteLength": 76, "extensions": {"EXT_meshopt_compression": {"fallback": true}}}],
+      "bufferViews": [
+        {"buffer": 1, "byteOffset": 0, "byteLength": 64, "byteStride": 4, "extensions": {"EXT_meshopt_compression":
+          {"buffer": 0, "byteOffset": 0, "byteLength": 52, "byteStride": 4, "mode": "ATTRIBUTES", "count": 16}}},
+        {"buffer": 1, "byteOffset": 64, "byteLength": 12, "extensions": {"EXT_meshopt_compression":
+          {"buffer": 0, "byteOffset": 52, "byteLength": 12, "byteStride": 2, "mode": "INDICES", "count": 6}}}],
+      "accessors": [
+        {"bufferView": 0, "componentType": 5121, "count": 16, "type": "VEC3"},
+        {"bufferView": 1, "componentType": 5123, "count": 6, "type": "SCALAR"}]
+    })");
+  }
+  json& Compression(int view) { return doc["bufferViews"][view]["extensions"]["EXT_meshopt_compression"]; }
+  std::vector<uint8_t> Bytes() const { return Glb(doc, bin); }
+};
+
+TEST(GltfMesh, ReadsCompressedViews) {
+  Mesh mesh;
+  std::string error;
+  ASSERT_TRUE(LoadGlbMesh(CompressedModel().Bytes(), mesh, error)) << error;
+  ASSERT_EQ(mesh.VertexCount(), 6);
+  // Element 0..5: x 99 95 92 118 27 27, y 8 9 10 30 31 32; x mirrored.
+  const Vec3 expected[6] = {{-92, 10, 0}, {-95, 9, 0}, {-99, 8, 0}, {-27, 32, 0}, {-27, 31, 0}, {-118, 30, 0}};
+  for (int i = 0; i < 6; ++i) {
+    SCOPED_TRACE(i);
+    ExpectNear(mesh.Vertices()[static_cast<size_t>(i)].position, expected[i]);
+  }
+
+  struct Case {
+    const char* what;
+    std::function<void(CompressedModel&)> change;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"attribute stream cut short", [](CompressedModel& m) { m.Compression(0)["byteLength"] = 40; }, "broken"},
+      {"index stream cut short", [](CompressedModel& m) { m.Compression(1)["byteLength"] = 7; }, "broken"},
+      {"compressed data past the BIN chunk", [](CompressedModel& m) { m.Compression(1)["byteOffset"] = 60; },
+       "past its buffer"},
+      {"a layout unlike the view's", [](CompressedModel& m) { m.Compression(0)["count"] = 15; }, "does not match"},
+      {"more than the model's limit decoded",
+       [](CompressedModel& m) {
+         m.Compression(0)["count"] = 8000000;
+         m.doc["bufferViews"][0]["byteLength"] = 32000000;
+       },
+       "too large"},
+      {"the triangle mode", [](CompressedModel& m) { m.Compression(1)["mode"] = "TRIANGLES"; }, "not read"},
+      {"a filter", [](CompressedModel& m) { m.Compression(0)["filter"] = "OCTAHEDRAL"; }, "not read"},
+      {"a plain view in the placeholder buffer",
+       [](CompressedModel& m) { m.doc["bufferViews"][1].erase("extensions"); }, "reaches past"},
+  };
+  for (const Case& c : cases) {
+    CompressedModel m;
+    c.change(m);
+    Mesh broken;
+    std::string reason;
+    EXPECT_FALSE(LoadGlbMesh(m.Bytes(), broken, reason)) << c.what;
+    EXPECT_NE(reason.find(c.reason), std::string::npos) << c.what << ": " << reason;
+  }
+}
+
 TEST(GltfMesh, RefusesBrokenFilesWithAReason) {
   struct Case {
     const char* what;
@@ -203,6 +337,16 @@ TEST(GltfMesh, RefusesBrokenFilesWithAReason) {
     TwoPartModel m;
     m.doc["buffers"][0]["byteLength"] = 4096;  // more than the BIN chunk holds
     cases.push_back({"a buffer longer than the BIN chunk", m.Bytes(), "BIN chunk"});
+  }
+  {
+    TwoPartModel m;
+    m.doc["accessors"][1]["type"] = "VEC7";  // the quad's indices: once read as none, and the model loaded
+    cases.push_back({"indices of an unknown type", m.Bytes(), "unknown type"});
+  }
+  {
+    TwoPartModel m;
+    m.doc["extensionsRequired"] = {"KHR_draco_mesh_compression"};  // its data would be read as garbage
+    cases.push_back({"an extension the loader does not know", m.Bytes(), "needs the glTF extension"});
   }
   {
     std::vector<uint8_t> bytes = TwoPartModel().Bytes();

@@ -92,10 +92,11 @@ def chimney(m, x, z, y, h, color):
 
 
 def tower(m, x, z, r, h, wall, roof, n=8, cap=1.2):
-    m.cylinder(x, 0, z, r, h, wall, n=n)
-    m.cylinder(x, h, z, r + 0.12, 0.12, wall, n=n)
-    m.cylinder(x, h + 0.12, z, r + 0.12, cap, roof, n=n, top_radius=0.0)
-    m.decal_z(x - 0.12, h * 0.55, x + 0.12, h * 0.55 + 0.35, z - r - 0.01, C["glass"])
+    with m.copy(translate(x, 0, z)):
+        m.cylinder(x, 0, z, r, h, wall, n=n)
+        m.cylinder(x, h, z, r + 0.12, 0.12, wall, n=n)
+        m.cylinder(x, h + 0.12, z, r + 0.12, cap, roof, n=n, top_radius=0.0)
+        m.decal_z(x - 0.12, h * 0.55, x + 0.12, h * 0.55 + 0.35, z - r - 0.01, C["glass"])
 
 
 def pennant(m, x, y, z, color):
@@ -257,7 +258,8 @@ def castle(stage):
         step = 0.5
         x = x0
         while x < x1 - 0.1:
-            m.box(x, y, z0 - 0.02, x + 0.25, y + 0.25, z0 + 0.18, wall)
+            with m.copy(translate(x, y, z0)):
+                m.box(x, y, z0 - 0.02, x + 0.25, y + 0.25, z0 + 0.18, wall)
             x += step
 
     if stage == 0:  # a stone watch post

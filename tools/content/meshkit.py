@@ -15,6 +15,7 @@ material 1 holds the fixed details (glass, tyres, lights). Other models use mate
 import json
 import math
 import struct
+import zlib
 
 # ---- small vector helpers (tuples of three floats) ----
 
@@ -155,7 +156,10 @@ class Model:
     def __init__(self, name="model"):
         self.name = name
         self.faces = []  # (material, (r, g, b, a), [points]) or with a fourth item, [uv pairs]
+        # Objects that may recur: (own frame in the model's space, first face, end face); see copy().
+        self.copies = []
         self._xf = [IDENTITY]
+        self._copy_depth = 0
 
     # -- transforms --
     class _Scope:
@@ -172,6 +176,28 @@ class Model:
     def at(self, *xfs):
         """with model.at(translate(...), rot_y(...)): pieces inside are placed by that transform."""
         return Model._Scope(self, chain(*xfs))
+
+    class _Copy:
+        def __init__(self, model, frame):
+            self.model, self.frame = model, frame
+
+        def __enter__(self):
+            self.start = len(self.model.faces)
+            self.model._copy_depth += 1
+            return self.model
+
+        def __exit__(self, *exc):
+            self.model._copy_depth -= 1
+            if self.model._copy_depth == 0 and len(self.model.faces) > self.start:
+                self.model.copies.append((self.frame, self.start, len(self.model.faces)))
+
+    def copy(self, *xfs):
+        """with model.copy(translate(x, 0, z), scale(s)): the faces drawn inside make one object
+        whose own frame is that transform (under the current one). The frame is only declared:
+        the faces are drawn where the code inside puts them, as without it. Objects of the same
+        shape in their own frames are written once to the .glb and placed by a node per copy
+        (see glb_bytes); an object inside another is part of the outer one."""
+        return Model._Copy(self, compose(self._xf[-1], chain(*xfs)))
 
     def _place(self, p):
         return transform_point(self._xf[-1], p)
@@ -294,7 +320,7 @@ class Model:
     def wheel(self, cx, cy, cz, radius, width, tyre, hub, n=8):
         """A wheel turning about z (a car's axle): a tyre capped on its outer side, with a hub disc."""
         side = 1.0 if cz >= 0 else -1.0
-        with self.at(translate(cx, cy, cz), rot_x(90)):
+        with self.at(translate(cx, cy, cz), rot_x(90)), self.copy():
             # After rot_x(90) local y is the axle (+y maps to +z).
             y0, y1 = -width / 2, width / 2
             outer = (False, True) if side > 0 else (True, False)
@@ -321,8 +347,9 @@ class Model:
     def merge(self, other, xf=IDENTITY):
         """Adds other's faces, placed by xf under the current transform."""
         full = compose(self._xf[-1], xf)
-        for face in other.faces:
-            self.faces.append((face[0], face[1], [transform_point(full, p) for p in face[2]]) + tuple(face[3:]))
+        with Model._Copy(self, full):
+            for face in other.faces:
+                self.faces.append((face[0], face[1], [transform_point(full, p) for p in face[2]]) + tuple(face[3:]))
 
     # -- measures --
     def bounds(self):
@@ -342,112 +369,515 @@ MATERIAL_NAMES = {0: "Body", 1: "Trim"}
 
 # Positions are written on a grid of 1/GRID units (see glb_bytes).
 GRID = 512
+# The finest grid of an object written once and placed by nodes (its nodes turn and scale it, so
+# its corners land off the model's grid however it is kept: on a finer one they land nearer).
+COPY_GRID = 4096
+SHORT_MAX = 32767
+QUANTIZATION = "KHR_mesh_quantization"
 
 
 def _to_byte(c):
     return max(0, min(255, int(round(c * 255.0))))
 
 
+def _inverse(xf):
+    """(inverse transform, determinant of the 3x3 part)."""
+    a, t = xf
+    det = (a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) - a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0])
+           + a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]))
+    if abs(det) < 1e-12:
+        return None, 0.0
+    inv = tuple(tuple((a[(j + 1) % 3][(i + 1) % 3] * a[(j + 2) % 3][(i + 2) % 3]
+                       - a[(j + 1) % 3][(i + 2) % 3] * a[(j + 2) % 3][(i + 1) % 3]) / det for j in range(3))
+                for i in range(3))
+    return (inv, vmul(_apply3(inv, t), -1.0)), det
+
+
+def _num(v):
+    """A number for the JSON: seven significant digits (the engine reads floats), integers bare."""
+    r = float(f"{v:.7g}")
+    return int(r) if r == int(r) else r
+
+
+def _quaternion(r):
+    """(x, y, z, w) of a rotation matrix given as rows."""
+    tr = r[0][0] + r[1][1] + r[2][2]
+    if tr > 0:
+        s = 2.0 * math.sqrt(1.0 + tr)
+        q = ((r[2][1] - r[1][2]) / s, (r[0][2] - r[2][0]) / s, (r[1][0] - r[0][1]) / s, 0.25 * s)
+    elif r[0][0] > r[1][1] and r[0][0] > r[2][2]:
+        s = 2.0 * math.sqrt(1.0 + r[0][0] - r[1][1] - r[2][2])
+        q = (0.25 * s, (r[0][1] + r[1][0]) / s, (r[0][2] + r[2][0]) / s, (r[2][1] - r[1][2]) / s)
+    elif r[1][1] > r[2][2]:
+        s = 2.0 * math.sqrt(1.0 + r[1][1] - r[0][0] - r[2][2])
+        q = ((r[0][1] + r[1][0]) / s, 0.25 * s, (r[1][2] + r[2][1]) / s, (r[0][2] - r[2][0]) / s)
+    else:
+        s = 2.0 * math.sqrt(1.0 + r[2][2] - r[0][0] - r[1][1])
+        q = ((r[0][2] + r[2][0]) / s, (r[1][2] + r[2][1]) / s, 0.25 * s, (r[1][0] - r[0][1]) / s)
+    return q if q[3] >= 0 else tuple(-c for c in q)
+
+
+def _quaternion_matrix(q):
+    x, y, z, w = q
+    return ((1 - 2 * (y * y + z * z), 2 * (x * y - z * w), 2 * (x * z + y * w)),
+            (2 * (x * y + z * w), 1 - 2 * (x * x + z * z), 2 * (y * z - x * w)),
+            (2 * (x * z - y * w), 2 * (y * z + x * w), 1 - 2 * (x * x + y * y)))
+
+
+def _mirrored(xf):
+    """A transform of the game's space as the same transform of glTF's (x mirrored)."""
+    m, t = xf
+    sign = (-1.0, 1.0, 1.0)
+    return (tuple(tuple(m[i][j] * sign[i] * sign[j] for j in range(3)) for i in range(3)),
+            (-t[0], t[1], t[2]))
+
+
+def _node(xf, unit):
+    """A node placing a mesh whose positions are in 1/unit steps by xf (in glTF's space): as
+    translation, rotation and scale where xf is a turn and a scale along its own axes, else as a
+    matrix."""
+    m, t = xf
+    node = {}
+    cols = [(m[0][j], m[1][j], m[2][j]) for j in range(3)]
+    sizes = [vlen(c) for c in cols]
+    orthogonal = all(abs(vdot(cols[i], cols[j])) <= 1e-9 * sizes[i] * sizes[j] for i, j in ((0, 1), (0, 2), (1, 2)))
+    if min(sizes) > 0 and orthogonal:
+        rot = tuple(tuple(cols[j][i] / sizes[j] for j in range(3)) for i in range(3))
+        q = _quaternion(rot)
+        back = _quaternion_matrix(q)
+        if all(abs(back[i][j] - rot[i][j]) < 1e-9 for i in range(3) for j in range(3)):
+            if any(abs(c) > 1e-12 for c in t):
+                node["translation"] = [_num(c) for c in t]
+            if abs(q[3] - 1.0) > 1e-12:
+                node["rotation"] = [_num(c) for c in q]
+            size = [s / unit for s in sizes]
+            if any(abs(s - 1.0) > 1e-12 for s in size):
+                node["scale"] = [_num(s) for s in size]
+            return node
+    columns = [(m[0][j] / unit, m[1][j] / unit, m[2][j] / unit, 0.0) for j in range(3)] + [(t[0], t[1], t[2], 1.0)]
+    node["matrix"] = [_num(v) for column in columns for v in column]
+    return node
+
+
+class _MeshParts:
+    """One mesh's primitives (one per material) with its corners on a grid: vertices shared
+    between faces of one colour, triangles that the grid flattens to nothing left out."""
+
+    def __init__(self, faces, grid, normals=False):
+        self.grid = grid
+        self.prims = []  # (material, positions (int triples, glTF space), colours, uvs or None, normals, indices)
+        for mat in sorted({f[0] for f in faces}):
+            positions, colors, uvs, normals_out, indices = [], [], [], [], []
+            mine = [f for f in faces if f[0] == mat]
+            textured = any(f[3] is not None for f in mine)
+            shared = {}
+            for _, rgba, poly, face_uvs in mine:
+                n = vnorm(engine_normal(poly))
+                corner = []
+                for k, p in enumerate(poly):
+                    pos = (int(round(-p[0] * grid)), int(round(p[1] * grid)), int(round(p[2] * grid)))
+                    uv = (face_uvs[k] if face_uvs is not None else (0.0, 0.0)) if textured else None
+                    key = (pos, rgba, uv)
+                    if not normals and key in shared:
+                        corner.append(shared[key])
+                        continue
+                    shared[key] = len(positions)
+                    corner.append(len(positions))
+                    positions.append(pos)
+                    colors.append(rgba)
+                    normals_out.append((-n[0], n[1], n[2]))
+                    if textured:
+                        uvs.append(uv)
+                for i in range(1, len(poly) - 1):
+                    tri = (corner[0], corner[i], corner[i + 1])
+                    a, b, c = (positions[t] for t in tri)
+                    if vcross(vsub(b, a), vsub(c, a)) != (0, 0, 0):
+                        indices.extend(tri)
+            if len(positions) >= 65536:
+                raise ValueError("too many vertices for 16-bit indices")
+            if indices:
+                self.prims.append((mat, positions, colors, uvs if textured else None, normals_out, indices))
+
+    def extent(self):
+        """(lowest, highest) grid corner over every primitive."""
+        pts = [p for prim in self.prims for p in prim[1]]
+        return ([min(p[i] for p in pts) for i in range(3)], [max(p[i] for p in pts) for i in range(3)])
+
+
+def _faces_of(model, faces, xf=None):
+    """Faces as (material, RGBA bytes, points, uvs or None), the points moved by xf if given."""
+    out = []
+    for face in faces:
+        rgba = tuple(_to_byte(c) for c in (list(face[1]) + [1.0])[:4])
+        pts = face[2] if xf is None else [transform_point(xf, p) for p in face[2]]
+        out.append((face[0], rgba, pts, list(face[3]) if len(face) > 3 else None))
+    return out
+
+
+def _copies(model):
+    """The model's objects that recur: [(faces in the object's own frame, [frame, ...])], and
+    the indices of the faces they hold. An object recurs when its faces, moved into its own
+    frame, come out the same (corners on COPY_GRID, colours, materials, texture coordinates)."""
+    kinds, order, taken = {}, [], set()
+    last = 0
+    for frame, start, end in model.copies:
+        if start < last or end > len(model.faces) or start >= end:
+            continue  # overlapping or stale ranges (faces edited by hand): written as they are
+        inv, det = _inverse(frame)
+        if inv is None or det < 0:
+            continue
+        local = _faces_of(model, model.faces[start:end], inv)
+        key = tuple((f[0], f[1], tuple(tuple(int(round(c * COPY_GRID)) for c in p) for p in f[2]),
+                     None if f[3] is None else tuple(map(tuple, f[3]))) for f in local)
+        if key not in kinds:
+            kinds[key] = (local, [], [])
+            order.append(key)
+        kinds[key][1].append(frame)
+        kinds[key][2].append(range(start, end))
+        last = end
+    out = []
+    for key in order:
+        local, frames, ranges = kinds[key]
+        if len(frames) > 1:
+            out.append((local, frames))
+            for r in ranges:
+                taken.update(r)
+    return out, taken
+
+
+# ---- EXT_meshopt_compression: the codecs of its attribute and index modes ----
+
+MESHOPT = "EXT_meshopt_compression"
+
+
+def _zigzag8(d):
+    d &= 0xFF
+    return ((d << 1) ^ (0xFF if d & 0x80 else 0)) & 0xFF
+
+
+def _unzigzag8(v):
+    return (~(v >> 1) if v & 1 else v >> 1) & 0xFF
+
+
+def _pack_group(values, bits):
+    """16 byte deltas in 0, 2, 4 or 8 bits each; a 2- or 4-bit value that does not fit is the
+    sentinel (all ones) followed, after the group's bits, by the whole byte."""
+    if bits == 0:
+        return b""
+    if bits == 8:
+        return bytes(values)
+    sentinel = (1 << bits) - 1
+    out = bytearray()
+    per = 8 // bits
+    for i in range(0, 16, per):
+        byte = 0
+        for v in values[i:i + per]:
+            byte = (byte << bits) | min(v, sentinel)
+        out.append(byte)
+    return bytes(out) + bytes(v for v in values if v >= sentinel)
+
+
+def meshopt_encode_attributes(data, stride):
+    """Elements of stride bytes as the attribute mode's stream: per block of elements, per byte
+    of an element, the zigzag byte deltas from the element before in groups of 16, each group
+    in its fewest bytes; the first element at the end as the baseline."""
+    count = len(data) // stride
+    block = min((8192 // stride) & ~15, 256)
+    out = bytearray([0xA0])
+    last = data[:stride]
+    for first in range(0, count, block):
+        n = min(block, count - first)
+        groups = (n + 15) // 16
+        for k in range(stride):
+            prev = last[k]
+            deltas = []
+            for i in range(n):
+                v = data[(first + i) * stride + k]
+                deltas.append(_zigzag8(v - prev))
+                prev = v
+            deltas += [0] * (groups * 16 - n)
+            header = bytearray((groups + 3) // 4)
+            body = bytearray()
+            for g in range(groups):
+                values = deltas[g * 16:(g + 1) * 16]
+                options = [(len(_pack_group(values, bits)), code, bits) for code, bits in ((1, 2), (2, 4), (3, 8))]
+                if not any(values):
+                    options.append((0, 0, 0))
+                _, code, bits = min(options)
+                header[g // 4] |= code << ((g % 4) * 2)
+                body += _pack_group(values, bits)
+            out += header + body
+        last = data[(first + n - 1) * stride:(first + n) * stride]
+    out += bytes(max(0, 32 - stride)) + data[:stride]
+    return bytes(out)
+
+
+def meshopt_decode_attributes(data, stride, count):
+    """The inverse of meshopt_encode_attributes. Raises ValueError on a broken stream."""
+    tail = max(32, stride)
+    if len(data) < 1 + tail or data[0] != 0xA0:
+        raise ValueError("not an attribute stream")
+    last = bytearray(data[len(data) - stride:])
+    out = bytearray(stride * count)
+    pos, end = 1, len(data) - tail
+    block = min((8192 // stride) & ~15, 256)
+    for first in range(0, count, block):
+        n = min(block, count - first)
+        groups = (n + 15) // 16
+        for k in range(stride):
+            header = data[pos:pos + (groups + 3) // 4]
+            pos += (groups + 3) // 4
+            deltas = []
+            for g in range(groups):
+                bits = (0, 2, 4, 8)[(header[g // 4] >> ((g % 4) * 2)) & 3]
+                if bits == 8:
+                    values = list(data[pos:pos + 16])
+                    pos += 16
+                elif bits:
+                    packed = data[pos:pos + 2 * bits]
+                    pos += 2 * bits
+                    per, sentinel = 8 // bits, (1 << bits) - 1
+                    values = [(b >> (bits * (per - 1 - j))) & sentinel for b in packed for j in range(per)]
+                    for j, v in enumerate(values):
+                        if v == sentinel:
+                            values[j] = data[pos]
+                            pos += 1
+                else:
+                    values = [0] * 16
+                deltas += values
+            if pos > end:
+                raise ValueError("attribute stream too short")
+            prev = last[k]
+            for i in range(n):
+                prev = (prev + _unzigzag8(deltas[i])) & 0xFF
+                out[(first + i) * stride + k] = prev
+            last[k] = prev
+    if pos != end:
+        raise ValueError("attribute stream of the wrong length")
+    return bytes(out)
+
+
+def meshopt_encode_indices(indices):
+    """Indices as the index mode's stream: each a LEB128 of its zigzag delta from the one
+    before (the low bit, the baseline, always the first), then 4 reserved bytes."""
+    out = bytearray([0xD1])
+    last = 0
+    for i in indices:
+        d = i - last
+        v = ((d << 1) if d >= 0 else ((-d - 1) << 1) | 1) << 1
+        while v >= 0x80:
+            out.append((v & 0x7F) | 0x80)
+            v >>= 7
+        out.append(v)
+        last = i
+    return bytes(out) + b"\x00" * 4
+
+
+def meshopt_decode_indices(data, stride, count):
+    """The index mode's stream as count indices of stride (2 or 4) bytes. Raises ValueError."""
+    if len(data) < 5 or data[0] != 0xD1 or stride not in (2, 4):
+        raise ValueError("not an index stream")
+    last, pos, end, out = [0, 0], 1, len(data) - 4, []
+    for _ in range(count):
+        v, shift = 0, 0
+        while True:
+            if pos >= end or shift > 28:
+                raise ValueError("index stream too short")
+            b = data[pos]
+            pos += 1
+            v |= (b & 0x7F) << shift
+            shift += 7
+            if b < 0x80:
+                break
+        base = v & 1
+        last[base] = (last[base] + (~(v >> 2) if v & 2 else v >> 2)) & 0xFFFFFFFF
+        out.append(last[base] & (0xFFFF if stride == 2 else 0xFFFFFFFF))
+    if pos != end:
+        raise ValueError("index stream of the wrong length")
+    return struct.pack(f"<{count}{'H' if stride == 2 else 'I'}", *out)
+
+
 def glb_bytes(model, material_names=None, normals=False):
-    """The model as a .glb: one mesh, one primitive per material used.
+    """The model as a .glb: a mesh of what it holds once, placed as it is, and a mesh for each
+    object that recurs (declared with Model.copy or Model.merge), placed by a node per copy; one
+    primitive per material used in each. The engine's loader bakes every node into one mesh.
 
     By default corners are shared between faces of one colour and no NORMAL is written: glTF
     viewers must then shade each triangle flat with its own normal (the engine's loader always
     does), which is the look wanted and makes files two to three times smaller. normals=True
-    writes every face's corners apart with their flat NORMAL instead.
+    writes every face's corners apart with their flat NORMAL instead (and no copies).
 
     Positions are snapped to a grid of 1/GRID units (a lot cell is one unit): far below a pixel
     on any screen, and coordinates with few significant bits compress to a third less in the
-    web download. A triangle the snap flattens to nothing is left out (it showed nothing).
+    web download. They are written as 16-bit integers in grid steps (glTF's mesh quantization),
+    the node scaling them back, where they fit; else as floats. A recurring object keeps its
+    corners on a grid as fine as COPY_GRID in its own frame. A triangle the snap flattens to
+    nothing is left out (it showed nothing).
+
+    The file keeps one buffer view per kind of data (positions, colours, indices, ...), each
+    compressed by EXT_meshopt_compression's codecs (byte deltas that gzip packs several times
+    tighter than the values), unless the plain file compresses smaller.
     """
+    plain = _glb_bytes(model, material_names, normals, False)
+    packed = _glb_bytes(model, material_names, normals, True)
+    return packed if len(zlib.compress(packed, 9)) < len(zlib.compress(plain, 9)) else plain
+
+
+def _glb_bytes(model, material_names, normals, compress):
     names = dict(MATERIAL_NAMES)
     if material_names:
         names.update(material_names)
     mats = sorted({face[0] for face in model.faces})
-    bin_parts = []
-    offset = 0
-    views, accessors, primitives = [], [], []
+    material_index = {m: i for i, m in enumerate(mats)}
+    copies, taken = ([], set()) if normals else _copies(model)
+    single = _faces_of(model, [f for i, f in enumerate(model.faces) if i not in taken])
 
-    def add_view(data, target):
-        nonlocal offset
-        pad = (-len(data)) % 4
-        views.append({"buffer": 0, "byteOffset": offset, "byteLength": len(data), "target": target})
-        bin_parts.append(data + b"\x00" * pad)
-        offset += len(data) + pad
-        return len(views) - 1
+    # One view per kind of data, every primitive's part of it one after another: (stride or
+    # None for indices, bytes so far).
+    kinds = {"position": [8, bytearray()], "position_float": [12, bytearray()], "color": [4, bytearray()],
+             "normal": [12, bytearray()], "uv": [8, bytearray()], "index": [None, bytearray()]}
+    accessors, meshes, nodes = [], [], []
+    written = {}  # (kind, bytes) -> accessor: objects that differ in colour only share the rest
+    quantized = False
 
-    material_index = {}
-    for mat in mats:
-        positions, normals_out, colors, uvs, indices = [], [], [], [], []
-        faces = [f for f in model.faces if f[0] == mat]
-        textured = any(len(f) > 3 for f in faces)
-        shared = {}
-        for face in faces:
-            color, poly = face[1], face[2]
-            n = vnorm(engine_normal(poly))
-            rgba = tuple(_to_byte(c) for c in (list(color) + [1.0])[:4])
-            corner = []
-            for k, p in enumerate(poly):
-                pos = tuple(round(c * GRID) / GRID for c in (-p[0], p[1], p[2]))
-                uv = (face[3][k] if len(face) > 3 else (0.0, 0.0)) if textured else None
-                key = (round(pos[0], 5), round(pos[1], 5), round(pos[2], 5), rgba, uv)
-                if not normals and key in shared:
-                    corner.append(shared[key])
-                    continue
-                shared[key] = len(positions)
-                corner.append(len(positions))
-                positions.append(pos)
-                normals_out.append((-n[0], n[1], n[2]))
-                colors.append(rgba)
-                if textured:
-                    uvs.append(uv)
-            for i in range(1, len(poly) - 1):
-                tri = (corner[0], corner[i], corner[i + 1])
-                a, b, c = (positions[t] for t in tri)
-                if vlen(vcross(vsub(b, a), vsub(c, a))) > 0.0:
-                    indices.extend(tri)
-        if len(positions) >= 65536:
-            raise ValueError(f"{model.name}: too many vertices for 16-bit indices")
-        pos_data = b"".join(struct.pack("<3f", *p) for p in positions)
-        col_data = b"".join(struct.pack("<4B", *c) for c in colors)
-        idx_data = struct.pack(f"<{len(indices)}H", *indices)
-        lo = [min(p[i] for p in positions) for i in range(3)]
-        hi = [max(p[i] for p in positions) for i in range(3)]
-        a_pos = len(accessors)
-        accessors.append({"bufferView": add_view(pos_data, 34962), "componentType": 5126, "count": len(positions),
-                          "type": "VEC3", "min": lo, "max": hi})
-        accessors.append({"bufferView": add_view(col_data, 34962), "componentType": 5121, "normalized": True,
-                          "count": len(colors), "type": "VEC4"})
-        accessors.append({"bufferView": add_view(idx_data, 34963), "componentType": 5123, "count": len(indices),
-                          "type": "SCALAR"})
-        attributes = {"POSITION": a_pos, "COLOR_0": a_pos + 1}
-        if normals:
-            nrm_data = b"".join(struct.pack("<3f", *n) for n in normals_out)
-            attributes["NORMAL"] = len(accessors)
-            accessors.append({"bufferView": add_view(nrm_data, 34962), "componentType": 5126,
-                              "count": len(normals_out), "type": "VEC3"})
-        if textured:
-            uv_data = b"".join(struct.pack("<2f", *uv) for uv in uvs)
-            attributes["TEXCOORD_0"] = len(accessors)
-            accessors.append({"bufferView": add_view(uv_data, 34962), "componentType": 5126, "count": len(uvs),
-                              "type": "VEC2"})
-        material_index[mat] = len(material_index)
-        primitives.append({"attributes": attributes, "indices": a_pos + 2, "material": material_index[mat], "mode": 4})
+    def add_data(kind, data, accessor):
+        key = (kind, data)
+        if key not in written:
+            accessor["bufferView"] = kind
+            accessor["byteOffset"] = len(kinds[kind][1])
+            kinds[kind][1].extend(data)
+            accessors.append(accessor)
+            written[key] = len(accessors) - 1
+        return written[key]
+
+    def add_mesh(parts, name, shift):
+        """Writes parts as a mesh; positions as shorts less shift (grid steps) where they fit."""
+        nonlocal quantized
+        lo, hi = parts.extent()
+        short = all(-SHORT_MAX <= lo[i] - shift[i] and hi[i] - shift[i] <= SHORT_MAX for i in range(3))
+        quantized |= short
+        primitives = []
+        for mat, positions, colors, uvs, normals_out, indices in parts.prims:
+            if short:
+                q = [tuple(p[i] - shift[i] for i in range(3)) for p in positions]
+                a_pos = add_data("position", b"".join(struct.pack("<3hxx", *p) for p in q),
+                                 {"componentType": 5122, "count": len(q), "type": "VEC3",
+                                  "min": [min(p[i] for p in q) for i in range(3)],
+                                  "max": [max(p[i] for p in q) for i in range(3)]})
+            else:
+                f = [tuple(c / parts.grid for c in p) for p in positions]
+                a_pos = add_data("position_float", b"".join(struct.pack("<3f", *p) for p in f),
+                                 {"componentType": 5126, "count": len(f), "type": "VEC3",
+                                  "min": [min(p[i] for p in f) for i in range(3)],
+                                  "max": [max(p[i] for p in f) for i in range(3)]})
+            attributes = {"POSITION": a_pos}
+            attributes["COLOR_0"] = add_data("color", b"".join(struct.pack("<4B", *c) for c in colors),
+                                             {"componentType": 5121, "normalized": True, "count": len(colors),
+                                              "type": "VEC4"})
+            if normals:
+                attributes["NORMAL"] = add_data("normal", b"".join(struct.pack("<3f", *n) for n in normals_out),
+                                                {"componentType": 5126, "count": len(normals_out), "type": "VEC3"})
+            if uvs is not None:
+                attributes["TEXCOORD_0"] = add_data("uv", b"".join(struct.pack("<2f", *uv) for uv in uvs),
+                                                    {"componentType": 5126, "count": len(uvs), "type": "VEC2"})
+            a_idx = add_data("index", struct.pack(f"<{len(indices)}H", *indices),
+                             {"componentType": 5123, "count": len(indices), "type": "SCALAR"})
+            primitives.append({"attributes": attributes, "indices": a_idx, "material": material_index[mat]})
+        mesh = {"primitives": primitives}
+        if name:
+            mesh["name"] = name
+        meshes.append(mesh)
+        return len(meshes) - 1, short
+
+    if single:
+        parts = _MeshParts(single, GRID, normals)
+        if parts.prims:
+            lo, hi = parts.extent()
+            # Kept in place where it fits (the same object in two files then reads the same),
+            # else centred.
+            shift = [0, 0, 0]
+            if not all(-SHORT_MAX <= lo[i] and hi[i] <= SHORT_MAX for i in range(3)):
+                shift = [(lo[i] + hi[i]) // 2 for i in range(3)]
+            index, short = add_mesh(parts, model.name, shift)
+            node = {"name": model.name, "mesh": index}
+            if short:
+                t = [s / GRID for s in shift]
+                node.update(_node((IDENTITY[0], tuple(t)), GRID))
+            nodes.append(node)
+    for local, frames in copies:
+        grid = COPY_GRID
+        while True:
+            parts = _MeshParts(local, grid)
+            lo, hi = parts.extent() if parts.prims else ([0] * 3, [0] * 3)
+            if grid == GRID or all(-SHORT_MAX <= lo[i] and hi[i] <= SHORT_MAX for i in range(3)):
+                break
+            grid //= 2
+        if not parts.prims:
+            continue
+        index, short = add_mesh(parts, None, (0, 0, 0))
+        for frame in frames:
+            node = {"mesh": index}
+            node.update(_node(_mirrored(frame), grid if short else 1.0))
+            nodes.append(node)
+    if not nodes:
+        raise ValueError(f"{model.name}: no triangles")
+
+    # The views: in the BIN chunk as they are, or compressed there with their plain layout in a
+    # placeholder buffer that holds no bytes.
+    views, view_of, bin_parts, offset, plain_offset = [], {}, [], 0, 0
+    for kind, (stride, data) in kinds.items():
+        if not data:
+            continue
+        data = bytes(data)
+        packed = compress and kind != "color"
+        view = {"buffer": 1 if packed else 0, "byteOffset": plain_offset if packed else offset,
+                "byteLength": len(data)}
+        if stride:
+            view["byteStride"] = stride
+        if packed:  # colours stay plain: gzip packs their runs tighter as they are
+            if stride:
+                stream = meshopt_encode_attributes(data, stride)
+                assert meshopt_decode_attributes(stream, stride, len(data) // stride) == data
+            else:
+                count = len(data) // 2
+                stream = meshopt_encode_indices(struct.unpack(f"<{count}H", data))
+                assert meshopt_decode_indices(stream, 2, count) == data
+            view["extensions"] = {MESHOPT: {"buffer": 0, "byteOffset": offset, "byteLength": len(stream),
+                                            "byteStride": stride or 2, "mode": "ATTRIBUTES" if stride else "INDICES",
+                                            "count": len(data) // (stride or 2)}}
+            plain_offset += len(data) + (-len(data)) % 4
+            data = stream
+        bin_parts.append(data + b"\x00" * ((-len(data)) % 4))
+        offset += len(bin_parts[-1])
+        view_of[kind] = len(views)
+        views.append(view)
+    for a in accessors:
+        a["bufferView"] = view_of[a["bufferView"]]
+        if not a["byteOffset"]:
+            del a["byteOffset"]
+
     materials = [{"name": names.get(m, f"Part{m}"),
                   "pbrMetallicRoughness": {"baseColorFactor": [1, 1, 1, 1], "metallicFactor": 0.0,
                                            "roughnessFactor": 0.85}} for m in mats]
     binary = b"".join(bin_parts)
-    doc = {
-        "asset": {"version": "2.0", "generator": "Unpark content tools"},
+    buffers = [{"byteLength": len(binary)}]
+    if compress:
+        buffers.append({"byteLength": plain_offset, "extensions": {MESHOPT: {"fallback": True}}})
+    needs = ([QUANTIZATION] if quantized else []) + ([MESHOPT] if compress else [])
+    doc = {"asset": {"version": "2.0", "generator": "Unpark content tools"}}
+    if needs:
+        doc["extensionsUsed"] = needs
+        doc["extensionsRequired"] = needs
+    doc.update({
         "scene": 0,
-        "scenes": [{"nodes": [0]}],
-        "nodes": [{"name": model.name, "mesh": 0}],
-        "meshes": [{"name": model.name, "primitives": primitives}],
+        "scenes": [{"nodes": list(range(len(nodes)))}],
+        "nodes": nodes,
+        "meshes": meshes,
         "materials": materials,
         "accessors": accessors,
         "bufferViews": views,
-        "buffers": [{"byteLength": len(binary)}],
-    }
+        "buffers": buffers,
+    })
     js = json.dumps(doc, separators=(",", ":")).encode("utf-8")
     js += b" " * ((-len(js)) % 4)
     total = 12 + 8 + len(js) + 8 + len(binary)
@@ -477,50 +907,147 @@ def read_glb(data):
     return doc, binary
 
 
-def glb_bounds(data):
-    """(lowest, highest) corner over every mesh's POSITION accessor of a .glb, in glTF space
-    (x mirrored from the game's). Raises ValueError on a file that does not read."""
+_COMPONENT = {5120: ("b", 127.0), 5121: ("B", 255.0), 5122: ("h", 32767.0), 5123: ("H", 65535.0),
+              5125: ("I", None), 5126: ("f", None)}
+_COMPONENTS = {"SCALAR": 1, "VEC2": 2, "VEC3": 3, "VEC4": 4}
+
+
+def _view_bytes(doc, binary):
+    """Every buffer view's bytes, compressed ones decoded. Raises ValueError."""
+    out = []
+    for i, view in enumerate(doc.get("bufferViews", [])):
+        ext = view.get("extensions", {}).get(MESHOPT)
+        if ext is None:
+            if view.get("buffer") != 0:
+                raise ValueError(f"buffer view {i} is not in the BIN chunk")
+            start = view.get("byteOffset", 0)
+            if start + view["byteLength"] > len(binary):
+                raise ValueError(f"buffer view {i} reaches past the BIN chunk")
+            out.append(binary[start:start + view["byteLength"]])
+            continue
+        start = ext.get("byteOffset", 0)
+        if ext.get("buffer") != 0 or start + ext["byteLength"] > len(binary):
+            raise ValueError(f"buffer view {i}: compressed data past the BIN chunk")
+        stream, stride, count = binary[start:start + ext["byteLength"]], ext["byteStride"], ext["count"]
+        if stride * count != view["byteLength"] or ext.get("filter", "NONE") != "NONE":
+            raise ValueError(f"buffer view {i}: a compressed layout that is not read")
+        if ext["mode"] == "ATTRIBUTES" and stride % 4 == 0 and stride <= 256:
+            out.append(meshopt_decode_attributes(stream, stride, count))
+        elif ext["mode"] == "INDICES":
+            out.append(meshopt_decode_indices(stream, stride, count))
+        else:
+            raise ValueError(f"buffer view {i}: compression mode {ext['mode']} is not read")
+    return out
+
+
+def _accessor(doc, views, index):
+    """The elements of an accessor as tuples of numbers (normalised integers mapped as glTF
+    says). Raises ValueError on one that reaches past its view."""
+    a = doc["accessors"][index]
+    view = doc["bufferViews"][a["bufferView"]]
+    data = views[a["bufferView"]]
+    fmt, norm = _COMPONENT[a["componentType"]]
+    n = _COMPONENTS[a["type"]]
+    size = struct.calcsize("<" + fmt) * n
+    stride = view.get("byteStride") or size
+    start = a.get("byteOffset", 0)
+    count = a["count"]
+    if count and start + stride * (count - 1) + size > len(data):
+        raise ValueError(f"accessor {index} reaches past its buffer")
+    out = []
+    for i in range(count):
+        v = struct.unpack_from(f"<{n}{fmt}", data, start + i * stride)
+        if norm is not None and a.get("normalized"):
+            v = tuple(max(c / norm, -1.0) for c in v)
+        out.append(v)
+    return out
+
+
+def _node_matrix(node):
+    """A node's transform as (3x3 rows, translation)."""
+    if "matrix" in node:
+        c = node["matrix"]
+        return (tuple(tuple(c[j * 4 + i] for j in range(3)) for i in range(3)), (c[12], c[13], c[14]))
+    xf = IDENTITY
+    if "translation" in node:
+        xf = compose(xf, (IDENTITY[0], tuple(node["translation"])))
+    if "rotation" in node:
+        xf = compose(xf, (_quaternion_matrix(node["rotation"]), (0.0, 0.0, 0.0)))
+    if "scale" in node:
+        xf = compose(xf, scale(*node["scale"]))
+    return xf
+
+
+def glb_triangles(data):
+    """Every triangle of a .glb as the engine's loader bakes it: nodes applied, x mirrored back
+    into the game's space, grouped by material index: {material: [((p0, p1, p2), (c0, c1, c2))]}
+    with colours as RGBA bytes. Raises ValueError on a file that does not read."""
     try:
-        doc, _ = read_glb(data)
+        doc, binary = read_glb(data)
     except (UnicodeDecodeError, json.JSONDecodeError) as e:
         raise ValueError(str(e)) from e
-    lo, hi = [math.inf] * 3, [-math.inf] * 3
-    for mesh in doc.get("meshes", []):
-        for p in mesh["primitives"]:
-            a = doc["accessors"][p["attributes"]["POSITION"]]
-            if "min" not in a or "max" not in a:
-                raise ValueError("a POSITION accessor without min and max")
-            lo = [min(x, y) for x, y in zip(lo, a["min"])]
-            hi = [max(x, y) for x, y in zip(hi, a["max"])]
-    if lo[0] == math.inf:
+    out = {}
+    try:
+        binary = _view_bytes(doc, binary)
+        scene = doc["scenes"][doc.get("scene", 0)]["nodes"]
+
+        def visit(index, parent, depth):
+            if depth > 32:
+                raise ValueError("nodes nest too deep")
+            node = doc["nodes"][index]
+            world = compose(parent, _node_matrix(node))
+            if "mesh" in node:
+                flip = _inverse(world)[1] < 0
+                for p in doc["meshes"][node["mesh"]]["primitives"]:
+                    if p.get("mode", 4) != 4:
+                        continue
+                    pos = _accessor(doc, binary, p["attributes"]["POSITION"])
+                    col = _accessor(doc, binary, p["attributes"]["COLOR_0"]) if "COLOR_0" in p["attributes"] else None
+                    idx = [i[0] for i in _accessor(doc, binary, p["indices"])] if "indices" in p else \
+                        list(range(len(pos)))
+                    if idx and max(idx) >= len(pos):
+                        raise ValueError("an index points past the vertices")
+                    tris = out.setdefault(p.get("material", -1), [])
+                    for t in range(0, len(idx) - 2, 3):
+                        corners = [idx[t], idx[t + 2], idx[t + 1]] if flip else idx[t:t + 3]
+                        pts = tuple(transform_point(world, pos[i]) for i in corners)
+                        pts = tuple((-q[0], q[1], q[2]) for q in pts)
+                        cols = tuple(tuple(_to_byte(c) for c in (list(col[i]) + [1.0])[:4]) if col else
+                                     (255, 255, 255, 255) for i in corners)
+                        tris.append((pts, cols))
+            for child in node.get("children", []):
+                visit(child, world, depth + 1)
+
+        for root in scene:
+            visit(root, IDENTITY, 0)
+    except (KeyError, IndexError, TypeError, struct.error) as e:
+        raise ValueError(f"broken glTF: {e!r}") from e
+    return out
+
+
+def glb_bounds(data):
+    """(lowest, highest) corner over every triangle of a .glb as the engine places it, in glTF
+    space (x mirrored from the game's). Raises ValueError on a file that does not read."""
+    pts = [p for tris in glb_triangles(data).values() for tri in tris for p in tri[0]]
+    if not pts:
         raise ValueError("no mesh")
-    return tuple(lo), tuple(hi)
+    lo = tuple(min(p[i] for p in pts) for i in range(3))
+    hi = tuple(max(p[i] for p in pts) for i in range(3))
+    return (-hi[0], lo[1], lo[2]), (-lo[0], hi[1], hi[2])
 
 
 def check_glb(data):
-    """Problems with a .glb's structure (accessors inside their views, indices in range)."""
-    problems = []
+    """Problems with a .glb's structure (accessors inside their views, indices in range, the
+    nodes and meshes it names there, and the extensions it needs known)."""
     try:
-        doc, binary = read_glb(data)
+        doc, _ = read_glb(data)
     except (ValueError, UnicodeDecodeError, json.JSONDecodeError) as e:
         return [str(e)]
-    sizes = {5120: 1, 5121: 1, 5122: 2, 5123: 2, 5125: 4, 5126: 4}
-    comps = {"SCALAR": 1, "VEC2": 2, "VEC3": 3, "VEC4": 4}
-    views = doc.get("bufferViews", [])
-    for i, a in enumerate(doc.get("accessors", [])):
-        v = views[a["bufferView"]] if a.get("bufferView", -1) < len(views) else None
-        if v is None:
-            problems.append(f"accessor {i} has no view")
-            continue
-        need = a.get("byteOffset", 0) + a["count"] * sizes[a["componentType"]] * comps[a["type"]]
-        if need > v["byteLength"] or v["byteOffset"] + v["byteLength"] > len(binary):
-            problems.append(f"accessor {i} reaches past its buffer")
-    for mesh in doc.get("meshes", []):
-        for p in mesh["primitives"]:
-            count = doc["accessors"][p["attributes"]["POSITION"]]["count"]
-            ia = doc["accessors"][p["indices"]]
-            v = views[ia["bufferView"]]
-            idx = struct.unpack_from(f"<{ia['count']}H", binary, v["byteOffset"])
-            if idx and max(idx) >= count:
-                problems.append("an index points past the vertices")
+    problems = [f"needs the unknown extension {e}" for e in doc.get("extensionsRequired", [])
+                if e not in (QUANTIZATION, MESHOPT)]
+    try:
+        if not any(glb_triangles(data).values()):
+            problems.append("no triangles")
+    except ValueError as e:
+        problems.append(str(e))
     return problems

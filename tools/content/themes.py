@@ -11,7 +11,7 @@ the bands are laid out from the left and run on far enough to the right for wide
 import math
 import random
 
-from meshkit import Model, ring_ellipse, ring_oct, translate, rot_y, rot_z, rot_x
+from meshkit import Model, ring_ellipse, ring_oct, translate, rot_y, rot_z, rot_x, scale
 import scenery
 
 C = {
@@ -40,7 +40,7 @@ X0, X1 = -8.5, 14.0               # how far the bands run: seen on every lot up 
 
 def round_tree(m, x, z, s=1.0, leaf=None, leaf2=None):
     leaf, leaf2 = leaf or C["green"], leaf2 or C["green_light"]
-    with m.at(translate(x, 0, z), rot_y(x * 37 % 90)):
+    with m.at(translate(x, 0, z), rot_y(x * 37 % 90)), m.copy(scale(s)):
         m.cylinder(0, 0, 0, 0.12 * s, 0.6 * s, C["trunk"], n=6, top_radius=0.08 * s)
         m.ball(0, 0.95 * s, 0, 0.6 * s, 0.5 * s, 0.6 * s, leaf, n=7, bands=3)
         m.ball(0.1 * s, 1.35 * s, -0.05 * s, 0.36 * s, 0.3 * s, 0.36 * s, leaf2, n=6, bands=3)
@@ -48,16 +48,19 @@ def round_tree(m, x, z, s=1.0, leaf=None, leaf2=None):
 
 def pine(m, x, z, s=1.0, leaf=None, snow=False):
     leaf = leaf or C["green_dark"]
+    tiers = ((0.62, 0.3, 0.8), (0.42, 0.9, 0.7))
     with m.at(translate(x, 0, z), rot_y(x * 53 % 60)):
-        m.cylinder(0, 0, 0, 0.1 * s, 0.35 * s, C["trunk"], n=6)
-        for i, (r, y, h) in enumerate(((0.62, 0.3, 0.8), (0.42, 0.9, 0.7))):
-            m.cylinder(0, y * s, 0, r * s, h * s, leaf, n=6, top_radius=0.0)
-            if snow:
+        with m.copy(scale(s)):
+            m.cylinder(0, 0, 0, 0.1 * s, 0.35 * s, C["trunk"], n=6)
+            for r, y, h in tiers:
+                m.cylinder(0, y * s, 0, r * s, h * s, leaf, n=6, top_radius=0.0)
+        if snow:  # the caps stand 0.01 higher whatever the size: not part of the copy
+            for r, y, h in tiers:
                 m.cylinder(0, (y + h * 0.55) * s, 0, r * 0.47 * s, h * 0.45 * s + 0.01, C["snow"], n=6, top_radius=0.0)
 
 
 def palm(m, x, z, s=1.0):
-    with m.at(translate(x, 0, z), rot_y(x * 41 % 360)):
+    with m.at(translate(x, 0, z), rot_y(x * 41 % 360)), m.copy(scale(s)):
         for i in range(5):
             with m.at(translate(0.06 * i * s, 0.32 * i * s, 0), rot_z(-6 * i)):
                 m.cylinder(0, 0, 0, (0.12 - 0.01 * i) * s, 0.34 * s, C["trunk"], n=6)
@@ -71,13 +74,14 @@ def palm(m, x, z, s=1.0):
 
 def bush(m, x, z, s=1.0, color=None):
     color = color or C["green"]
-    m.ball(x, 0.22 * s, z, 0.42 * s, 0.34 * s, 0.36 * s, color, n=6, bands=3)
-    m.ball(x + 0.22 * s, 0.3 * s, z + 0.1 * s, 0.26 * s, 0.24 * s, 0.26 * s, C["green_light"], n=5, bands=2)
+    with m.copy(translate(x, 0, z), scale(s)):
+        m.ball(x, 0.22 * s, z, 0.42 * s, 0.34 * s, 0.36 * s, color, n=6, bands=3)
+        m.ball(x + 0.22 * s, 0.3 * s, z + 0.1 * s, 0.26 * s, 0.24 * s, 0.26 * s, C["green_light"], n=5, bands=2)
 
 
 def rock(m, x, z, s=1.0, color=None):
     color = color or C["stone"]
-    with m.at(translate(x, 0, z), rot_y(x * 71 % 180)):
+    with m.at(translate(x, 0, z), rot_y(x * 71 % 180)), m.copy(scale(s)):
         m.ball(0, 0.05 * s, 0, 0.45 * s, 0.32 * s, 0.34 * s, color, n=6, bands=2)
 
 
@@ -119,8 +123,9 @@ def flowers(m, x, z, rng, n=5, colors=None):
     colors = colors or [C["red"], C["yellow"], C["pink"], C["purple"], C["white"]]
     for i in range(n):
         fx, fz = x + rng.uniform(-0.5, 0.5), z + rng.uniform(-0.3, 0.3)
-        m.box(fx - 0.015, 0, fz - 0.015, fx + 0.015, 0.2, fz + 0.015, C["green_dark"])
-        m.ball(fx, 0.22, fz, 0.08, 0.05, 0.08, colors[i % len(colors)], n=5, bands=2)
+        with m.copy(translate(fx, 0, fz)):
+            m.box(fx - 0.015, 0, fz - 0.015, fx + 0.015, 0.2, fz + 0.015, C["green_dark"])
+            m.ball(fx, 0.22, fz, 0.08, 0.05, 0.08, colors[i % len(colors)], n=5, bands=2)
 
 
 def pond(m, x, z, rx, rz):
@@ -134,30 +139,33 @@ def pond(m, x, z, rx, rz):
 
 
 def duck(m, x, z):
-    m.ball(x, 0.1, z, 0.16, 0.1, 0.12, C["yellow"], n=6, bands=3)
-    m.ball(x - 0.12, 0.22, z, 0.08, color=C["yellow"], n=6, bands=3)
-    m.box(x - 0.24, 0.2, z - 0.03, x - 0.18, 0.23, z + 0.03, C["orange"])
+    with m.copy(translate(x, 0, z)):
+        m.ball(x, 0.1, z, 0.16, 0.1, 0.12, C["yellow"], n=6, bands=3)
+        m.ball(x - 0.12, 0.22, z, 0.08, color=C["yellow"], n=6, bands=3)
+        m.box(x - 0.24, 0.2, z - 0.03, x - 0.18, 0.23, z + 0.03, C["orange"])
 
 
 def umbrella(m, x, z, c1, c2):
-    m.cylinder(x, 0, z, 0.04, 1.1, C["white"], n=5)
-    rings = [ring_ellipse(x, z, 0.75, 0.75, 0.9, 8), [(x, 1.2, z)]]
-    m.loft(rings, c1, caps=(False, False))
-    for k in range(0, 8, 2):
-        a0, a1 = 2 * math.pi * (k + 0.5) / 8, 2 * math.pi * (k + 1.5) / 8
-        m.polygon([(x + 0.75 * math.cos(a0), 0.9, z + 0.75 * math.sin(a0)), (x, 1.2, z),
-                   (x + 0.75 * math.cos(a1), 0.9, z + 0.75 * math.sin(a1))], c2, outward=(0, 1, 0))
+    with m.copy(translate(x, 0, z)):
+        m.cylinder(x, 0, z, 0.04, 1.1, C["white"], n=5)
+        rings = [ring_ellipse(x, z, 0.75, 0.75, 0.9, 8), [(x, 1.2, z)]]
+        m.loft(rings, c1, caps=(False, False))
+        for k in range(0, 8, 2):
+            a0, a1 = 2 * math.pi * (k + 0.5) / 8, 2 * math.pi * (k + 1.5) / 8
+            m.polygon([(x + 0.75 * math.cos(a0), 0.9, z + 0.75 * math.sin(a0)), (x, 1.2, z),
+                       (x + 0.75 * math.cos(a1), 0.9, z + 0.75 * math.sin(a1))], c2, outward=(0, 1, 0))
 
 
 def towel(m, x, z, c1, c2, yaw=0):
-    with m.at(translate(x, 0, z), rot_y(yaw)):
+    with m.at(translate(x, 0, z), rot_y(yaw)), m.copy():
         for i in range(4):
             m.decal_y(-0.35, -0.7 + i * 0.35, 0.35, -0.35 + i * 0.35, 0.01, c1 if i % 2 == 0 else c2, 0)
 
 
 def beach_ball(m, x, z):
-    m.ball(x, 0.2, z, 0.2, color=C["white"], n=8, bands=4)
-    m.ball(x, 0.2, z, 0.205, 0.12, 0.205, C["red"], n=8, bands=2)
+    with m.copy(translate(x, 0, z)):
+        m.ball(x, 0.2, z, 0.2, color=C["white"], n=8, bands=4)
+        m.ball(x, 0.2, z, 0.205, 0.12, 0.205, C["red"], n=8, bands=2)
 
 
 def sandcastle(m, x, z):
@@ -171,21 +179,23 @@ def sandcastle(m, x, z):
 
 
 def snowman(m, x, z, s=1.0):
-    m.ball(x, 0.3 * s, z, 0.36 * s, color=C["snow"], n=8, bands=4)
-    m.ball(x, 0.78 * s, z, 0.26 * s, color=C["snow"], n=8, bands=4)
-    m.ball(x, 1.12 * s, z, 0.18 * s, color=C["snow"], n=8, bands=4)
-    m.cylinder(x, 1.12 * s, z - 0.16 * s, 0.04 * s, 0.2 * s, C["orange"], n=5, top_radius=0.0)
-    with m.at(translate(x, 1.12 * s, z - 0.14 * s), rot_x(-90)):
-        m.cylinder(0, 0, 0, 0.04 * s, 0.22 * s, C["orange"], n=5, top_radius=0.0)
-    m.cylinder(x, 1.25 * s, z, 0.2 * s, 0.03 * s, C["dark"], n=8)
-    m.cylinder(x, 1.27 * s, z, 0.13 * s, 0.2 * s, C["dark"], n=8)
-    m.cbox(x - 0.26 * s, 0.92 * s, z - 0.2 * s, x + 0.26 * s, 0.98 * s, z + 0.2 * s, C["red"], c=0.02)
+    with m.copy(translate(x, 0, z), scale(s)):
+        m.ball(x, 0.3 * s, z, 0.36 * s, color=C["snow"], n=8, bands=4)
+        m.ball(x, 0.78 * s, z, 0.26 * s, color=C["snow"], n=8, bands=4)
+        m.ball(x, 1.12 * s, z, 0.18 * s, color=C["snow"], n=8, bands=4)
+        m.cylinder(x, 1.12 * s, z - 0.16 * s, 0.04 * s, 0.2 * s, C["orange"], n=5, top_radius=0.0)
+        with m.at(translate(x, 1.12 * s, z - 0.14 * s), rot_x(-90)):
+            m.cylinder(0, 0, 0, 0.04 * s, 0.22 * s, C["orange"], n=5, top_radius=0.0)
+        m.cylinder(x, 1.25 * s, z, 0.2 * s, 0.03 * s, C["dark"], n=8)
+        m.cylinder(x, 1.27 * s, z, 0.13 * s, 0.2 * s, C["dark"], n=8)
+        m.cbox(x - 0.26 * s, 0.92 * s, z - 0.2 * s, x + 0.26 * s, 0.98 * s, z + 0.2 * s, C["red"], c=0.02)
 
 
 def gift(m, x, z, color, s=1.0):
-    m.cbox(x - 0.22 * s, 0, z - 0.22 * s, x + 0.22 * s, 0.36 * s, z + 0.22 * s, color, c=0.02)
-    m.decal_y(x - 0.05 * s, z - 0.23 * s, x + 0.05 * s, z + 0.23 * s, 0.366 * s, C["yellow"], 0)
-    m.decal_y(x - 0.23 * s, z - 0.05 * s, x + 0.23 * s, z + 0.05 * s, 0.367 * s, C["yellow"], 0)
+    with m.copy(translate(x, 0, z), scale(s)):
+        m.cbox(x - 0.22 * s, 0, z - 0.22 * s, x + 0.22 * s, 0.36 * s, z + 0.22 * s, color, c=0.02)
+        m.decal_y(x - 0.05 * s, z - 0.23 * s, x + 0.05 * s, z + 0.23 * s, 0.366 * s, C["yellow"], 0)
+        m.decal_y(x - 0.23 * s, z - 0.05 * s, x + 0.23 * s, z + 0.05 * s, 0.367 * s, C["yellow"], 0)
 
 
 def igloo(m, x, z):
@@ -195,19 +205,22 @@ def igloo(m, x, z):
 
 
 def cactus(m, x, z, s=1.0):
-    m.cylinder(x, 0, z, 0.16 * s, 1.1 * s, C["cactus"], n=6)
-    m.dome(x, 1.1 * s, z, 0.16 * s, 0.12 * s, 0.16 * s, C["cactus"], n=6, bands=2)
-    for side, y in ((-1, 0.45), (1, 0.65)):
-        m.box(x + side * 0.14 * s, y * s, z - 0.07 * s, x + side * 0.38 * s, (y + 0.14) * s, z + 0.07 * s, C["cactus"])
-        m.cylinder(x + side * 0.36 * s, y * s, z, 0.08 * s, 0.42 * s, C["cactus"], n=6)
-    m.ball(x, 1.2 * s, z, 0.07 * s, color=C["pink"], n=5, bands=2)
+    with m.copy(translate(x, 0, z), scale(s)):
+        m.cylinder(x, 0, z, 0.16 * s, 1.1 * s, C["cactus"], n=6)
+        m.dome(x, 1.1 * s, z, 0.16 * s, 0.12 * s, 0.16 * s, C["cactus"], n=6, bands=2)
+        for side, y in ((-1, 0.45), (1, 0.65)):
+            m.box(x + side * 0.14 * s, y * s, z - 0.07 * s, x + side * 0.38 * s, (y + 0.14) * s, z + 0.07 * s,
+                  C["cactus"])
+            m.cylinder(x + side * 0.36 * s, y * s, z, 0.08 * s, 0.42 * s, C["cactus"], n=6)
+        m.ball(x, 1.2 * s, z, 0.07 * s, color=C["pink"], n=5, bands=2)
 
 
 def mesa(m, x, z, s=1.0):
-    for i, (w, d, h) in enumerate(((2.2, 1.6, 0.5), (1.8, 1.3, 0.5), (1.4, 1.0, 0.45))):
-        y0 = sum(v[2] for v in ((2.2, 1.6, 0.5), (1.8, 1.3, 0.5), (1.4, 1.0, 0.45))[:i])
-        m.cbox(x - w / 2 * s, y0 * s, z - d / 2 * s, x + w / 2 * s, (y0 + h) * s, z + d / 2 * s,
-               C["rock"] if i % 2 == 0 else C["rock_dark"], c=0.1 * s)
+    with m.copy(translate(x, 0, z), scale(s)):
+        for i, (w, d, h) in enumerate(((2.2, 1.6, 0.5), (1.8, 1.3, 0.5), (1.4, 1.0, 0.45))):
+            y0 = sum(v[2] for v in ((2.2, 1.6, 0.5), (1.8, 1.3, 0.5), (1.4, 1.0, 0.45))[:i])
+            m.cbox(x - w / 2 * s, y0 * s, z - d / 2 * s, x + w / 2 * s, (y0 + h) * s, z + d / 2 * s,
+                   C["rock"] if i % 2 == 0 else C["rock_dark"], c=0.1 * s)
 
 
 def barn(m, x, z):
@@ -223,7 +236,7 @@ def silo(m, x, z):
 
 
 def haybale(m, x, z, yaw=0):
-    with m.at(translate(x, 0.3, z), rot_y(yaw), rot_x(90)):
+    with m.at(translate(x, 0.3, z), rot_y(yaw), rot_x(90)), m.copy():
         m.cylinder(0, -0.4, 0, 0.3, 0.8, C["hay"], n=8)
 
 
@@ -254,8 +267,9 @@ def street_lamp(m, x, z):
 
 def mushroom(m, x, z, s=1.0, cap=None):
     cap = cap or C["red"]
-    m.cylinder(x, 0, z, 0.1 * s, 0.35 * s, C["cream"], n=6, top_radius=0.08 * s)
-    m.dome(x, 0.3 * s, z, 0.34 * s, 0.24 * s, 0.34 * s, cap, n=8, bands=2)
+    with m.copy(translate(x, 0, z), scale(s)):  # the spots turn with x: not part of the copy
+        m.cylinder(x, 0, z, 0.1 * s, 0.35 * s, C["cream"], n=6, top_radius=0.08 * s)
+        m.dome(x, 0.3 * s, z, 0.34 * s, 0.24 * s, 0.34 * s, cap, n=8, bands=2)
     for a in range(3):
         ang = a * 2.1 + x
         m.ball(x + 0.18 * s * math.cos(ang), 0.45 * s, z + 0.18 * s * math.sin(ang), 0.05 * s, color=C["white"], n=5,
@@ -263,8 +277,9 @@ def mushroom(m, x, z, s=1.0, cap=None):
 
 
 def pumpkin(m, x, z, s=1.0):
-    m.ball(x, 0.2 * s, z, 0.3 * s, 0.2 * s, 0.3 * s, C["orange"], n=8, bands=3)
-    m.box(x - 0.03 * s, 0.38 * s, z - 0.03 * s, x + 0.03 * s, 0.5 * s, z + 0.03 * s, C["green_dark"])
+    with m.copy(translate(x, 0, z), scale(s)):
+        m.ball(x, 0.2 * s, z, 0.3 * s, 0.2 * s, 0.3 * s, C["orange"], n=8, bands=3)
+        m.box(x - 0.03 * s, 0.38 * s, z - 0.03 * s, x + 0.03 * s, 0.5 * s, z + 0.03 * s, C["green_dark"])
 
 
 def log_cabin(m, x, z):
@@ -282,31 +297,34 @@ def log_cabin(m, x, z):
 
 
 def lollipop(m, x, z, c1, c2, s=1.0):
-    m.cylinder(x, 0, z, 0.05 * s, 1.3 * s, C["white"], n=5)
-    with m.at(translate(x, 1.55 * s, z), rot_x(90)):
-        m.cylinder(0, -0.08 * s, 0, 0.42 * s, 0.16 * s, c1, n=12)
-        m.polygon(ring_ellipse(0, 0, 0.26 * s, 0.26 * s, -0.09 * s, 12), c2, outward=(0, -1, 0))
-        m.polygon(ring_ellipse(0, 0, 0.12 * s, 0.12 * s, -0.095 * s, 10), c1, outward=(0, -1, 0))
+    with m.copy(translate(x, 0, z), scale(s)):
+        m.cylinder(x, 0, z, 0.05 * s, 1.3 * s, C["white"], n=5)
+        with m.at(translate(x, 1.55 * s, z), rot_x(90)):
+            m.cylinder(0, -0.08 * s, 0, 0.42 * s, 0.16 * s, c1, n=12)
+            m.polygon(ring_ellipse(0, 0, 0.26 * s, 0.26 * s, -0.09 * s, 12), c2, outward=(0, -1, 0))
+            m.polygon(ring_ellipse(0, 0, 0.12 * s, 0.12 * s, -0.095 * s, 10), c1, outward=(0, -1, 0))
 
 
 def candy_cane(m, x, z, s=1.0):
-    for i in range(6):
-        y0 = i * 0.22 * s
-        m.cylinder(x, y0, z, 0.09 * s, 0.22 * s, C["red"] if i % 2 == 0 else C["white"], n=6)
-    for k in range(4):
-        a0 = math.pi * k / 4
-        a1 = math.pi * (k + 1) / 4
-        cx, cy = x + 0.2 * s, 1.32 * s
-        p0 = (cx - 0.2 * s * math.cos(a0), cy + 0.2 * s * math.sin(a0))
-        p1 = (cx - 0.2 * s * math.cos(a1), cy + 0.2 * s * math.sin(a1))
-        ang = math.degrees(math.atan2(p1[1] - p0[1], p1[0] - p0[0]))
-        with m.at(translate(p0[0], p0[1], z), rot_z(ang - 90)):
-            m.cylinder(0, 0, 0, 0.09 * s, math.hypot(p1[0] - p0[0], p1[1] - p0[1]) + 0.02,
-                       C["red"] if k % 2 == 0 else C["white"], n=6)
+    with m.copy(translate(x, 0, z), scale(s)):
+        for i in range(6):
+            y0 = i * 0.22 * s
+            m.cylinder(x, y0, z, 0.09 * s, 0.22 * s, C["red"] if i % 2 == 0 else C["white"], n=6)
+        for k in range(4):
+            a0 = math.pi * k / 4
+            a1 = math.pi * (k + 1) / 4
+            cx, cy = x + 0.2 * s, 1.32 * s
+            p0 = (cx - 0.2 * s * math.cos(a0), cy + 0.2 * s * math.sin(a0))
+            p1 = (cx - 0.2 * s * math.cos(a1), cy + 0.2 * s * math.sin(a1))
+            ang = math.degrees(math.atan2(p1[1] - p0[1], p1[0] - p0[0]))
+            with m.at(translate(p0[0], p0[1], z), rot_z(ang - 90)):
+                m.cylinder(0, 0, 0, 0.09 * s, math.hypot(p1[0] - p0[0], p1[1] - p0[1]) + 0.02,
+                           C["red"] if k % 2 == 0 else C["white"], n=6)
 
 
 def gumdrop(m, x, z, color, s=1.0):
-    m.dome(x, 0, z, 0.32 * s, 0.4 * s, 0.32 * s, color, n=8, bands=3)
+    with m.copy(translate(x, 0, z), scale(s)):
+        m.dome(x, 0, z, 0.32 * s, 0.4 * s, 0.32 * s, color, n=8, bands=3)
 
 
 def cupcake_house(m, x, z):
@@ -321,9 +339,10 @@ def cupcake_house(m, x, z):
 
 
 def crater(m, x, z, r):
-    m.loft([ring_ellipse(x, z, r + 0.35, r + 0.3, 0.0, 10), ring_ellipse(x, z, r, r * 0.85, 0.14, 10)], C["moon"],
-           caps=(False, False))
-    m.polygon(ring_ellipse(x, z, r, r * 0.85, 0.06, 10), C["moon_dark"], outward=(0, 1, 0))
+    with m.copy(translate(x, 0, z)):
+        m.loft([ring_ellipse(x, z, r + 0.35, r + 0.3, 0.0, 10), ring_ellipse(x, z, r, r * 0.85, 0.14, 10)], C["moon"],
+               caps=(False, False))
+        m.polygon(ring_ellipse(x, z, r, r * 0.85, 0.06, 10), C["moon_dark"], outward=(0, 1, 0))
 
 
 def rocket(m, x, z):
@@ -340,21 +359,24 @@ def rocket(m, x, z):
 
 
 def space_dome(m, x, z, r=1.0):
-    m.cylinder(x, 0, z, r, 0.2, C["grey"], n=12)
-    m.dome(x, 0.2, z, r * 0.92, r * 0.8, r * 0.92, C["ice"], n=12, bands=3)
+    with m.copy(translate(x, 0, z)):
+        m.cylinder(x, 0, z, r, 0.2, C["grey"], n=12)
+        m.dome(x, 0.2, z, r * 0.92, r * 0.8, r * 0.92, C["ice"], n=12, bands=3)
 
 
 def dish(m, x, z):
-    m.cylinder(x, 0, z, 0.1, 0.8, C["grey"], n=6)
-    with m.at(translate(x, 0.85, z), rot_x(-35)):
-        m.cylinder(0, 0, 0, 0.15, 0.35, C["white"], n=10, top_radius=0.7)
-        m.cylinder(0, 0.1, 0, 0.03, 0.6, C["dark"], n=4)
+    with m.copy(translate(x, 0, z)):
+        m.cylinder(x, 0, z, 0.1, 0.8, C["grey"], n=6)
+        with m.at(translate(x, 0.85, z), rot_x(-35)):
+            m.cylinder(0, 0, 0, 0.15, 0.35, C["white"], n=10, top_radius=0.7)
+            m.cylinder(0, 0.1, 0, 0.03, 0.6, C["dark"], n=4)
 
 
 def flag(m, x, z, color):
-    m.box(x - 0.02, 0, z - 0.02, x + 0.02, 1.2, z + 0.02, C["white"])
-    m.polygon([(x, 1.2, z), (x, 0.85, z), (x + 0.5, 1.02, z)], color, outward=(0, 0, -1))
-    m.polygon([(x, 1.2, z), (x + 0.5, 1.02, z), (x, 0.85, z)], color, outward=(0, 0, 1))
+    with m.copy(translate(x, 0, z)):
+        m.box(x - 0.02, 0, z - 0.02, x + 0.02, 1.2, z + 0.02, C["white"])
+        m.polygon([(x, 1.2, z), (x, 0.85, z), (x + 0.5, 1.02, z)], color, outward=(0, 0, -1))
+        m.polygon([(x, 1.2, z), (x + 0.5, 1.02, z), (x, 0.85, z)], color, outward=(0, 0, 1))
 
 
 def water(m, x0, z0, x1, z1, rng, y=-0.01, ripples=None):
@@ -367,7 +389,7 @@ def water(m, x0, z0, x1, z1, rng, y=-0.01, ripples=None):
 
 
 def boat(m, x, z, color, yaw=0):
-    with m.at(translate(x, 0, z), rot_y(yaw)):
+    with m.at(translate(x, 0, z), rot_y(yaw)), m.copy():
         m.loft([ring_oct(-0.7, 0.7, -0.3, 0.3, 0.0, 0.25), ring_oct(-0.9, 0.9, -0.4, 0.4, 0.3, 0.3)], color)
         m.cbox(-0.3, 0.3, -0.25, 0.3, 0.6, 0.25, C["white"], c=0.04)
         m.box(0.1, 0.6, -0.02, 0.14, 1.3, 0.02, C["wood_dark"])
