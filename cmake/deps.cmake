@@ -25,8 +25,12 @@ add_library(tinygltf::tinygltf ALIAS unpark_dep_tinygltf)
 target_compile_definitions(unpark_dep_glm INTERFACE GLM_FORCE_XYZW_ONLY GLM_ENABLE_EXPERIMENTAL)
 
 if(UNPARK_WEB)
-  # Debian's emcc needs these in its environment for every compile and link step.
-  set(UNPARK_EMENV ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs EMSDK_PYTHON=/usr/bin/python3)
+  # Debian's emcc needs these in its environment for every compile and link step. The release
+  # page's link minifies its script with the Closure Compiler (web/web_page.cmake): the one of
+  # web/'s npm packages, of this Emscripten's time (Debian's closure-compiler is years older).
+  set(UNPARK_CLOSURE_COMPILER ${PROJECT_SOURCE_DIR}/web/node_modules/.bin/google-closure-compiler)
+  set(UNPARK_EMENV ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs EMSDK_PYTHON=/usr/bin/python3
+                   EM_CLOSURE_COMPILER=${UNPARK_CLOSURE_COMPILER})
   set(CMAKE_C_COMPILER_LAUNCHER ${UNPARK_EMENV})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${UNPARK_EMENV})
   set(CMAKE_C_LINKER_LAUNCHER ${UNPARK_EMENV})

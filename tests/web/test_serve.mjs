@@ -218,4 +218,27 @@ export const tests = [
       }
     },
   },
+  {
+    name: 'release copies: the .gz is tighter than zlib at level 9, and a copy older than the release step is made again',
+    async run() {
+      const dir = await mkdtemp(join(tmpdir(), 'unpark-precompress-'));
+      try {
+        // Real script text (the server's own), as the release's files are.
+        const text = await readFile(new URL('../../web/serve.mjs', import.meta.url));
+        const zlib = gzipSync(text, { level: 9 });
+        await writeFile(join(dir, 'serve.js'), text);
+        await writeFile(join(dir, 'serve.js.gz'), zlib);
+        const past = new Date('2020-01-01T00:00:00Z');
+        await utimes(join(dir, 'serve.js.gz'), past, past);
+        await utimes(join(dir, 'serve.js'), past, past);
+        const [sizes] = await precompress(dir, ['serve.js']);
+        const gz = await readFile(join(dir, 'serve.js.gz'));
+        assert.deepEqual(gunzipSync(gz), text);
+        assert.equal(gz.length, sizes.gz);
+        assert.ok(gz.length < zlib.length, `gz ${gz.length} bytes, zlib ${zlib.length}: the old copy was kept or zopfli did not run`);
+      } finally {
+        await rm(dir, { recursive: true, force: true });
+      }
+    },
+  },
 ];

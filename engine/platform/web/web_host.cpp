@@ -17,13 +17,15 @@ std::vector<HostMessage>& Answers() {
   return answers;
 }
 
+// The page's host.js sets window.unparkHost: quoted here, because the release build's minifier
+// renames every unquoted property of the script it links.
 // clang-format off
 EM_JS(int, unpark_has_host, (), {
-  return typeof window !== 'undefined' && typeof window.unparkHost === 'object' && window.unparkHost !== null ? 1 : 0;
+  return typeof window !== 'undefined' && typeof window['unparkHost'] === 'object' && window['unparkHost'] !== null ? 1 : 0;
 });
 EM_JS(void, unpark_call_host, (const char* method, const char* argsJson), {
   var name = UTF8ToString(method);
-  var host = typeof window !== 'undefined' ? window.unparkHost : null;
+  var host = typeof window !== 'undefined' ? window['unparkHost'] : null;
   if (typeof host !== 'object' || host === null) {
     console.warn('[host] warning: no host for ' + name);
     return;

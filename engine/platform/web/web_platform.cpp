@@ -31,10 +31,10 @@ EM_JS(void, unpark_canvas_geometry, (double* out), {
   HEAPF64[i + 4] = window.devicePixelRatio || 1;
 });
 EM_JS(int, unpark_data_loaded, (), {
-  return Module['unparkData'] && Module['unparkData'].loaded ? 1 : 0;
+  return Module['unparkData'] && Module['unparkData']['loaded'] ? 1 : 0;
 });
 EM_JS(void, unpark_sync_data, (), {
-  if (Module['unparkData']) Module['unparkData'].sync();
+  if (Module['unparkData']) Module['unparkData']['sync']();
 });
 EM_JS(void, unpark_vibrate, (int ms), {
   try {

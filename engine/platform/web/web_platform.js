@@ -5,36 +5,41 @@
 //   - writes the data directory back on request, at most one sync in flight (Module.unparkData);
 //   - sends the engine's log lines to the console by level ("[tag] error: ..." to console.error);
 //   - gives the page-side host its way back in: Module.hostAnswer(method, argument);
-//   - owns the hidden text field that opens a phone's keyboard (Module.unparkText).
+//   - owns the hidden text field that opens a phone's keyboard (Module.unparkText, for the engine
+//     only).
+//
+// The release build minifies this file with the program's script (Closure, ADVANCED mode), which
+// renames every property that is not quoted. What the page, host.js or the tests reach is quoted
+// everywhere: Module's members and Module.unparkData's fields. The rest may be renamed.
 
 var unparkData = {
-  directory: '/data',
-  loaded: false,      // the load from IndexedDB has finished, with or without success
-  persistent: false,  // the load succeeded, so syncing back is safe
-  busy: false,        // a sync is in flight
-  again: false,       // more writes came while it was
-  syncs: 0,           // syncs finished without error
-  failures: 0,
-  sync: function () {
+  'directory': '/data',
+  'loaded': false,      // the load from IndexedDB has finished, with or without success
+  'persistent': false,  // the load succeeded, so syncing back is safe
+  'busy': false,        // a sync is in flight
+  'again': false,       // more writes came while it was
+  'syncs': 0,           // syncs finished without error
+  'failures': 0,
+  'sync': function () {
     // Before a successful load the files in memory are not the saved ones: writing them back
     // would replace the player's progress with nothing.
-    if (!unparkData.persistent) return;
-    if (unparkData.busy) {
-      unparkData.again = true;
+    if (!unparkData['persistent']) return;
+    if (unparkData['busy']) {
+      unparkData['again'] = true;
       return;
     }
-    unparkData.busy = true;
+    unparkData['busy'] = true;
     FS.syncfs(false, function (error) {
-      unparkData.busy = false;
+      unparkData['busy'] = false;
       if (error) {
-        unparkData.failures++;
+        unparkData['failures']++;
         console.warn('[data] warning: saving to the browser store failed: ' + error);
       } else {
-        unparkData.syncs++;
+        unparkData['syncs']++;
       }
-      if (unparkData.again) {
-        unparkData.again = false;
-        unparkData.sync();
+      if (unparkData['again']) {
+        unparkData['again'] = false;
+        unparkData['sync']();
       }
     });
   },
@@ -42,24 +47,24 @@ var unparkData = {
 Module['unparkData'] = unparkData;
 
 function unparkLoadData() {
-  var dir = unparkData.directory;
+  var dir = unparkData['directory'];
   try {
     FS.mkdir(dir);
     FS.mount(IDBFS, {}, dir);
   } catch (e) {
     console.warn('[data] warning: cannot mount ' + dir + ': ' + e);
-    unparkData.loaded = true;
+    unparkData['loaded'] = true;
     return;
   }
   addRunDependency('unpark-data');
   var finish = function (error) {
-    if (unparkData.loaded) return;
+    if (unparkData['loaded']) return;
     if (error) {
       console.warn('[data] warning: saved data could not be loaded (' + error + '); this visit keeps its files in memory');
     } else {
-      unparkData.persistent = true;
+      unparkData['persistent'] = true;
     }
-    unparkData.loaded = true;
+    unparkData['loaded'] = true;
     removeRunDependency('unpark-data');
   };
   try {
@@ -75,7 +80,7 @@ Module['preRun'].push(unparkLoadData);
 if (typeof window !== 'undefined') {
   // A closing or backgrounded page gets one last chance to write (the game also syncs after
   // every save, so this only covers writes that have not been synced yet).
-  window.addEventListener('pagehide', function () { unparkData.sync(); });
+  window.addEventListener('pagehide', function () { unparkData['sync'](); });
 }
 
 if (!Module['printErr']) {
