@@ -26,6 +26,14 @@ constexpr const char* kUsage =
 // A script is a few hundred short lines; far below this a file is not one.
 constexpr size_t kMaxScriptBytes = 4u * 1024u * 1024u;
 
+// The browser's page starts the program with no arguments, so nothing drives it there; that
+// build leaves the driver out of its download (docs/performance.md).
+#ifdef __EMSCRIPTEN__
+constexpr bool kHasDriver = false;
+#else
+constexpr bool kHasDriver = true;
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -51,8 +59,12 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  if (!kHasDriver && driverOptions.Active()) {
+    std::fprintf(stderr, "unpark: this build has no headless driver (--script, --report)\n");
+    return 2;
+  }
   DriverScript script;
-  if (!driverOptions.scriptPath.empty()) {
+  if (kHasDriver && !driverOptions.scriptPath.empty()) {
     std::string text, why;
     if (engine::ReadRegularFile(driverOptions.scriptPath, kMaxScriptBytes, text, &why) != engine::FileReadStatus::Ok) {
       std::fprintf(stderr, "unpark: cannot read the script %s\n", why.c_str());
@@ -78,7 +90,7 @@ int main(int argc, char** argv) {
   setup.levelImagePath = driverOptions.levelImage;
   setup.splash = !driverOptions.Active() || driverOptions.splash;
   std::unique_ptr<HeadlessDriver> driver;
-  if (driverOptions.Active()) {
+  if (kHasDriver && driverOptions.Active()) {
     driver = std::make_unique<HeadlessDriver>(app, driverOptions, std::move(script));
     driver->InstallHooks();
   }
@@ -87,7 +99,7 @@ int main(int argc, char** argv) {
     return start == MainSceneStart::BadSetup ? 2 : 1;
   }
   const int code = app.Run([&driver] {
-    if (driver) driver->BeforeFrame();
+    if (kHasDriver && driver) driver->BeforeFrame();
   });
-  return code != 0 ? code : driver && driver->Failed() ? 1 : 0;
+  return code != 0 ? code : kHasDriver && driver && driver->Failed() ? 1 : 0;
 }

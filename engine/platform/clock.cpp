@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "engine/core/text_number.h"
+
 namespace engine {
 
 // Howard Hinnant's civil-date algorithms.
@@ -38,13 +40,16 @@ LocalTime LocalTime::FromSeconds(int64_t seconds) {
 }
 
 std::optional<LocalTime> LocalTime::Parse(std::string_view text) {
+  // "YYYY-MM-DD HH:MM[:SS]", each number read as C's "%d" reads one. Without ":SS" after the
+  // minutes the seconds are 0 and the rest is let be; after the seconds nothing may follow.
   LocalTime t;
-  char tail = 0;
-  const std::string s(text);
-  const int n = std::sscanf(s.c_str(), "%d-%d-%d %d:%d:%d%c", &t.year, &t.month, &t.day, &t.hour, &t.minute,
-                            &t.second, &tail);
-  if (n != 5 && n != 6) return std::nullopt;
-  if (n == 5) t.second = 0;
+  if (!TakeInt(text, t.year) || !TakeChar(text, '-') || !TakeInt(text, t.month) || !TakeChar(text, '-') ||
+      !TakeInt(text, t.day) || !TakeInt(text, t.hour) || !TakeChar(text, ':') || !TakeInt(text, t.minute))
+    return std::nullopt;
+  if (!TakeChar(text, ':') || !TakeInt(text, t.second))
+    t.second = 0;
+  else if (!text.empty())
+    return std::nullopt;
   if (t.month < 1 || t.month > 12 || t.day < 1 || t.day > 31 || t.hour < 0 || t.hour > 23 || t.minute < 0 ||
       t.minute > 59 || t.second < 0 || t.second > 59 || t.year < 1 || t.year > 9999)
     return std::nullopt;

@@ -1,11 +1,11 @@
 #include "engine/platform/preferences.h"
 
 #include <cstdio>
-#include <fstream>
 #include <optional>
 
 #include "engine/assets/json_parse.h"
 #include "engine/core/file_read.h"
+#include "engine/core/file_write.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -42,13 +42,9 @@ std::string Preferences::Read() const {
 void Preferences::Write(const std::string& text) const {
   if (path_.empty()) return;
   const std::string tmp = path_ + ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    out << text;
-    if (!out) {
-      LogError("prefs", "cannot write '" + tmp + "'");
-      return;
-    }
+  if (!WriteWholeFile(tmp, text)) {
+    LogError("prefs", "cannot write '" + tmp + "'");
+    return;
   }
   if (std::rename(tmp.c_str(), path_.c_str()) != 0) LogError("prefs", "cannot replace '" + path_ + "'");
 }

@@ -6,13 +6,13 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/assets/asset_database.h"
 #include "engine/assets/missing_asset.h"
 #include "engine/assets/png_codec.h"
+#include "engine/core/file_write.h"
 #include "engine/core/log.h"
 #include "engine/platform/platform.h"
 #include "engine/render/camera.h"
@@ -139,8 +139,21 @@ void Renderer::Warm() {
 
   if (shadowMap_->Texture()) ShadowPass(SoftTexels(), outside);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  BeginOpaquePass(outside);
+  MeshPass(batches_->OpaqueBatches(), true);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+
+  batches_->Clear();
+  glDeleteTextures(2, textures);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  drawCalls_ = 0;
+}
+
+void Renderer::BeginOpaquePass(const Mat4& viewProjection) {
   meshProgram_->Use();
-  GlProgram::Set(mu_.viewProj, outside);
+  GlProgram::Set(mu_.viewProj, viewProjection);
   GlProgram::Set(mu_.texture, 0);
   GlProgram::Set(mu_.shadowMap, 1);
   glActiveTexture(GL_TEXTURE1);
@@ -153,15 +166,6 @@ void Renderer::Warm() {
   glFrontFace(GL_CCW);
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
-  MeshPass(batches_->OpaqueBatches(), true);
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_CULL_FACE);
-
-  batches_->Clear();
-  glDeleteTextures(2, textures);
-  glBindTexture(GL_TEXTURE_2D, 0);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  drawCalls_ = 0;
 }
 
 Renderer::~Renderer() = default;
@@ -252,8 +256,7 @@ void Renderer::Render(Engine& engine) {
       }
     }
 
-    meshProgram_->Use();
-    GlProgram::Set(mu_.viewProj, viewProjection);
+    BeginOpaquePass(viewProjection);
     GlProgram::Set(mu_.shadowMatrix, shadowMap_->TextureMatrix());
     // The wider the soft edge, the farther its taps reach across a receiver that slopes away
     // from the light: the receiver's point moves towards the light with the width (and the
@@ -266,19 +269,6 @@ void Renderer::Render(Engine& engine) {
     GlProgram::Set(mu_.lightColor, sun ? Linear(sun->color) * std::max(0.0f, sun->intensity) : Vec3(0.0f));
     GlProgram::Set(mu_.sky, sun ? Linear(sun->ambientSky) : glm::pow(ambientSky_, Vec3(2.2f)));
     GlProgram::Set(mu_.ground, sun ? Linear(sun->ambientGround) : glm::pow(ambientGround_, Vec3(2.2f)));
-    GlProgram::Set(mu_.texture, 0);
-    GlProgram::Set(mu_.shadowMap, 1);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, shadowMap_->Texture());
-    glActiveTexture(GL_TEXTURE0);
-
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glFrontFace(GL_CCW);
-    glDisable(GL_BLEND);
-    glDepthMask(GL_TRUE);
     MeshPass(batches_->OpaqueBatches(), shadowOn);
 
     glEnable(GL_BLEND);
@@ -491,8 +481,8 @@ bool Renderer::SaveScreenshot(const std::string& path) {
     return false;
   }
   const std::vector<std::uint8_t> png = EncodePng(image);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (png.empty() || !out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()))) {
+  if (png.empty() ||
+      !WriteWholeFile(path, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()))) {
     LogWarning("render", "cannot write the screenshot '" + path + "'");
     return false;
   }

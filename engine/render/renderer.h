@@ -96,6 +96,10 @@ class Renderer : public FrameRenderer {
   DrawItem MissingDraw(const Mesh& box, const Mat4& model);
   float SoftTexels() const;
   void ShadowPass(float softTexels, const Mat4& lightViewProjection);
+  /// The mesh program in use with viewProjection, its texture units (the shadow map on unit 1)
+  /// and the opaque states: depth test and writes, back faces culled, no blending. The frame and
+  /// Warm both begin their opaque pass with it, so the warm-up meets the frame's states.
+  void BeginOpaquePass(const Mat4& viewProjection);
   void MeshPass(const std::vector<DrawBatch>& batches, bool shadowOn);
   void DrawOverlays(Engine& engine, Vec2 screen);
   void Warm();

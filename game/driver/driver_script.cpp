@@ -1,16 +1,23 @@
 #include "game/driver/driver_script.h"
 
-#include <sstream>
-
 #include "engine/core/file_read.h"
+#include "engine/core/text_number.h"
 
 namespace {
 
-bool ReadFloat(std::istringstream& in, float& out) { return static_cast<bool>(in >> out); }
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 
-bool AtEnd(std::istringstream& in) {
-  std::string rest;
-  return !(in >> rest);
+// A line's words, split at white space.
+std::vector<std::string_view> Words(std::string_view line) {
+  std::vector<std::string_view> words;
+  size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && IsSpace(line[i])) ++i;
+    const size_t begin = i;
+    while (i < line.size() && !IsSpace(line[i])) ++i;
+    if (i > begin) words.push_back(line.substr(begin, i - begin));
+  }
+  return words;
 }
 
 }  // namespace
@@ -18,31 +25,34 @@ bool AtEnd(std::istringstream& in) {
 std::optional<DriverScript> DriverScript::Parse(std::string_view text, std::string& error) {
   using Kind = DriverCommand::Kind;
   DriverScript script;
-  std::istringstream lines{std::string(text)};
-  std::string raw;
   int number = 0;
-  while (std::getline(lines, raw)) {
+  while (!text.empty()) {
+    const size_t newline = text.find('\n');
+    const std::string_view raw = text.substr(0, newline);
+    text.remove_prefix(raw.size() + (newline == std::string_view::npos ? 0 : 1));
     ++number;
-    if (const size_t hash = raw.find('#'); hash != std::string::npos) raw.erase(hash);
-    std::istringstream in(raw);
-    std::string word;
-    if (!(in >> word)) continue;
+    const std::string_view line = raw.substr(0, raw.find('#'));
+    const std::vector<std::string_view> words = Words(line);
+    if (words.empty()) continue;
+    const std::string_view word = words[0];
+    // The command's arguments: exactly `count` words after the command, else the line is bad.
+    auto takes = [&words](size_t count) { return words.size() == count + 1; };
     DriverCommand c;
     c.line = number;
     bool ok = true;
     if (word == "wait") {
       c.kind = Kind::Wait;
-      ok = ReadFloat(in, c.seconds) && c.seconds >= 0.0f && c.seconds <= 3600.0f;
+      ok = takes(1) && engine::ParseFloat(words[1], c.seconds) && c.seconds >= 0.0f && c.seconds <= 3600.0f;
     } else if (word == "frames") {
       c.kind = Kind::Frames;
-      ok = static_cast<bool>(in >> c.count) && c.count >= 0 && c.count <= 1000000;
+      ok = takes(1) && engine::ParseInt(words[1], c.count) && c.count >= 0 && c.count <= 1000000;
     } else if (word == "press" || word == "move" || word == "release") {
       c.kind = word == "press" ? Kind::Press : word == "move" ? Kind::Move : Kind::Release;
-      ok = ReadFloat(in, c.point.x) && ReadFloat(in, c.point.y);
+      ok = takes(2) && engine::ParseFloat(words[1], c.point.x) && engine::ParseFloat(words[2], c.point.y);
     } else if (word == "flick") {
       c.kind = Kind::Flick;
-      std::string way;
-      ok = static_cast<bool>(in >> c.count >> way) && c.count >= 0;
+      ok = takes(2) && engine::ParseInt(words[1], c.count) && c.count >= 0;
+      const std::string_view way = ok ? words[2] : std::string_view();
       if (way == "up")
         c.direction = {0.0f, 1.0f};
       else if (way == "down")
@@ -55,24 +65,23 @@ std::optional<DriverScript> DriverScript::Parse(std::string_view text, std::stri
         ok = false;
     } else if (word == "tap") {
       c.kind = Kind::Tap;
-      ok = static_cast<bool>(in >> c.name);
+      ok = takes(1);
+      if (ok) c.name = std::string(words[1]);
     } else if (word == "key") {
       c.kind = Kind::Key;
-      std::string name;
-      ok = static_cast<bool>(in >> name);
-      c.key = engine::KeyFromName(name);
-      ok = ok && c.key != engine::Key::Unknown;
+      ok = takes(1) && (c.key = engine::KeyFromName(words[1])) != engine::Key::Unknown;
     } else if (word == "settle") {
       c.kind = Kind::Settle;
+      ok = takes(0);
     } else if (word == "clear") {
       c.kind = Kind::Clear;
-      ok = static_cast<bool>(in >> c.count) && c.count >= 0;
+      ok = takes(1) && engine::ParseInt(words[1], c.count) && c.count >= 0;
     } else {
       error = "script line " + std::to_string(number) + ": unknown command '" + engine::Excerpt(word, 40) + "'";
       return std::nullopt;
     }
-    if (!ok || !AtEnd(in)) {
-      error = "script line " + std::to_string(number) + ": cannot read '" + engine::Excerpt(raw) + "'";
+    if (!ok) {
+      error = "script line " + std::to_string(number) + ": cannot read '" + engine::Excerpt(line) + "'";
       return std::nullopt;
     }
     script.commands.push_back(std::move(c));

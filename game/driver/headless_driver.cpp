@@ -4,12 +4,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include "engine/app/app.h"
 #include "engine/core/file_read.h"
+#include "engine/core/file_write.h"
 #include "engine/core/log.h"
+#include "engine/core/text_number.h"
 #include "engine/platform/platform.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
@@ -68,25 +68,39 @@ bool TakeValue(std::vector<std::string>& argv, size_t i, std::string& out, std::
   return true;
 }
 
+// The comma-separated parts of text ("" has none, "a," has "a").
+std::vector<std::string> CommaParts(const std::string& text) {
+  std::vector<std::string> parts;
+  size_t begin = 0;
+  while (begin < text.size()) {
+    const size_t comma = std::min(text.find(',', begin), text.size());
+    parts.push_back(text.substr(begin, comma - begin));
+    begin = comma + 1;
+  }
+  return parts;
+}
+
 /// Parses one --set value into a stored value of the same tag as the field's.
 bool ParseStored(const std::string& text, RecordValue& value) {
-  std::istringstream in(text);
   switch (value.tag) {
     case RecordTag::Bool:
       if (text != "true" && text != "false" && text != "1" && text != "0") return false;
       value.b = text == "true" || text == "1";
       return true;
-    case RecordTag::Int32:
-      return static_cast<bool>(in >> value.i) && in.eof();
+    case RecordTag::Int32: {
+      int i = 0;
+      if (!engine::ParseInt(text, i)) return false;
+      value.i = i;
+      return true;
+    }
     case RecordTag::Float32:
-      return static_cast<bool>(in >> value.f) && in.eof();
+      return engine::ParseFloat(text, value.f);
     case RecordTag::String:
       value.s = text;
       return true;
     case RecordTag::Array: {
       std::vector<RecordValue> items;
-      std::string part;
-      while (std::getline(in, part, ',')) {
+      for (const std::string& part : CommaParts(text)) {
         RecordValue item;
         item.tag = value.itemTag;
         if (item.tag == RecordTag::Array || item.tag == RecordTag::Record || !ParseStored(part, item)) return false;
@@ -158,13 +172,11 @@ namespace {
 bool ParseHouse(const std::string& field, const std::string& value, HouseData& house, std::string& error) {
   const int index = field[5] - '0';
   std::vector<int> numbers;
-  std::stringstream in(value);
-  std::string item;
   bool ok = index >= 0 && index < HouseData::kHouseCount;
-  while (ok && std::getline(in, item, ',')) {
+  for (const std::string& item : CommaParts(value)) {
     char* end = nullptr;
     const long n = std::strtol(item.c_str(), &end, 10);
-    ok = !item.empty() && *end == '\0' && n >= -1 && n <= 100;
+    ok = ok && !item.empty() && *end == '\0' && n >= -1 && n <= 100;
     numbers.push_back(static_cast<int>(n));
   }
   HData* h = ok ? &house.hDatas[static_cast<size_t>(index)] : nullptr;
@@ -424,10 +436,9 @@ void HeadlessDriver::Finish() {
   if (options_.reportPath.empty() || options_.reportPath == "-") {
     std::printf("%s\n", report.c_str());
   } else {
-    std::ofstream out(options_.reportPath, std::ios::binary | std::ios::trunc);
-    out << report << "\n";
-    if (!out) {
-      engine::LogError(kTag, "cannot write the report '" + options_.reportPath + "'");
+    std::string why;
+    if (!engine::WriteWholeFile(options_.reportPath, report + "\n", &why)) {
+      engine::LogError(kTag, "cannot write the report " + why);
       failed_ = true;
     }
   }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "engine/core/text_number.h"
 #include "game/core/house_data.h"
 
 namespace {
@@ -52,9 +53,9 @@ std::string HouseClock::ShortStamp(const engine::LocalTime& t) {
 
 int64_t HouseClock::SecondsOfShortStamp(std::string_view stamp, const engine::LocalTime& now) {
   int day = 0, hour = 0, minute = 0;
-  char tail = 0;
-  const std::string text(stamp);
-  if (std::sscanf(text.c_str(), "%d/%d/%d%c", &day, &hour, &minute, &tail) != 3) return -1;
+  if (!engine::TakeInt(stamp, day) || !engine::TakeChar(stamp, '/') || !engine::TakeInt(stamp, hour) ||
+      !engine::TakeChar(stamp, '/') || !engine::TakeInt(stamp, minute) || !stamp.empty())
+    return -1;
   if (day < 1 || day > 31 || hour < 0 || hour > 23 || minute < 0 || minute > 59) return -1;
   int year = now.year, month = now.month;
   for (int back = 0; back <= 12; ++back) {

@@ -1,6 +1,8 @@
 #include "game/ui/base_panel.h"
 
+#ifndef __EMSCRIPTEN__
 #include <cxxabi.h>
+#endif
 
 #include <cstdlib>
 #include <memory>
@@ -21,11 +23,16 @@ void BasePanel::Awake() {
 
 std::string BasePanel::ClassName() const {
   if (const engine::ComponentType* type = engine::Components().FindFor(*this)) return type->name;
-  // An unregistered panel class (made in code): its C++ name.
+  // An unregistered panel class (made in code): its C++ name. The browser's build keeps it
+  // mangled: the demangler would be 10 KB of its download, for a name the game never shows.
   const char* mangled = typeid(*this).name();
+#ifdef __EMSCRIPTEN__
+  return mangled;
+#else
   int status = 0;
   std::unique_ptr<char, void (*)(void*)> plain(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
   return status == 0 && plain ? std::string(plain.get()) : std::string(mangled);
+#endif
 }
 
 void BasePanel::OnEnter() {

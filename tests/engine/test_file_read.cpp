@@ -1,5 +1,5 @@
 // The bounded reader every file of the game goes through: regular files only, within a cap, and
-// messages that never echo what was read.
+// messages that never echo what was read; and the writer of whole files.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/file_read.h"
+#include "engine/core/file_write.h"
 #include "tests/support/temp_dir.h"
 
 using namespace engine;
@@ -92,4 +93,29 @@ TEST(FileRead, ExcerptsAreShortOneLineAndWholeCharacters) {
       {"", 3, ""},
   };
   for (const Case& c : cases) EXPECT_EQ(Excerpt(c.text, c.max), c.excerpt) << c.text.substr(0, 20);
+}
+
+TEST(FileWrite, AWholeFileIsMadeOrReplacedAndFailuresNameThePath) {
+  TempDir dir("unpark-write");
+  const std::string path = dir / "out.bin";
+  const std::string bytes("a\0b\nc", 5);  // written as they are, NUL and newline included
+  std::string text, why;
+  ASSERT_TRUE(WriteWholeFile(path, bytes, &why)) << why;
+  ASSERT_EQ(ReadRegularFile(path, 100, text), FileReadStatus::Ok);
+  EXPECT_EQ(text, bytes);
+  // A shorter write leaves nothing of the longer file behind; an empty one leaves it empty.
+  ASSERT_TRUE(WriteWholeFile(path, "xy"));
+  ASSERT_EQ(ReadRegularFile(path, 100, text), FileReadStatus::Ok);
+  EXPECT_EQ(text, "xy");
+  ASSERT_TRUE(WriteWholeFile(path, ""));
+  ASSERT_EQ(ReadRegularFile(path, 100, text), FileReadStatus::Ok);
+  EXPECT_EQ(text, "");
+
+  ::mkdir((dir / "folder").c_str(), 0755);
+  for (const std::string& bad : {dir / "missing/out.bin", dir / "folder"}) {
+    why.clear();
+    EXPECT_FALSE(WriteWholeFile(bad, "x", &why)) << bad;
+    EXPECT_EQ(why.rfind(bad + ": ", 0), 0u) << why;
+    EXPECT_GT(why.size(), bad.size() + 2) << why;  // and a reason after the path
+  }
 }
