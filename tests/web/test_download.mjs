@@ -1,7 +1,5 @@
-// The whole game downloads in at most 1.2 MB gzip on a first visit: every file the page and its
+// The whole game downloads in at most 1.0 MB gzip on a first visit: every file the page and its
 // service worker ask the server for, counted as served compressed (tests/web/download.mjs).
-// The goal is 1.0 MB (docs/performance.md lists what is left to win); the budget holds what is
-// won so far and comes down with each step.
 
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
@@ -10,7 +8,7 @@ import { errorsIn, waitForRunning } from '../../web/testing.mjs';
 import { downloadReport } from './download.mjs';
 import { PHONE, openGame, serveGame } from './test_e2e.mjs';
 
-const BUDGET = 1200000;  // bytes, gzip
+const BUDGET = 1000000;  // bytes, gzip
 
 export const tests = [
   {
