@@ -15,6 +15,8 @@ material 1 holds the fixed details (glass, tyres, lights). Other models use mate
 import json
 import math
 import struct
+
+import meshopt
 import zlib
 
 # ---- small vector helpers (tuples of three floats) ----
@@ -545,158 +547,6 @@ def _copies(model):
     return out, taken
 
 
-# ---- EXT_meshopt_compression: the codecs of its attribute and index modes ----
-
-MESHOPT = "EXT_meshopt_compression"
-
-
-def _zigzag8(d):
-    d &= 0xFF
-    return ((d << 1) ^ (0xFF if d & 0x80 else 0)) & 0xFF
-
-
-def _unzigzag8(v):
-    return (~(v >> 1) if v & 1 else v >> 1) & 0xFF
-
-
-def _pack_group(values, bits):
-    """16 byte deltas in 0, 2, 4 or 8 bits each; a 2- or 4-bit value that does not fit is the
-    sentinel (all ones) followed, after the group's bits, by the whole byte."""
-    if bits == 0:
-        return b""
-    if bits == 8:
-        return bytes(values)
-    sentinel = (1 << bits) - 1
-    out = bytearray()
-    per = 8 // bits
-    for i in range(0, 16, per):
-        byte = 0
-        for v in values[i:i + per]:
-            byte = (byte << bits) | min(v, sentinel)
-        out.append(byte)
-    return bytes(out) + bytes(v for v in values if v >= sentinel)
-
-
-def meshopt_encode_attributes(data, stride):
-    """Elements of stride bytes as the attribute mode's stream: per block of elements, per byte
-    of an element, the zigzag byte deltas from the element before in groups of 16, each group
-    in its fewest bytes; the first element at the end as the baseline."""
-    count = len(data) // stride
-    block = min((8192 // stride) & ~15, 256)
-    out = bytearray([0xA0])
-    last = data[:stride]
-    for first in range(0, count, block):
-        n = min(block, count - first)
-        groups = (n + 15) // 16
-        for k in range(stride):
-            prev = last[k]
-            deltas = []
-            for i in range(n):
-                v = data[(first + i) * stride + k]
-                deltas.append(_zigzag8(v - prev))
-                prev = v
-            deltas += [0] * (groups * 16 - n)
-            header = bytearray((groups + 3) // 4)
-            body = bytearray()
-            for g in range(groups):
-                values = deltas[g * 16:(g + 1) * 16]
-                options = [(len(_pack_group(values, bits)), code, bits) for code, bits in ((1, 2), (2, 4), (3, 8))]
-                if not any(values):
-                    options.append((0, 0, 0))
-                _, code, bits = min(options)
-                header[g // 4] |= code << ((g % 4) * 2)
-                body += _pack_group(values, bits)
-            out += header + body
-        last = data[(first + n - 1) * stride:(first + n) * stride]
-    out += bytes(max(0, 32 - stride)) + data[:stride]
-    return bytes(out)
-
-
-def meshopt_decode_attributes(data, stride, count):
-    """The inverse of meshopt_encode_attributes. Raises ValueError on a broken stream."""
-    tail = max(32, stride)
-    if len(data) < 1 + tail or data[0] != 0xA0:
-        raise ValueError("not an attribute stream")
-    last = bytearray(data[len(data) - stride:])
-    out = bytearray(stride * count)
-    pos, end = 1, len(data) - tail
-    block = min((8192 // stride) & ~15, 256)
-    for first in range(0, count, block):
-        n = min(block, count - first)
-        groups = (n + 15) // 16
-        for k in range(stride):
-            header = data[pos:pos + (groups + 3) // 4]
-            pos += (groups + 3) // 4
-            deltas = []
-            for g in range(groups):
-                bits = (0, 2, 4, 8)[(header[g // 4] >> ((g % 4) * 2)) & 3]
-                if bits == 8:
-                    values = list(data[pos:pos + 16])
-                    pos += 16
-                elif bits:
-                    packed = data[pos:pos + 2 * bits]
-                    pos += 2 * bits
-                    per, sentinel = 8 // bits, (1 << bits) - 1
-                    values = [(b >> (bits * (per - 1 - j))) & sentinel for b in packed for j in range(per)]
-                    for j, v in enumerate(values):
-                        if v == sentinel:
-                            values[j] = data[pos]
-                            pos += 1
-                else:
-                    values = [0] * 16
-                deltas += values
-            if pos > end:
-                raise ValueError("attribute stream too short")
-            prev = last[k]
-            for i in range(n):
-                prev = (prev + _unzigzag8(deltas[i])) & 0xFF
-                out[(first + i) * stride + k] = prev
-            last[k] = prev
-    if pos != end:
-        raise ValueError("attribute stream of the wrong length")
-    return bytes(out)
-
-
-def meshopt_encode_indices(indices):
-    """Indices as the index mode's stream: each a LEB128 of its zigzag delta from the one
-    before (the low bit, the baseline, always the first), then 4 reserved bytes."""
-    out = bytearray([0xD1])
-    last = 0
-    for i in indices:
-        d = i - last
-        v = ((d << 1) if d >= 0 else ((-d - 1) << 1) | 1) << 1
-        while v >= 0x80:
-            out.append((v & 0x7F) | 0x80)
-            v >>= 7
-        out.append(v)
-        last = i
-    return bytes(out) + b"\x00" * 4
-
-
-def meshopt_decode_indices(data, stride, count):
-    """The index mode's stream as count indices of stride (2 or 4) bytes. Raises ValueError."""
-    if len(data) < 5 or data[0] != 0xD1 or stride not in (2, 4):
-        raise ValueError("not an index stream")
-    last, pos, end, out = [0, 0], 1, len(data) - 4, []
-    for _ in range(count):
-        v, shift = 0, 0
-        while True:
-            if pos >= end or shift > 28:
-                raise ValueError("index stream too short")
-            b = data[pos]
-            pos += 1
-            v |= (b & 0x7F) << shift
-            shift += 7
-            if b < 0x80:
-                break
-        base = v & 1
-        last[base] = (last[base] + (~(v >> 2) if v & 2 else v >> 2)) & 0xFFFFFFFF
-        out.append(last[base] & (0xFFFF if stride == 2 else 0xFFFFFFFF))
-    if pos != end:
-        raise ValueError("index stream of the wrong length")
-    return struct.pack(f"<{count}{'H' if stride == 2 else 'I'}", *out)
-
-
 def glb_bytes(model, material_names=None, normals=False):
     """The model as a .glb: a mesh of what it holds once, placed as it is, and a mesh for each
     object that recurs (declared with Model.copy or Model.merge), placed by a node per copy; one
@@ -836,13 +686,13 @@ def _glb_bytes(model, material_names, normals, compress):
             view["byteStride"] = stride
         if packed:  # colours stay plain: gzip packs their runs tighter as they are
             if stride:
-                stream = meshopt_encode_attributes(data, stride)
-                assert meshopt_decode_attributes(stream, stride, len(data) // stride) == data
+                stream = meshopt.encode_attributes(data, stride)
+                assert meshopt.decode_attributes(stream, stride, len(data) // stride) == data
             else:
                 count = len(data) // 2
-                stream = meshopt_encode_indices(struct.unpack(f"<{count}H", data))
-                assert meshopt_decode_indices(stream, 2, count) == data
-            view["extensions"] = {MESHOPT: {"buffer": 0, "byteOffset": offset, "byteLength": len(stream),
+                stream = meshopt.encode_indices(struct.unpack(f"<{count}H", data))
+                assert meshopt.decode_indices(stream, 2, count) == data
+            view["extensions"] = {meshopt.EXTENSION: {"buffer": 0, "byteOffset": offset, "byteLength": len(stream),
                                             "byteStride": stride or 2, "mode": "ATTRIBUTES" if stride else "INDICES",
                                             "count": len(data) // (stride or 2)}}
             plain_offset += len(data) + (-len(data)) % 4
@@ -862,8 +712,8 @@ def _glb_bytes(model, material_names, normals, compress):
     binary = b"".join(bin_parts)
     buffers = [{"byteLength": len(binary)}]
     if compress:
-        buffers.append({"byteLength": plain_offset, "extensions": {MESHOPT: {"fallback": True}}})
-    needs = ([QUANTIZATION] if quantized else []) + ([MESHOPT] if compress else [])
+        buffers.append({"byteLength": plain_offset, "extensions": {meshopt.EXTENSION: {"fallback": True}}})
+    needs = ([QUANTIZATION] if quantized else []) + ([meshopt.EXTENSION] if compress else [])
     doc = {"asset": {"version": "2.0", "generator": "Unpark content tools"}}
     if needs:
         doc["extensionsUsed"] = needs
@@ -916,7 +766,7 @@ def _view_bytes(doc, binary):
     """Every buffer view's bytes, compressed ones decoded. Raises ValueError."""
     out = []
     for i, view in enumerate(doc.get("bufferViews", [])):
-        ext = view.get("extensions", {}).get(MESHOPT)
+        ext = view.get("extensions", {}).get(meshopt.EXTENSION)
         if ext is None:
             if view.get("buffer") != 0:
                 raise ValueError(f"buffer view {i} is not in the BIN chunk")
@@ -932,9 +782,9 @@ def _view_bytes(doc, binary):
         if stride * count != view["byteLength"] or ext.get("filter", "NONE") != "NONE":
             raise ValueError(f"buffer view {i}: a compressed layout that is not read")
         if ext["mode"] == "ATTRIBUTES" and stride % 4 == 0 and stride <= 256:
-            out.append(meshopt_decode_attributes(stream, stride, count))
+            out.append(meshopt.decode_attributes(stream, stride, count))
         elif ext["mode"] == "INDICES":
-            out.append(meshopt_decode_indices(stream, stride, count))
+            out.append(meshopt.decode_indices(stream, stride, count))
         else:
             raise ValueError(f"buffer view {i}: compression mode {ext['mode']} is not read")
     return out
@@ -1044,7 +894,7 @@ def check_glb(data):
     except (ValueError, UnicodeDecodeError, json.JSONDecodeError) as e:
         return [str(e)]
     problems = [f"needs the unknown extension {e}" for e in doc.get("extensionsRequired", [])
-                if e not in (QUANTIZATION, MESHOPT)]
+                if e not in (QUANTIZATION, meshopt.EXTENSION)]
     try:
         if not any(glb_triangles(data).values()):
             problems.append("no triangles")
