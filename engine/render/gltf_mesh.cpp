@@ -38,7 +38,6 @@ struct GltfView {
   int sourceBuffer = -1;
   size_t sourceOffset = 0, sourceLength = 0, elementSize = 0, elementCount = 0;
   std::string mode, filter;
-  std::span<const uint8_t> decoded;  // the view's bytes once decoded (into GltfModel::decodedData)
 };
 struct GltfPrimitive {
   std::map<std::string, int> attributes;
@@ -469,7 +468,10 @@ bool DecodeViews(GltfModel& model, size_t budget, std::string& error) {
       error = where + "broken compressed data";
       return false;
     }
-    v.decoded = out;
+    // From here on the view reads its decoded bytes as a buffer of their own.
+    v.buffer = static_cast<int>(model.buffers.size());
+    v.byteOffset = 0;
+    model.buffers.emplace_back(out);
   }
   return true;
 }
@@ -492,14 +494,11 @@ class AccessorReader {
       return;
     }
     const GltfView& view = model.bufferViews[static_cast<size_t>(a.bufferView)];
-    if (!view.compressed && (view.buffer < 0 || view.buffer >= static_cast<int>(model.buffers.size()))) {
+    if (view.buffer < 0 || view.buffer >= static_cast<int>(model.buffers.size())) {
       error = "buffer view " + std::to_string(a.bufferView) + " has no buffer";
       return;
     }
-    // A compressed view reads from its decoded bytes, as a buffer of its own.
-    const std::span<const uint8_t> buffer =
-        view.compressed ? view.decoded : model.buffers[static_cast<size_t>(view.buffer)];
-    const size_t viewOffset = view.compressed ? 0 : view.byteOffset;
+    const std::span<const uint8_t> buffer = model.buffers[static_cast<size_t>(view.buffer)];
     components_ = a.components;
     componentSize_ = ComponentSize(a.componentType);
     if (components_ <= 0 || componentSize_ <= 0) {
@@ -513,14 +512,14 @@ class AccessorReader {
     normalized_ = a.normalized;
     // size_t is 32 bits in the browser: the element count is bounded by the buffer before any
     // product is formed, and every other term is a checked difference.
-    const size_t start = viewOffset + a.byteOffset;
+    const size_t start = view.byteOffset + a.byteOffset;
     if (stride_ < element || (count_ != 0 && count_ - 1 > buffer.size() / stride_)) {
       error = "accessor " + std::to_string(index) + " reaches past its buffer";
       return;
     }
     const size_t span = count_ == 0 ? 0 : stride_ * (count_ - 1) + element;
-    if (viewOffset > buffer.size() || view.byteLength > buffer.size() - viewOffset || a.byteOffset > view.byteLength ||
-        span > view.byteLength - a.byteOffset) {
+    if (view.byteOffset > buffer.size() || view.byteLength > buffer.size() - view.byteOffset ||
+        a.byteOffset > view.byteLength || span > view.byteLength - a.byteOffset) {
       error = "accessor " + std::to_string(index) + " reaches past its buffer";
       return;
     }
