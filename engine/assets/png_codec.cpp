@@ -34,6 +34,31 @@ std::string FailureReason() {
   return reason && *reason ? reason : "no reason given";
 }
 
+std::uint32_t BigEndian32(const std::uint8_t* p) {
+  return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
+}
+
+// The file without its empty IDAT chunks, or nothing when it has none. An empty IDAT is legal
+// PNG and holds no data, but the decoder copies its zero bytes into a buffer it has not
+// allocated yet when it comes first. A chunk that runs past the end stops the walk; the decoder
+// reports the cut.
+std::vector<std::uint8_t> WithoutEmptyDataChunks(std::span<const std::uint8_t> bytes) {
+  constexpr size_t kChunkFrame = 12;  // length, type, checksum
+  std::vector<std::uint8_t> kept;
+  size_t at = sizeof kPngSignature, copied = 0;
+  while (bytes.size() - at >= kChunkFrame) {
+    const std::uint32_t length = BigEndian32(&bytes[at]);
+    if (length > bytes.size() - at - kChunkFrame) break;
+    if (length == 0 && std::memcmp(&bytes[at + 4], "IDAT", 4) == 0) {
+      kept.insert(kept.end(), bytes.data() + copied, bytes.data() + at);
+      copied = at + kChunkFrame;
+    }
+    at += kChunkFrame + length;
+  }
+  if (copied != 0) kept.insert(kept.end(), bytes.data() + copied, bytes.data() + bytes.size());
+  return kept;
+}
+
 }  // namespace
 
 bool HasPngSignature(std::span<const std::uint8_t> bytes) {
@@ -50,6 +75,8 @@ Image DecodePng(std::span<const std::uint8_t> bytes, std::string& error, const I
     error = "file too large";
     return {};
   }
+  const std::vector<std::uint8_t> cleaned = WithoutEmptyDataChunks(bytes);
+  if (!cleaned.empty()) bytes = cleaned;
   const int length = static_cast<int>(bytes.size());
   int width = 0, height = 0, channels = 0;
   ClearFailureReason();

@@ -276,6 +276,26 @@ TEST(PngDecode, EveryFlippedBitOfALevelImageDecodesOrSaysWhy) {
   EXPECT_GT(decoded, 0);  // stb skips the checksums, so some flips only change pixels
 }
 
+TEST(PngDecode, EmptyDataChunksAreSkipped) {
+  // An empty IDAT chunk is legal; one before the data once made the decoder copy into a buffer
+  // it had not allocated (caught by the sanitizer build).
+  const Image image(2, 3, std::vector<std::uint8_t>(2 * 3 * 4, 77));
+  const std::vector<std::uint8_t> plain = EncodePng(image);
+  const std::uint8_t emptyData[12] = {0, 0, 0, 0, 'I', 'D', 'A', 'T', 0x35, 0xaf, 0x06, 0x1e};
+  const size_t afterHeader = 8 + 25;  // signature, IHDR chunk
+  std::vector<std::uint8_t> padded = plain;
+  padded.insert(padded.begin() + afterHeader, emptyData, emptyData + 12);
+  padded.insert(padded.end() - 12, emptyData, emptyData + 12);  // and one before IEND
+  std::string error;
+  EXPECT_EQ(DecodePng(padded, error).Pixels(), image.Pixels()) << error;
+  // Only empty data: no pixels, and the decoder says so.
+  std::vector<std::uint8_t> noData(plain.begin(), plain.begin() + afterHeader);
+  noData.insert(noData.end(), emptyData, emptyData + 12);
+  noData.insert(noData.end(), plain.end() - 12, plain.end());
+  EXPECT_FALSE(DecodePng(noData, error).IsValid());
+  EXPECT_EQ(error.rfind("corrupt PNG", 0), 0u) << error;
+}
+
 TEST_F(AssetsTest, SpecialFilesAreRefusedAtOnce) {
 #ifndef __EMSCRIPTEN__
   // A FIFO with no writer and an endless device: neither is opened or read.
