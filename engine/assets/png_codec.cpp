@@ -38,25 +38,28 @@ std::uint32_t BigEndian32(const std::uint8_t* p) {
   return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
 }
 
-// The file without its empty IDAT chunks, or nothing when it has none. An empty IDAT is legal
-// PNG and holds no data, but the decoder copies its zero bytes into a buffer it has not
-// allocated yet when it comes first. A chunk that runs past the end stops the walk; the decoder
-// reports the cut.
-std::vector<std::uint8_t> WithoutEmptyDataChunks(std::span<const std::uint8_t> bytes) {
+// Walks the chunks up to IEND before the decoder sees them. A chunk that claims more bytes than
+// the file has left is refused: the decoder would first grow its buffer to the claimed length
+// (up to 2 GB). Empty IDAT chunks are dropped into `cleaned` (left empty when there are none):
+// they are legal and hold no data, but the decoder copies their zero bytes into a buffer it has
+// not allocated yet when one comes first.
+bool WalkChunks(std::span<const std::uint8_t> bytes, std::vector<std::uint8_t>& cleaned) {
   constexpr size_t kChunkFrame = 12;  // length, type, checksum
-  std::vector<std::uint8_t> kept;
   size_t at = sizeof kPngSignature, copied = 0;
-  while (bytes.size() - at >= kChunkFrame) {
+  while (true) {
+    if (bytes.size() - at < kChunkFrame) return false;
     const std::uint32_t length = BigEndian32(&bytes[at]);
-    if (length > bytes.size() - at - kChunkFrame) break;
-    if (length == 0 && std::memcmp(&bytes[at + 4], "IDAT", 4) == 0) {
-      kept.insert(kept.end(), bytes.data() + copied, bytes.data() + at);
+    if (length > bytes.size() - at - kChunkFrame) return false;
+    const std::uint8_t* type = &bytes[at + 4];
+    if (length == 0 && std::memcmp(type, "IDAT", 4) == 0) {
+      cleaned.insert(cleaned.end(), bytes.data() + copied, bytes.data() + at);
       copied = at + kChunkFrame;
     }
     at += kChunkFrame + length;
+    if (std::memcmp(type, "IEND", 4) == 0) break;
   }
-  if (copied != 0) kept.insert(kept.end(), bytes.data() + copied, bytes.data() + bytes.size());
-  return kept;
+  if (copied != 0) cleaned.insert(cleaned.end(), bytes.data() + copied, bytes.data() + bytes.size());
+  return true;
 }
 
 }  // namespace
@@ -75,7 +78,11 @@ Image DecodePng(std::span<const std::uint8_t> bytes, std::string& error, const I
     error = "file too large";
     return {};
   }
-  const std::vector<std::uint8_t> cleaned = WithoutEmptyDataChunks(bytes);
+  std::vector<std::uint8_t> cleaned;
+  if (!WalkChunks(bytes, cleaned)) {
+    error = "corrupt PNG (a chunk runs past the end of the file)";
+    return {};
+  }
   if (!cleaned.empty()) bytes = cleaned;
   const int length = static_cast<int>(bytes.size());
   int width = 0, height = 0, channels = 0;

@@ -276,9 +276,9 @@ TEST(PngDecode, EveryFlippedBitOfALevelImageDecodesOrSaysWhy) {
   EXPECT_GT(decoded, 0);  // stb skips the checksums, so some flips only change pixels
 }
 
-TEST(PngDecode, EmptyDataChunksAreSkipped) {
-  // An empty IDAT chunk is legal; one before the data once made the decoder copy into a buffer
-  // it had not allocated (caught by the sanitizer build).
+TEST(PngDecode, ChunksAreWalkedBeforeDecoding) {
+  // Both found by the fuzz targets. An empty IDAT chunk is legal; one before the data made the
+  // decoder copy into a buffer it had not allocated. A chunk claiming 2 GB made it allocate them.
   const Image image(2, 3, std::vector<std::uint8_t>(2 * 3 * 4, 77));
   const std::vector<std::uint8_t> plain = EncodePng(image);
   const std::uint8_t emptyData[12] = {0, 0, 0, 0, 'I', 'D', 'A', 'T', 0x35, 0xaf, 0x06, 0x1e};
@@ -294,6 +294,11 @@ TEST(PngDecode, EmptyDataChunksAreSkipped) {
   noData.insert(noData.end(), plain.end() - 12, plain.end());
   EXPECT_FALSE(DecodePng(noData, error).IsValid());
   EXPECT_EQ(error.rfind("corrupt PNG", 0), 0u) << error;
+
+  std::vector<std::uint8_t> claimsTooMuch = plain;
+  claimsTooMuch[afterHeader] = 0x7f;  // the data chunk's length, high byte
+  EXPECT_FALSE(DecodePng(claimsTooMuch, error).IsValid());
+  EXPECT_EQ(error, "corrupt PNG (a chunk runs past the end of the file)");
 }
 
 TEST_F(AssetsTest, SpecialFilesAreRefusedAtOnce) {
