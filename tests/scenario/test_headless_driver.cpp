@@ -221,7 +221,7 @@ TEST_F(Driver, DamagedFilesAndBadOptionsStopTheProgramAtOnceWithAShortReason) {
     const char* says;
   };
   const Case cases[] = {
-      {"--level-image " + File("flipped.png"), "corrupt PNG data"},
+      {"--level-image " + File("flipped.png"), "corrupt PNG (a chunk runs past the end of the file)"},
       {"--level-image " + File("big.png"), "a lot may have at most 256 x 256 cells"},
       {"--level-image /dev/zero", "/dev/zero: not a regular file"},
       {"--level-image " + File("pipe"), "not a regular file"},
