@@ -2,7 +2,6 @@
 // build comes from CreateAppPlatform / RunAppLoop (platform/sdl or platform/web).
 #include "engine/app/app.h"
 
-#include <charconv>
 #include <filesystem>
 #include <string_view>
 
@@ -11,6 +10,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/core/file_read.h"
 #include "engine/core/log.h"
+#include "engine/core/text_number.h"
 #include "engine/platform/app_platform.h"
 #include "engine/platform/headless/headless_platform.h"
 #include "engine/render/renderer.h"
@@ -21,19 +21,10 @@ namespace engine {
 
 namespace {
 
-template <class T>
-bool ParseNumber(std::string_view text, T& out) {
-  T value{};
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size()) return false;
-  out = value;
-  return true;
-}
-
 bool ParseSize(std::string_view text, int& width, int& height) {
   const size_t x = text.find_first_of("xX");
   int w = 0, h = 0;
-  if (x == std::string_view::npos || !ParseNumber(text.substr(0, x), w) || !ParseNumber(text.substr(x + 1), h))
+  if (x == std::string_view::npos || !ParseInt(text.substr(0, x), w) || !ParseInt(text.substr(x + 1), h))
     return false;
   // Above 8192 no GPU of ours makes the surface; below 16 nothing of the game fits.
   if (w < 16 || h < 16 || w > 8192 || h > 8192) return false;
@@ -88,7 +79,7 @@ AppOptions AppOptions::Parse(int argc, char** argv) {
     } else if (arg == "--screenshot") {
       if (value(v)) o.screenshot = v;
     } else if (arg == "--frames") {
-      if (value(v) && (!ParseNumber(v, o.frames) || o.frames < 0)) {
+      if (value(v) && (!ParseInt(v, o.frames) || o.frames < 0)) {
         bad(v);
         o.frames = 0;
       }
@@ -103,7 +94,7 @@ AppOptions AppOptions::Parse(int argc, char** argv) {
     } else if (arg == "--assets") {
       if (value(v)) o.assetRoot = v;
     } else if (arg == "--seed") {
-      if (value(v) && !ParseNumber(v, o.seed)) bad(v);
+      if (value(v) && !ParseInt(v, o.seed)) bad(v);
     } else if (arg == "--now") {
       if (value(v)) {
         o.now = LocalTime::Parse(v);

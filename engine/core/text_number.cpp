@@ -7,16 +7,24 @@
 #include <string>
 
 namespace engine {
+namespace {
 
-bool ParseInt(std::string_view text, int& out) {
+template <class T>
+bool ParseWhole(std::string_view text, T& out) {
+  // from_chars takes a '-' (for a signed T) but no '+'.
   if (text.size() > 1 && text.front() == '+' && text[1] != '-') text.remove_prefix(1);
-  int value = 0;
+  T value = 0;
   const char* end = text.data() + text.size();
   const auto [stop, ec] = std::from_chars(text.data(), end, value);
   if (ec != std::errc() || stop != end) return false;
   out = value;
   return true;
 }
+
+}  // namespace
+
+bool ParseInt(std::string_view text, int& out) { return ParseWhole(text, out); }
+bool ParseInt(std::string_view text, std::uint64_t& out) { return ParseWhole(text, out); }
 
 bool TakeInt(std::string_view& text, int& out) {
   size_t i = 0;

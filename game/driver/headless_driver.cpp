@@ -151,13 +151,12 @@ bool DriverOptions::Extract(std::vector<std::string>& argv, DriverOptions& out, 
       if (!TakeValue(argv, i, out.screenshot, error)) return false;
     } else if (argv[i] == "--frames") {
       if (!TakeValue(argv, i, v, error)) return false;
-      char* end = nullptr;
-      const long frames = std::strtol(v.c_str(), &end, 10);
-      if (v.empty() || *end != '\0' || frames < 0 || frames > 10000000) {
+      int frames = 0;
+      if (!engine::ParseInt(v, frames) || frames < 0 || frames > 10000000) {
         error = "bad value for --frames: '" + engine::Excerpt(v) + "'";
         return false;
       }
-      out.frames = static_cast<int>(frames);
+      out.frames = frames;
     } else {
       ++i;
     }
@@ -174,10 +173,9 @@ bool ParseHouse(const std::string& field, const std::string& value, HouseData& h
   std::vector<int> numbers;
   bool ok = index >= 0 && index < HouseData::kHouseCount;
   for (const std::string& item : CommaParts(value)) {
-    char* end = nullptr;
-    const long n = std::strtol(item.c_str(), &end, 10);
-    ok = ok && !item.empty() && *end == '\0' && n >= -1 && n <= 100;
-    numbers.push_back(static_cast<int>(n));
+    int n = 0;
+    ok = ok && engine::ParseInt(item, n) && n >= -1 && n <= 100;
+    numbers.push_back(n);
   }
   HData* h = ok ? &house.hDatas[static_cast<size_t>(index)] : nullptr;
   if (!ok || numbers.size() < 2 || numbers.size() - 2 > h->otherNum.size() || numbers[0] > 4) {

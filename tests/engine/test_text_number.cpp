@@ -37,6 +37,12 @@ TEST(TextNumber, IntegersAreTheWholeTextWithinRange) {
     EXPECT_EQ(ParseInt(c.text, value), c.ok) << c.text;
     EXPECT_EQ(value, c.ok ? c.value : -99) << c.text;  // untouched when refused
   }
+  std::uint64_t seed = 5;
+  EXPECT_TRUE(ParseInt("18446744073709551615", seed));
+  EXPECT_EQ(seed, 18446744073709551615u);
+  EXPECT_FALSE(ParseInt("-1", seed));
+  EXPECT_FALSE(ParseInt("18446744073709551616", seed));
+  EXPECT_EQ(seed, 18446744073709551615u);
 }
 
 TEST(TextNumber, DecimalsAreTheWholeTextAndFinite) {
