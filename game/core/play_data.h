@@ -64,8 +64,9 @@ class PlayData {
   /// At most this many days are kept in DaysList, the newest: the calendar counts only up to
   /// kDayCount of them, and a player who never takes day seven must not grow the record for ever.
   static constexpr int kDaysListMax = 31;
-  /// The full date of the last daily reset, "year/month/day" ("2026/3/7"); empty in records
-  /// written before it was kept. DaysList's keys carry no year, so this is what tells a new day.
+  /// The full date of the latest day a daily reset ran on, "year/month/day" ("2026/3/7"); empty
+  /// in records written before it was kept. DaysList's keys carry no year, so this is what tells a
+  /// new day (a clock set back leaves it where it was).
   const std::string& LastDay() const { return lastDay; }
   void SetLastDay(const std::string& value);
   /// Fill of the skin-progress bar, 0..1.

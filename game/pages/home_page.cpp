@@ -1,5 +1,6 @@
 #include "game/pages/home_page.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -69,10 +70,16 @@ void HomePage::CheckData() {
   const std::string today = CalendarDateText(now);
   const std::string key = DayKey(now.month, now.day);
   std::vector<std::string>& days = data.DaysList();
+  // The stored day is the latest one ever reset. A later day is new, and becomes the stored one.
+  bool later = true;
   if (const std::optional<engine::LocalTime> last = ParseCalendarDate(data.LastDay())) {
-    // Only a later date is a new day: setting the clock back and forth must not reset the tasks
-    // again and again.
-    if (now.DayNumber() <= last->DayNumber()) return;
+    if (now.DayNumber() == last->DayNumber()) return;
+    later = now.DayNumber() > last->DayNumber();
+    // An earlier day: the clock was set back, or a start ran with it set ahead. A stored day in
+    // the future must not hold today hostage, so an earlier day is new too, unless the days
+    // counted in this cycle hold it: that reset was today's, and a second one would pay the tasks
+    // twice in one day. The stored day stays, so a clock set ahead again resets nothing either.
+    if (!later && std::find(days.begin(), days.end(), key) != days.end()) return;
   } else if (!days.empty() && days.back() == key) {
     // A record from before full dates were kept. Its newest key is trusted as today, since
     // resetting the tasks twice in one day would pay their rewards twice; an older key matching
@@ -90,7 +97,7 @@ void HomePage::CheckData() {
     days.erase(days.begin(), days.end() - PlayData::kDaysListMax);
   // One write for the reset, the new day and its date: a start cut short in between can neither
   // reset the tasks twice nor lose the day.
-  data.SetLastDay(today);
+  data.SetLastDay(later ? today : std::string(data.LastDay()));
 
   const auto claimed = data.Days();
   const size_t played = days.size();

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,9 +34,9 @@
 #include "game/bridge/bridge_components.h"
 #include "game/core/date_text.h"
 #include "game/core/game_manager.h"
-#include "game/house/house_page.h"
 #include "game/hint/hint_components.h"
 #include "game/hint/tip_manager.h"
+#include "game/house/house_page.h"
 #include "game/level/level_components.h"
 #include "game/level/load_scene.h"
 #include "game/pages/home_page.h"
@@ -214,6 +215,7 @@ TEST_F(HomePageTest, DailyResetByFullDateAndTheDayListBounded) {
       {"last year's key of today's date", "2025/1/1", {"1/1"}, {2026, 1, 1, 9, 0, 0}, true},
       {"the same day", "2026/1/1", {"1/1"}, {2026, 1, 1, 20, 0, 0}, false},
       {"the clock set back a day", "2026/1/2", {"1/1", "1/2"}, {2026, 1, 1, 9, 0, 0}, false},
+      {"the day after one start with the clock years ahead", "2030/1/1", {"3/1", "1/1"}, {2027, 3, 2, 9, 0, 0}, true},
       // A record without the date: today's key behind a later one is from an earlier year.
       {"an old record, last year's key", "", {"1/1", "6/5"}, {2026, 1, 1, 9, 0, 0}, true},
       {"a long list keeps its newest days", "2026/5/1", manyDays, {2026, 7, 1, 9, 0, 0}, true},
@@ -239,7 +241,10 @@ TEST_F(HomePageTest, DailyResetByFullDateAndTheDayListBounded) {
     Game again(assets, c.now);
     EXPECT_EQ(again.Data().DaysList(), after);
     EXPECT_LE(again.Data().DaysList().size(), static_cast<size_t>(PlayData::kDaysListMax));
-    EXPECT_EQ(again.Data().LastDay(), c.newDay ? CalendarDateText(c.now) : c.lastDay);
+    // The stored day never moves back.
+    const std::optional<engine::LocalTime> last = ParseCalendarDate(c.lastDay);
+    const bool later = !last || c.now.DayNumber() > last->DayNumber();
+    EXPECT_EQ(again.Data().LastDay(), c.newDay && later ? CalendarDateText(c.now) : c.lastDay);
     if (c.newDay) {
       EXPECT_EQ(again.Data().tasks[0].progress, 0) << "the reset is in the files";
     }

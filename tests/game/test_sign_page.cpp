@@ -229,7 +229,8 @@ TEST(SignPage, ADayIsClaimedOnceWhateverThePressesAdvertsOrClock) {
     }
   }
 
-  // The clock set back, then forward to the day already counted: no new day, no second claim.
+  // The clock set back: a day not counted yet is a new day, one already counted opens nothing,
+  // and day one stays claimed once whatever the clock says.
   TempDir data("unpark-sign");
   {
     MainScene game(StartOn(data, March(2)));
@@ -238,16 +239,23 @@ TEST(SignPage, ADayIsClaimedOnceWhateverThePressesAdvertsOrClock) {
     TapDay(game, *page, 0);
     game.TapButton("getBtn");
   }
-  for (const engine::LocalTime when : {March(1), engine::LocalTime{2025, 3, 3, 9, 0, 0}, March(2)}) {
-    MainScene game(StartOn(data, when));
-    EXPECT_NE(game.Top<HomePage>(), nullptr) << "no calendar";
-    EXPECT_EQ(game.Data().DaysList().size(), 1u);
-    EXPECT_EQ(SignPage::DayState(1), SignPage::kWaiting);
+  struct Start {
+    engine::LocalTime when;
+    bool newDay;
+  };
+  size_t played = 1;
+  for (const Start start :
+       {Start{March(1), true}, Start{{2025, 3, 3, 9, 0, 0}, true}, Start{March(2), false}, Start{March(1), false}}) {
+    MainScene game(StartOn(data, start.when));
+    if (start.newDay) ++played;
+    EXPECT_EQ(game.Top<HomePage>() == nullptr, start.newDay) << "the calendar opens on a new day only";
+    EXPECT_EQ(game.Data().DaysList().size(), played);
+    EXPECT_EQ(SignPage::DayState(0), SignPage::kClaimed);
   }
   MainScene game(StartOn(data, March(3)));
   SignPage* page = Calendar(game);
   ASSERT_NE(page, nullptr);
-  EXPECT_EQ(Cells(*page), Expected({0}, 2));
+  EXPECT_EQ(Cells(*page), Expected({0}, 4));
 }
 
 TEST(SignPage, DaySevenGivesACarOrTheCoinPrizeAndTheResetIsSaved) {

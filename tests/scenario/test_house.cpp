@@ -65,7 +65,8 @@ TEST(HouseScenario, BuiltThenPaidAfter240MinutesOnceAndNothingForAClockSetBack) 
     std::string script = kCollect;
     for (int k = 1; k < step.presses; ++k) script += "tap Tip1\nwait 0.2\n";
     const std::string now = step.now.size() > 5 ? "--now \"" + step.now + "\" " : At(step.now);
-    ASSERT_EQ(run.Run(script, now), 0) << run.Log();
+    // The day set back is a new day: every calendar day taken keeps the calendar closed.
+    ASSERT_EQ(run.Run(script, now + "--set days=1,1,1,1,1,1,1"), 0) << run.Log();
     EXPECT_EQ(run.Report()["coin"], step.coin);
     EXPECT_EQ(Count(run.Report()["sounds"], "CollectCoin"), step.collects);
   }
