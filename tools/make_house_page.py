@@ -482,6 +482,8 @@ def house_tip(i):
             node("Profit", [rect((0, -26), (120, 40)), text("0", 30, COIN_INK)]),
             icon("Ready", "UI/House/Alert", (58, 60), (48, 48)),
             bubble,
+            # The time left while the house cools, in the ring in place of the coins.
+            node("Countdown", [rect((0, 4), (120, 48)), text("04:00", 32, INK)], active=False),
         ],
     )
 

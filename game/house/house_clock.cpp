@@ -35,9 +35,11 @@ HouseClock::Reading HouseClock::Read(const HData& house, const engine::LocalTime
   if (since >= kCoolingSeconds) {
     reading.ready = true;
     reading.elapsedMinutes = kCoolingMinutes;
+    reading.elapsedSeconds = static_cast<int>(kCoolingSeconds);
     return reading;
   }
   // Whole minutes gone, so the minutes left round up: one second short of ready still shows 00:01.
+  reading.elapsedSeconds = static_cast<int>(since);
   reading.elapsedMinutes = static_cast<int>(since / 60);
   return reading;
 }

@@ -28,6 +28,8 @@ class HouseClock {
   struct Reading {
     /// Minutes of the cooling period gone, 0..240.
     int elapsedMinutes = 0;
+    /// Seconds of the cooling period gone, 0..14400: when the countdown next changes.
+    int elapsedSeconds = 0;
     /// Whether the profit can be collected (240 minutes or more since the stamp).
     bool ready = false;
     /// Whether the stamp could not be reckoned and should be set to now.

@@ -151,7 +151,11 @@ void HousePage::OnExit() {
   ChangeHouseDown(false);
 }
 
-void HousePage::LateUpdate() { UpdateTip(); }
+void HousePage::LateUpdate() {
+  UpdateTip();
+  // The countdowns run while the page is open, and a house turns ready when its time is up.
+  if (nextTipChange >= 0 && GetEngine().GetPlatform().Now().Seconds() >= nextTipChange) InitTip();
+}
 
 engine::Node* HousePage::Slot(int n) const { return Child(prefabsTrans, n); }
 engine::Node* HousePage::Tip(int n) const { return Child(tipTrans, n); }
@@ -264,7 +268,8 @@ void HousePage::UpdateTwo() {
   engine::Node* requirement = Child(progress, 2);
   SetFill(Child(requirement, 0),
           next.condition > 0 ? static_cast<float>(data.Level()) / static_cast<float>(next.condition) : 1.0f);
-  SetLabel(Child(requirement, 1), Fraction(data.Level(), next.condition));
+  // The level counts up to the condition and no further: "10/6" would read as a count gone wrong.
+  SetLabel(Child(requirement, 1), Fraction(std::min(data.Level(), next.condition), next.condition));
   const bool reached = data.Level() >= next.condition;
   Show(buy, reached);
   if (!reached) return;
@@ -391,7 +396,7 @@ void HousePage::OnCoinBtnClick(int n) {
   HData& h = Houses().hDatas[static_cast<size_t>(n)];
   if (h.houseLevelNum < 0) return;
   const engine::LocalTime now = GetEngine().GetPlatform().Now();
-  // Reckoned at the press, not from the ring: the tips do not advance while the page is open.
+  // Reckoned at the press, not from the tip, which may be a moment behind the clock.
   HouseClock::Reading reading = HouseClock::Read(h, now);
   if (reading.restamp) {
     HouseClock::Stamp(h, now);
@@ -413,28 +418,14 @@ void HousePage::OnCoinBtnClick(int n) {
     InitTip();
     return;
   }
-  engine::Node* bubble = Child(Tip(n), 3);
-  if (!bubble) return;
-  SetLabel(bubble, HouseClock::Countdown(reading.RemainingMinutes()));
-  Show(bubble, true);
-  auto* group = bubble->GetComponent<engine::ui::CanvasGroup>();
-  engine::TweenManager& tweens = GetEngine().Tweens();
-  // A second press starts the fade again from full.
-  tweens.KillAll(bubble);
-  if (!group) return;
-  group->alpha = 1.0f;
-  const engine::Ref<engine::Node> held(bubble);
-  tweens
-      .To<float>(
-          bubble, [group] { return group->alpha; }, [group](float a) { group->alpha = a; }, 0.0f, kBubbleFadeSeconds)
-      .OnComplete([held] {
-        if (engine::Node* node = held.Get()) node->SetActive(false);
-      });
+  // Not yet: the tip shows the time left already; the press brings it up to the minute.
+  InitTip();
 }
 
 void HousePage::InitTip() {
   const engine::LocalTime now = GetEngine().GetPlatform().Now();
   bool restamped = false;
+  nextTipChange = -1;
   for (int i = 0; i < HouseData::kHouseCount; ++i) {
     engine::Node* tip = Tip(i);
     if (!tip) continue;
@@ -446,14 +437,13 @@ void HousePage::InitTip() {
     if (bubble) GetEngine().Tweens().KillAll(bubble);
     if (h.houseLevelNum < 0) {
       if (background) background->SetEnabled(false);
-      for (int k : {0, 1, 2}) Show(Child(tip, k), false);
+      for (int k : {0, 1, 2, 4}) Show(Child(tip, k), false);
       Show(bubble, true);
       if (auto* group = bubble ? bubble->GetComponent<engine::ui::CanvasGroup>() : nullptr) group->alpha = 1.0f;
       SetLabel(bubble, "建造");
       continue;
     }
     Show(Child(tip, 0), true);
-    Show(Child(tip, 1), true);
     const int built = std::min(h.houseLevelNum, kHouseLevels - 1);
     SetLabel(
         Child(tip, 1),
@@ -467,8 +457,18 @@ void HousePage::InitTip() {
       restamped = true;
       reading = HouseClock::Read(h, now);
     }
+    // One or the other: the coins to collect when ready, the time left while cooling.
     SetFill(Child(tip, 0), reading.ready ? 1.0f : reading.Fill());
+    Show(Child(Child(tip, 0), 0), reading.ready);
+    Show(Child(tip, 1), reading.ready);
     Show(Child(tip, 2), reading.ready);
+    engine::Node* countdown = Child(tip, 4);
+    Show(countdown, !reading.ready);
+    if (!reading.ready) {
+      SetLabel(countdown, HouseClock::Countdown(reading.RemainingMinutes()));
+      const int64_t change = now.Seconds() + 60 - reading.elapsedSeconds % 60;
+      nextTipChange = nextTipChange < 0 ? change : std::min(nextTipChange, change);
+    }
     Show(bubble, false);
   }
   if (restamped) GameManager::Get().SaveData();

@@ -10,8 +10,10 @@
 // experience bar's parent is where flying stars land. "star" and "coin" are inactive templates.
 //
 // tipTrans child i, house i: an Image (its background) and a Button; children 0 the cooling ring
-// (a filled Image), 1 the profit label (a Text), 2 the ready marker, 3 the message bubble (a
-// CanvasGroup, with a Text below it).
+// (a filled Image, with the coin picture as its child 0), 1 the profit label (a Text), 2 the
+// ready marker, 3 the message bubble (a CanvasGroup, with a Text below it: "建造" over a plot not
+// built), 4 the countdown (a Text). A built house's tip shows either its coins (ring full, coin,
+// profit, ready marker) or, while it cools, the ring filling with the time left in it.
 //
 // prefabsTrans holds the seven build slots; their children by index:
 //   slot 0, the house:      0 finished mark, 1 picture, 2 experience label, 3 profit label,
@@ -24,6 +26,7 @@
 // Labels are the Text on the child or, failing that, the first Text below it.
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -70,8 +73,7 @@ class HousePage : public BasePanel {
   static constexpr float kDownY = -200.0f;
   static constexpr float kUpY = 300.0f;
   static constexpr float kDownSeconds = 1.0f;
-  /// How long a countdown bubble takes to fade, and the flying coins and stars to land, seconds.
-  static constexpr float kBubbleFadeSeconds = 3.0f;
+  /// How long the flying coins and stars take to land, seconds.
   static constexpr float kFlySeconds = 1.0f;
   /// Flying coins and stars per effect.
   static constexpr int kFlyCount = 20;
@@ -104,9 +106,10 @@ class HousePage : public BasePanel {
   void BuyADOther(int n);
   /// The follow-up of every purchase: stars, the bar, the coin box, the scene's models.
   void OnBuyBtnClik();
-  /// A press on house tip n: collects when ready, else shows the time left.
+  /// A press on house tip n: collects when ready, else brings the time left up to date.
   void OnCoinBtnClick(int n);
-  /// Sets the four tips from the house records (restamping any stamp that cannot be reckoned).
+  /// Sets the four tips from the house records (restamping any stamp that cannot be reckoned);
+  /// runs again by itself whenever a countdown shown changes.
   void InitTip();
   /// Places the tips over their houses through the house camera.
   void UpdateTip();
@@ -143,4 +146,6 @@ class HousePage : public BasePanel {
   const House* house = nullptr;
   HData* hData = nullptr;
   int level = 0;
+  // When a countdown shown next changes (seconds on the clock), -1 while none is shown.
+  int64_t nextTipChange = -1;
 };

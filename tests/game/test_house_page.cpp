@@ -110,6 +110,21 @@ std::vector<std::string>& ListenSounds(MainScene& game) {
 
 const House& Catalogue(int h) { return GameManager::HouseManager.dataArray[static_cast<size_t>(h)]; }
 
+// A built house's tip shows one or the other: its coins when ready (countdown null), else the
+// time left, with no bubble drawn over it.
+void ExpectTip(engine::Node* tip, const char* countdown) {
+  ASSERT_NE(tip, nullptr);
+  const bool ready = countdown == nullptr;
+  EXPECT_EQ(Shown(ChildAt(ChildAt(tip, 0), 0)), ready) << "the coin in the ring";
+  EXPECT_EQ(Shown(ChildAt(tip, 1)), ready) << "the profit";
+  EXPECT_EQ(Shown(ChildAt(tip, 2)), ready) << "the ready marker";
+  EXPECT_EQ(Shown(ChildAt(tip, 4)), !ready) << "the countdown";
+  EXPECT_FALSE(Shown(ChildAt(tip, 3))) << "a bubble over the tip";
+  if (!ready) {
+    EXPECT_EQ(TextOf(ChildAt(tip, 4)), countdown);
+  }
+}
+
 }  // namespace
 
 TEST(HouseClock, ReckonsBothStampsAndClampsTheElapsedTime) {
@@ -218,6 +233,7 @@ TEST(HousePage, BuysAndUpgradesEveryStageOfOneHouseEachSavedAtOnce) {
     EXPECT_FALSE(Shown(ChildAt(Tip(*page, 0), 2)));
     EXPECT_FLOAT_EQ(FillOf(ChildAt(Tip(*page, 0), 0)), 0.0f);
     EXPECT_EQ(TextOf(ChildAt(Tip(*page, 0), 1)), std::to_string(stages[static_cast<size_t>(k)].profit));
+    ExpectTip(Tip(*page, 0), "04:00");
     EXPECT_EQ(game.Ui().TopPanel(), page);
   }
   // Finished: the mark and the top stage's picture, nothing to buy.
@@ -232,7 +248,9 @@ TEST(HousePage, BuysAndUpgradesEveryStageOfOneHouseEachSavedAtOnce) {
   for (size_t k = 0; k < two.size(); ++k) {
     engine::Node* slot = Slot(*page, 1);
     EXPECT_EQ(TextOf(slot->GetChild(4)->GetChild(1)), std::to_string(k) + "/2");
-    EXPECT_EQ(TextOf(slot->GetChild(4)->GetChild(2)->GetChild(1)), "30/" + std::to_string(two[k].condition));
+    // Level 30 is past both conditions: the count stops at them.
+    const std::string condition = std::to_string(two[k].condition);
+    EXPECT_EQ(TextOf(slot->GetChild(4)->GetChild(2)->GetChild(1)), condition + "/" + condition);
     TapNode(game, slot->GetChild(5));
     coins -= two[k].coin;
     experience += two[k].experience;
@@ -296,6 +314,26 @@ TEST(HousePage, BuyButtonsFollowTheGameLevelAndTheBalance) {
   }
 }
 
+TEST(HousePage, SecondBuildingCountsTheLevelUpToItsCondition) {
+  // House 0's first second building needs level 6.
+  struct Case {
+    int level;
+    const char* text;
+    float fill;
+  };
+  for (const Case& c : {Case{5, "5/6", 5.0f / 6.0f}, Case{6, "6/6", 1.0f}, Case{10, "6/6", 1.0f}}) {
+    SCOPED_TRACE(c.level);
+    TempDir data("unpark-house");
+    MainScene game(StartAt(data, At(3, 5, 10, 0), {"level=" + std::to_string(c.level)}));
+    HousePage* page = OpenHouse(game);
+    ASSERT_NE(page, nullptr);
+    OpenDown(game, 0);
+    engine::Node* requirement = ChildAt(ChildAt(Slot(*page, 1), 4), 2);
+    EXPECT_EQ(TextOf(ChildAt(requirement, 1)), c.text);
+    EXPECT_FLOAT_EQ(FillOf(ChildAt(requirement, 0)), c.fill);
+  }
+}
+
 TEST(HousePage, PaysAfter240MinutesOnceAndNotBefore) {
   TempDir data("unpark-house");
   const int profit = Catalogue(0).GetHouse()[0].profit;
@@ -316,13 +354,14 @@ TEST(HousePage, PaysAfter240MinutesOnceAndNotBefore) {
     engine::Node* tip = Tip(*page, 0);
     EXPECT_FALSE(Shown(tip->GetChild(2)));
     EXPECT_FLOAT_EQ(FillOf(tip->GetChild(0)), 239.0f / 240.0f);
+    ExpectTip(tip, "00:01");
     TapNode(game, tip);
-    EXPECT_EQ(TextOf(tip->GetChild(3)), "00:01");
-    EXPECT_TRUE(Shown(tip->GetChild(3)));
     EXPECT_EQ(game.Data().Coin(), 0);
-    // The bubble fades and goes.
-    game.RunSeconds(HousePage::kBubbleFadeSeconds + 0.1f);
-    EXPECT_FALSE(Shown(tip->GetChild(3)));
+    ExpectTip(tip, "00:01");
+    // The countdown runs while the page stays open: past 14:00 the coins are on show.
+    game.RunSeconds(35.0f);
+    ExpectTip(tip, nullptr);
+    EXPECT_FLOAT_EQ(FillOf(tip->GetChild(0)), 1.0f);
   }
   {
     // Past 14:00: ready; one press pays once, the next shows a fresh countdown.
@@ -343,7 +382,7 @@ TEST(HousePage, PaysAfter240MinutesOnceAndNotBefore) {
     EXPECT_EQ(files.house.hDatas[0].lastDateTime.substr(0, 16), "2026-03-05 14:00");
     TapNode(game, tip);
     EXPECT_EQ(game.Data().Coin(), profit) << "no second payout";
-    EXPECT_EQ(TextOf(tip->GetChild(3)), "04:00");
+    ExpectTip(tip, "04:00");
   }
   {
     // Started again at once: nothing more to collect.
@@ -374,7 +413,7 @@ TEST(HousePage, ClockSetBackPaysNothingAndDoesNotLockThePayout) {
     EXPECT_FALSE(Shown(Tip(*page, 0)->GetChild(2)));
     TapNode(game, Tip(*page, 0));
     EXPECT_EQ(game.Data().Coin(), 0);
-    EXPECT_EQ(TextOf(Tip(*page, 0)->GetChild(3)), "04:00");
+    ExpectTip(Tip(*page, 0), "04:00");
     EXPECT_EQ(ReadFiles(game).house.hDatas[0].lastDateTime.substr(0, 16), "2026-03-04 10:00");
   }
   {
