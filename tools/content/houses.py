@@ -33,6 +33,8 @@ from themes import C  # noqa: E402
 ROOT = os.path.dirname(os.path.dirname(HERE))
 ASSETS = os.path.join(ROOT, "assets")
 
+# Height of the island's grass top.
+GRASS_Y = 0.06
 HOUSE_SPOTS = [(30.0, 2.0), (43.5, -2.0), (57.0, 2.0), (70.0, -2.0)]
 PLOT = (-6.0, 6.0, -4.5, 5.0)
 # Second buildings and decorations per house: the catalogue's two group and the record's flags.
@@ -63,6 +65,23 @@ def gable(m, x, z, w, d, y, rise, wall, roof, over=0.14):
         m.polygon([(sx, y, z - d / 2), (sx, y + rise * (d / 2) / (d / 2 + over), z), (sx, y, z + d / 2)], wall,
                   outward=(s, 0, 0))
     m.box(a, y - 0.05, zf, b, y, zb, roof)
+
+
+def front_gable(m, w, d, y, rise, wall, roof, trim, over=0.14):
+    """A pitched roof on a w x d box top at height y with its ridge along z, so the gable end
+    faces the front (-z) as a house's outline does."""
+    drop = over * rise / (w / 2)
+    zf, zb = -d / 2 - over, d / 2 + over
+    for s in (-1, 1):
+        eave = (s * (w / 2 + over), y - drop)
+        m.polygon([(eave[0], eave[1], zf), (0, y + rise, zf), (0, y + rise, zb), (eave[0], eave[1], zb)], roof,
+                  outward=(s, 1, 0))
+        # Its underside, seen below the eaves.
+        m.polygon([(eave[0], eave[1] - 0.04, zf), (0, y + rise - 0.04, zf), (0, y + rise - 0.04, zb),
+                   (eave[0], eave[1] - 0.04, zb)], trim, outward=(-s, -1, 0))
+    for z, s in ((-d / 2, -1), (d / 2, 1)):
+        m.polygon([(-w / 2, y, z), (w / 2, y, z), (0, y + rise, z)], wall,
+                  outward=(0, 0, s))
 
 
 def hip(m, x, z, w, d, y, rise, roof, over=0.14):
@@ -116,11 +135,21 @@ def cottage(stage):
     p = P["cottage"]
     m = Model(f"cottage{stage}")
     wall, roof, trim = p["wall"], p["roof"], p["trim"]
-    if stage == 0:  # a wooden hut on stones
-        pad(m, 2.0, 1.8, p["base"])
-        m.cbox(-0.8, 0.12, -0.7, 0.8, 1.1, 0.7, C["wood"], c=0.04)
-        gable(m, 0, 0, 1.6, 1.4, 1.1, 0.55, C["wood"], C["wood_dark"], over=0.1)
-        door(m, 0, 0, 1.4, 0.75)
+    if stage == 0:  # a little timber house: its gable to the front, a door, two windows, a chimney
+        pad(m, 2.1, 1.9, p["base"])
+        w, d, h, rise = 1.5, 1.3, 0.8, 0.75
+        with m.at(translate(0, 0.12, 0)):
+            m.box(-w / 2, 0, -d / 2, w / 2, h, d / 2, C["wood"])
+            front_gable(m, w, d, h, rise, C["wood"], roof, trim)
+            chimney(m, 0.38, 0.25, h + rise * 0.35, 0.55, C["stone"])
+            m.decal_z(-0.25, 0.0, 0.25, 0.66, -d / 2 - 0.006, trim)
+            door(m, 0, 0, d, 0.6, w=0.19)
+            for wx in (-0.5, 0.5):
+                m.decal_z(wx - 0.16, 0.3, wx + 0.16, 0.62, -d / 2 - 0.006, C["white"])
+                m.decal_z(wx - 0.11, 0.35, wx + 0.11, 0.57, -d / 2 - 0.012, C["glass"])
+            m.decal_z(-0.12, h + 0.12, 0.12, h + 0.36, -d / 2 - 0.006, C["white"])
+            m.decal_z(-0.08, h + 0.16, 0.08, h + 0.32, -d / 2 - 0.012, C["glass"])
+            m.box(-0.3, 0.0, -d / 2 - 0.22, 0.3, 0.06, -d / 2, C["stone"])  # the doorstep
         return m
     w, d, h = (2.6, 2.0, 1.3) if stage == 1 else (3.2, 2.4, 1.5) if stage == 2 else (3.4, 2.6, 2.6)
     pad(m, w + 0.6, d + 0.6, p["base"])
@@ -489,7 +518,8 @@ def island():
     n = 28
     m.loft([ring_ellipse(cx, 0.0, rx + 2.0, rz + 2.0, -0.6, n), ring_ellipse(cx, 0.0, rx + 1.2, rz + 1.2, 0.02, n)],
            C["sand"], caps=(False, True))
-    m.loft([ring_ellipse(cx, 0.0, rx, rz, 0.02, n), ring_ellipse(cx, 0.0, rx - 0.3, rz - 0.3, 0.12, n)],
+    # The grass stays below the top of the stages' plinths (0.12), which would flicker in it.
+    m.loft([ring_ellipse(cx, 0.0, rx, rz, 0.02, n), ring_ellipse(cx, 0.0, rx - 0.3, rz - 0.3, GRASS_Y, n)],
            C["green"], caps=(False, True))
     # Paths from house to house.
     for (x0, z0), (x1, z1) in zip(HOUSE_SPOTS, HOUSE_SPOTS[1:]):
@@ -497,7 +527,7 @@ def island():
         for i in range(1, steps):
             t = i / steps
             px, pz = x0 + (x1 - x0) * t, z0 + (z1 - z0) * t - 5.6 + 0.5 * math.sin(math.pi * t)
-            m.polygon(ring_ellipse(px, pz, 0.45, 0.3, 0.125, 6), C["sand"], outward=(0, 1, 0))
+            m.polygon(ring_ellipse(px, pz, 0.45, 0.3, GRASS_Y + 0.005, 6), C["sand"], outward=(0, 1, 0))
     rng = random.Random(7)
     # Flowers and small bushes between the plots and along the shore.
     for x in (23.5, 36.8, 50.2, 63.6, 76.5):
@@ -518,16 +548,11 @@ def island():
 
 
 def sea():
+    # Open water and the shallows round the beach. No wave strokes: under the page's top bar a
+    # lone thin stroke reads as a stray line, not as a wave.
     m = Model("sea")
-    rng = random.Random(11)
     m.decal_y(-60.0, -80.0, 160.0, 120.0, -0.2, C["water"], 0)
-    # The shallows round the beach.
     m.polygon(ring_ellipse(50.0, 0.0, 38.0, 13.0, -0.15, 28), C["water_light"], outward=(0, 1, 0))
-    for _ in range(70):
-        wx, wz = rng.uniform(5.0, 95.0), rng.uniform(-28.0, 32.0)
-        if ((wx - 50.0) / 39.0) ** 2 + (wz / 14.0) ** 2 < 1.0:
-            continue
-        m.decal_y(wx, wz, wx + 1.2, wz + 0.12, -0.18, C["water_light"], 0)
     return m
 
 
