@@ -9,11 +9,13 @@
 #include <typeinfo>
 
 #include "engine/core/log.h"
+#include "engine/routine/routine_manager.h"
 #include "engine/runtime/engine.h"
 #include "engine/scene/component_registry.h"
 #include "engine/scene/node.h"
 #include "engine/tween/tween_manager.h"
 #include "engine/ui/canvas_group.h"
+#include "game/ui/ui_manager.h"
 
 void BasePanel::Awake() {
   name = ClassName() + ">>";
@@ -47,6 +49,15 @@ void BasePanel::OnResume() { SetPanelInteractable(true); }
 void BasePanel::OnExit() {
   SetPanelActive(false);
   SetPanelInteractable(false);
+}
+
+bool BasePanel::OnBack() { return UIManager::Get().BackToLastPanel(); }
+
+void BasePanel::StopTimers() {
+  engine::TweenManager& tweens = GetEngine().Tweens();
+  tweens.KillAll(this);
+  tweens.KillAll(&GetNode());
+  engine::StopRoutines(*this);
 }
 
 void BasePanel::SetPanelActive(bool isActive) {
