@@ -223,7 +223,8 @@ TEST(BackKey, OnTheWonPagesTakesTheirOwnWayOn) {
 }
 
 // Back on the lost page plays the level again, as its button does, whenever it is pressed: the
-// attempt that hit the pedestrian is over, and her next hit loses again.
+// attempt that hit the pedestrian is over, and her next hit loses again. A page left before its
+// fade in asks for no interstitial afterwards.
 TEST(BackKey, OnTheLostPagePlaysTheLevelAgain) {
   // A pedestrian pacing two cells right above car A (the lot's middle), which a flick up runs
   // into her; car B stands aside.
@@ -235,7 +236,14 @@ TEST(BackKey, OnTheLostPagePlaysTheLevelAgain) {
     options.levelImage = lot;
     std::ifstream shipped(UNPARK_SOURCE_DIR "/assets/Scene/Woman.json");
     options.files["Scene/Woman.json"] = std::string(std::istreambuf_iterator<char>(shipped), {});
+    options.hasHost = true;
     MainScene game(options);
+    const auto interstitials = [&game] {
+      int n = 0;
+      for (const engine::HostCall& call : game.Platform().HostCalls())
+        n += call.method == "showIntAd" && !call.args.empty() && call.args[0].s == "level_fail";
+      return n;
+    };
     for (int loss = 1; loss <= 2; ++loss) {
       SCOPED_TRACE("loss " + std::to_string(loss));
       Car* middle = nullptr;
@@ -255,6 +263,9 @@ TEST(BackKey, OnTheLostPagePlaysTheLevelAgain) {
       ASSERT_NE(woman, nullptr);
       EXPECT_FALSE(woman->isLost);
       EXPECT_EQ(Listener(game).EscapeTimes(), 0);
+      game.RunSeconds(3.0f);
+      // Asked for at the fade in's start (2 s), once per level in a row.
+      EXPECT_EQ(interstitials(), after < LosePage::kFadeDelay ? 0 : 1);
     }
   }
 }
