@@ -83,7 +83,7 @@ void LosePage::Again() {
   LoadScene::Get().ClaenLevel();
   GameManager::Get().LoadLevel();
   if (canvasGroup && canvasGroup->alpha <= 0.0f) {
-    // Not shown yet: nothing to fade.
+    // Not shown yet: nothing to fade, and the fresh level is there at once.
     UIManager::Get().BackToLastPanel();
     return;
   }

@@ -13,8 +13,8 @@
 //
 // Keys: a visit opens chests in rounds of three keys. Keys held beyond the round's three stay
 // the player's (each chest spends one stored key, so three are gone after a round), and every
-// prize is saved the moment it is drawn, in the same save as the key it took. A chest opens once, an advert answer
-// grants once, and the won page is pushed once per visit.
+// prize is saved the moment it is drawn, in the same save as the key it took. A chest opens once,
+// an advert answer grants once, and the won page is pushed once per visit.
 
 #include <cstdint>
 #include <vector>

@@ -73,10 +73,8 @@ void BasePanel::LogLifecycle(std::string_view step) const { engine::LogInfo("ui"
 
 void BasePanel::FadeOutThen(float seconds, std::function<void()> done) {
   engine::ui::CanvasGroup* group = canvasGroup;
-  if (group) {
-    group->blocksRaycasts = false;
-    group->alpha = 1.0f;
-  }
+  // From the alpha as it stands: a page left while it still fades in does not flash up first.
+  if (group) group->blocksRaycasts = false;
   GetEngine()
       .Tweens()
       .To<float>(

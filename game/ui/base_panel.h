@@ -55,8 +55,9 @@ class BasePanel : public engine::Component {
   std::string ClassName() const;
 
  protected:
-  /// Fades the whole panel out over seconds, taking no presses meanwhile, then runs done and
-  /// lets presses through again (the panel is left transparent for the next entry to set).
+  /// Fades the whole panel out over seconds, from where its alpha stands (1 for a page shown
+  /// in full), taking no presses meanwhile, then runs done and lets presses through again (the
+  /// panel is left transparent for the next entry to set).
   void FadeOutThen(float seconds, std::function<void()> done);
   /// Logs name followed by step ("HomePage>>Enter").
   void LogLifecycle(std::string_view step) const;
