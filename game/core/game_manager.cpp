@@ -113,7 +113,7 @@ void GameManager::ShowSaveNotice() {
   }));
 }
 
-void GameManager::SetPendingWin() {
+void GameManager::RecordWin() {
   const LoadScene& level = LoadScene::Get();
   // A level image given from outside is not the level of that number: no minimum, no best.
   const int image = fixedLevelImage ? 0 : LevelImageIndex(data.Level());
@@ -122,7 +122,7 @@ void GameManager::SetPendingWin() {
   wonMoves.minimum = levelMoves.Minimum(image);
   wonMoves.best = data.BestMovesOf(image);
   wonMoves.isNewBest = before > 0 && level.moves > 0 && level.moves < before;
-  data.SetPendingWin(data.Level(), static_cast<std::int32_t>(level.cars.size()), level.isSteady);
+  data.RecordWin(static_cast<std::int32_t>(level.cars.size()), level.isSteady);
 }
 
 void GameManager::PayPendingWin() {

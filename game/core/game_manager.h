@@ -58,7 +58,7 @@ class GameManager : public engine::Component {
   std::vector<engine::Rgba> carColors;
   /// The fewest moves of every level image ("Config/LevelMoves"), read in Awake.
   LevelMoves levelMoves;
-  /// The moves of the level won last, as the won page shows them; set by SetPendingWin.
+  /// The moves of the level won last, as the won page shows them; set by RecordWin.
   struct WonMoves {
     /// Flicks that moved a car (LoadScene::moves).
     std::int32_t moves = 0;
@@ -104,11 +104,12 @@ class GameManager : public engine::Component {
   void ButtonAddSound(engine::Node& thisT);
   void ButtonAddSound(engine::Node* thisT);
 
-  /// The win sequence's one call, made before it raises the key count and the level: stores the
-  /// payout of the level just won (its number, its car count, whether no car touched) as owed
-  /// until the won page makes it. A start that finds it still owed pays it (PayPendingWin).
-  /// The level's moves go into the player's best for its image in the same save (wonMoves).
-  void SetPendingWin();
+  /// The win sequence's one call: the payout of the level just won (its number, its car count,
+  /// whether no car touched) owed until the won page makes it, a key more and the next level, in
+  /// one save (PlayData::RecordWin). A start that finds the payout still owed pays it
+  /// (PayPendingWin). The level's moves go into the player's best for its image in the same
+  /// save (wonMoves).
+  void RecordWin();
   /// Pays a payout the won page never made (the game was left between the win and the page):
   /// the level's coins (14..25), the daily tasks and the skin-progress bar, once. Run in Awake,
   /// before the home page's daily check, so the win counts for the day it happened.

@@ -118,9 +118,9 @@ class PlayData {
   /// none. Images below 1 and counts below 1 keep nothing.
   std::int32_t NoteMoves(int image, std::int32_t moves);
 
-  // The payout of a won level (play_data_payout.cpp). The win sequence stores it as owed before
-  // it raises the key count and the level; the won page makes it and forgets it in one save, and
-  // a start that finds it still owed (the game was left in between) makes it then.
+  // The payout of a won level (play_data_payout.cpp). The win sequence stores it as owed in the
+  // save that raises the key count and the level; the won page makes it and forgets it in one
+  // save, and a start that finds it still owed (the game was left in between) makes it then.
   /// The coins a won level pays, drawn uniformly from this range (inclusive).
   static constexpr std::int32_t kLevelCoinMin = 14;
   static constexpr std::int32_t kLevelCoinMax = 25;
@@ -128,13 +128,17 @@ class PlayData {
   std::int32_t PendingWinLevel() const { return pendingWinLevel; }
   std::int32_t PendingWinCars() const { return pendingWinCars; }
   bool PendingWinSteady() const { return pendingWinSteady; }
-  /// Records the payout of level wonLevel (its cars, and steady when no car touched) as owed; saves.
-  void SetPendingWin(std::int32_t wonLevel, std::int32_t cars, bool steady);
+  /// The win of the current level (of `cars` cars, steady when no car touched): its payout owed,
+  /// a key more and the next level, in one save, so a game killed at any moment either replays
+  /// the level unpaid or stands on the next one with the win owed.
+  void RecordWin(std::int32_t cars, bool steady);
   /// Forgets the owed payout without saving: the payout that replaces it saves right after.
   void ClearPendingWin();
   /// Adds coins without saving: the property write that follows saves them with it, so a reward
   /// and its used-flag land in one write.
   void AddCoinsUnsaved(std::int32_t amount) { coin = Grown(coin, amount); }
+  /// The same for keys (a chest's key goes in the save of its prize); never below 0.
+  void AddKeysUnsaved(std::int32_t by) { key = Grown(key, by); }
   /// Advances the daily tasks by one won level of `cars` cars (no save): task 0 by 1, task 1 by
   /// cars, task 2 by 1 when steady.
   void AdvanceTasks(std::int32_t cars, bool steady);

@@ -17,10 +17,12 @@ void Save() {
 
 }  // namespace
 
-void PlayData::SetPendingWin(std::int32_t wonLevel, std::int32_t cars, bool steady) {
-  pendingWinLevel = std::max(wonLevel, 1);
+void PlayData::RecordWin(std::int32_t cars, bool steady) {
+  pendingWinLevel = std::max(level, 1);
   pendingWinCars = std::max(cars, 0);
   pendingWinSteady = steady;
+  key = Grown(key, 1);
+  level = Grown(level, 1, 1);
   Save();
 }
 

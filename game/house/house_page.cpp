@@ -574,6 +574,11 @@ void HousePage::Fly(const nlohmann::json& tree, engine::Vec2 from, engine::Vec2 
       });
 }
 
+bool HousePage::OnBack() {
+  BackToHomePage();
+  return true;
+}
+
 void HousePage::BackToHomePage() {
   UIManager::Get().PushPanel(UIPanelType::HOME_PAGE, false);
   if (HouseScene::Instance) HouseScene::Instance->Hide();

@@ -88,6 +88,8 @@ class HousePage : public BasePanel {
   void OnPause() override;
   void OnResume() override;
   void OnExit() override;
+  /// The back key does what backBtn does: back to the lot, never a press towards quitting.
+  bool OnBack() override;
   /// Keeps the tips over their houses.
   void LateUpdate() override;
 

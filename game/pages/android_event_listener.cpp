@@ -26,7 +26,8 @@ void AndroidEventListener::Awake() {
 
 void AndroidEventListener::Update() {
   if (!GetEngine().GetInput().GetKeyDown(engine::Key::Escape)) return;
-  if (UIManager::Get().BackToLastPanel()) return;
+  // The top page's own way back: a close for most, the page's button for those with one.
+  if (UIManager::Get().Back()) return;
   ++mEscapeTimes;
   ShowHint();
   engine::LogInfo(kTag, std::to_string(mEscapeTimes));

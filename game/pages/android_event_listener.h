@@ -1,5 +1,6 @@
 #pragma once
-// The phone's back key (Escape natively and in the browser): it closes the top panel; with
+// The phone's back key (Escape natively and in the browser): the top panel's own way back
+// (BasePanel::OnBack: most panels close, pages with a way on of their own take it); with
 // nothing left to close, the first press shows a "press again to quit" hint for one second and
 // a second press within that second quits the game.
 //

@@ -69,11 +69,24 @@ void LosePage::OnExit() {
   AdControl::Instance()->HideMessageAd();
 }
 
+bool LosePage::OnBack() {
+  Again();
+  return true;
+}
+
 void LosePage::Again() {
   if (leaving_) return;
   leaving_ = true;
+  // The fade in may still be waiting (the back key takes this way at any moment): it must not
+  // show the page or ask for its advert while the page leaves.
+  GetEngine().Tweens().KillAll(this);
   LoadScene::Get().ClaenLevel();
   GameManager::Get().LoadLevel();
+  if (canvasGroup && canvasGroup->alpha <= 0.0f) {
+    // Not shown yet: nothing to fade, and the fresh level is there at once.
+    UIManager::Get().BackToLastPanel();
+    return;
+  }
   FadeOutThen(0.5f, [] { UIManager::Get().BackToLastPanel(); });
 }
 

@@ -32,8 +32,12 @@ class LosePage : public BasePanel {
   void OnEnter() override;
   /// Hides the host's message advert.
   void OnExit() override;
+  /// The back key plays the level again, as againBtn does, at any moment of the page: the
+  /// attempt that hit the pedestrian is over either way.
+  bool OnBack() override;
 
-  /// Rebuilds the level from its image, fades out, and hands back to the home page.
+  /// Rebuilds the level from its image, fades out (at once when the page has not begun to show),
+  /// and hands back to the home page.
   void Again();
   /// The revival for the "fh_video" advert.
   void ReSurrection();

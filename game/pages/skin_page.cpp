@@ -62,6 +62,11 @@ void SkinPage::OnExit() {
   SetShown(isUnlock, false);
 }
 
+bool SkinPage::OnBack() {
+  if (exitBtn && exitBtn->GetNode().ActiveSelf()) BackToWin();
+  return true;
+}
+
 void SkinPage::RandomSkin() {
   PlayData& data = GameManager::Get().data;
   std::vector<std::int32_t> candidates;
@@ -121,6 +126,12 @@ void SkinPage::BackToWin() {
     return;
   }
   leaving_ = true;
+  if (GameManager::Get().data.PendingWinLevel() <= 0) {
+    // No level was won to get here (the calendar's seventh day): there is nothing for a won
+    // page to pay, and the page below is where the player came from.
+    ui.BackToLastPanel();
+    return;
+  }
   ui.PopCurrentPanel();
   ui.PushPanel(UIPanelType::WIN_PAGE);
 }

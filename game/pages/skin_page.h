@@ -4,7 +4,8 @@
 // the player does not own and shows it; the "new_car_video" advert makes it the player's and puts
 // it into use, and the page closes by itself 1.5 s later. With no skin left to give it pays 150
 // coins on entry instead. The way out shows 1.5 s after entry; leaving goes on to the won page,
-// which pays the level.
+// which pays the level, when a win is owed; shown by the calendar (no win behind it), leaving
+// returns to the page below.
 //
 // Layout (template "UI/SkinPage"): a CanvasGroup and this component on the root; "Box" (the
 // offer) holding the image "skin", the mark "isUnlock" and the button "adBtn"; "CoinBox" and
@@ -52,6 +53,9 @@ class SkinPage : public BasePanel {
   void OnEnter() override;
   /// Hides the unlocked mark.
   void OnExit() override;
+  /// The back key leaves as exitBtn does, once it shows; before that (and while a won skin
+  /// closes the page by itself) the press waits with the page.
+  bool OnBack() override;
 
   /// Draws the skin to offer among those not owned (1..11 but 9 and 11), or pays the coins when
   /// there is none; then starts the delay of the way out.
@@ -61,7 +65,8 @@ class SkinPage : public BasePanel {
   /// The offered skin owned and put into use (saved), the mark shown, the page closes 1.5 s later.
   /// Grants once per visit, and only while a skin is on offer.
   void ADSuccess();
-  /// Takes this page off the stack and pushes the won page; once per visit.
+  /// Takes this page off the stack and pushes the won page; once per visit. With no win owed
+  /// (the seventh sign-in day's page) it goes back to the page below instead.
   void BackToWin();
 
   /// The skin on offer, or -1 when the page paid coins instead.

@@ -77,6 +77,11 @@ void TreasurePage::OnExit() {
   LogLifecycle("Exit");
 }
 
+bool TreasurePage::OnBack() {
+  if (exitBtn && exitBtn->GetNode().ActiveSelf()) BackToWinPage();
+  return true;
+}
+
 void TreasurePage::Init() {
   ++visit_;
   leaving_ = false;
@@ -93,6 +98,8 @@ void TreasurePage::Init() {
   SetShown(open, true);
   ShowKeys();
   ShowCoin();
+  // The last visit may have ended out of keys, with the button shown; this round has three.
+  SetShown(getKeyButton, false);
   SetShown(exitBtn, false);
   SetShown(doubleBtn, false);
   for (int m = 0; m < kChestCount; ++m) {
@@ -129,7 +136,8 @@ void TreasurePage::OpenChest(int id) {
 
   PlayData& data = GameManager::Get().data;
   --roundKeys_;
-  data.AddKey(-1);
+  // Spent in the save that pays the prize below: a game killed in between keeps both or neither.
+  data.AddKeysUnsaved(-1);
   tween.Kill();
   if (roundKeys_ > 0) {
     ShowKeys();
@@ -151,11 +159,10 @@ void TreasurePage::OpenChest(int id) {
                 .OnComplete([this] { SetShown(exitBtn, true); });
   }
 
-  if (view) {
-    GrantPrize(*view);
-  } else {
-    engine::LogWarning(kTag, "TreasurePage: chest " + std::to_string(id) + " has no open view");
-  }
+  if (!view) engine::LogWarning(kTag, "TreasurePage: chest " + std::to_string(id) + " has no open view");
+  GrantPrize(view);
+  GameManager::Get().SaveData();
+  ShowCoin();
   if (coinNum.empty()) {
     SetShown(doubleBtn, true);
     SetShown(getKeyButton, false);
@@ -163,15 +170,15 @@ void TreasurePage::OpenChest(int id) {
   }
 }
 
-void TreasurePage::GrantPrize(engine::Node& view) {
+void TreasurePage::GrantPrize(engine::Node* view) {
   PlayData& data = GameManager::Get().data;
   const int at = GetEngine().GetPlatform().Rng().Range(0, static_cast<int>(coinNum.size()));
   const std::int32_t prize = coinNum[static_cast<size_t>(at)];
   coinNum.erase(coinNum.begin() + at);
 
-  engine::Node* coinIcon = view.GetChild(0);
-  engine::Node* amount = view.GetChild(1);
-  engine::Node* picture = view.GetChild(2);
+  engine::Node* coinIcon = view ? view->GetChild(0) : nullptr;
+  engine::Node* amount = view ? view->GetChild(1) : nullptr;
+  engine::Node* picture = view ? view->GetChild(2) : nullptr;
   const auto showCoins = [&](std::int32_t coins) {
     SetShown(coinIcon, true);
     SetShown(amount, true);
@@ -190,32 +197,28 @@ void TreasurePage::GrantPrize(engine::Node& view) {
   if (prize != kSpecialPrize) {
     showCoins(prize);
     getCoin += prize;
-    data.AddCoin(prize);
-    ShowCoin();
+    data.AddCoinsUnsaved(prize);
     return;
   }
-  // The special prize: a skin, else a theme, else its coins. Ownership is saved here and now,
-  // before the picture shows it.
+  // The special prize: a skin, else a theme, else its coins. Ownership is saved with the chest,
+  // before the picture is drawn.
   if (const int skin = FirstToGive(data.Cars(), kSkinsNotGiven); skin >= 0) {
-    PlayData::CarArray cars = data.Cars();
-    cars[static_cast<size_t>(skin)] = true;
-    data.SetCars(cars);
+    data.Cars()[static_cast<size_t>(skin)] = true;
     showPicture("CarImage/" + std::to_string(skin));
     return;
   }
   if (const int theme = FirstToGive(data.House(), kThemesNotGiven); theme >= 0) {
-    PlayData::ThemeArray themes = data.House();
-    themes[static_cast<size_t>(theme)] = true;
-    data.SetHouse(themes);
+    data.House()[static_cast<size_t>(theme)] = true;
     showPicture("Theme/" + std::to_string(theme + 1) + "/1");
     return;
   }
   // Everything a chest can give is owned: the coins, outside what the double pays again.
   showCoins(kSpecialPrize);
-  data.AddCoin(kSpecialPrize);
+  data.AddCoinsUnsaved(kSpecialPrize);
 }
 
 void TreasurePage::ADaddKey() {
+  if (roundKeys_ > 0 || coinNum.empty() || leaving_) return;
   const engine::Ref<TreasurePage> self(this);
   const int visit = visit_;
   AdControl::Instance()->ShowRwAd(

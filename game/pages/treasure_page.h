@@ -13,8 +13,8 @@
 //
 // Keys: a visit opens chests in rounds of three keys. Keys held beyond the round's three stay
 // the player's (each chest spends one stored key, so three are gone after a round), and every
-// prize is saved the moment it is drawn. A chest opens once, an advert answer grants once, and
-// the won page is pushed once per visit.
+// prize is saved the moment it is drawn, in the same save as the key it took. A chest opens once,
+// an advert answer grants once, and the won page is pushed once per visit.
 
 #include <cstdint>
 #include <vector>
@@ -58,14 +58,18 @@ class TreasurePage : public BasePanel {
   /// A fresh visit: Init().
   void OnEnter() override;
   void OnExit() override;
+  /// The back key leaves as exitBtn does, once it shows; while keys of the round are left (or
+  /// the last key's delay runs) the press waits with the page.
+  bool OnBack() override;
 
   /// Nine closed chests, the full prize pool, a round of three keys (keys held above three are
-  /// kept), the exit and double buttons hidden.
+  /// kept), the get-keys, exit and double buttons hidden.
   void Init();
   /// Opens chest id with a key of the round; with none left, asks for the key advert first and
   /// opens it when the advert completes. An open chest is left as it is.
   void BoxOnClick(int id);
-  /// The "key_video" advert: AddKeySuccess() when it completes.
+  /// The "key_video" advert: AddKeySuccess() when it completes. Not asked for while the round
+  /// has keys or no chest is left: it would play for nothing.
   void ADaddKey();
   /// Three more keys for the round (saved), the exit delay cancelled, getKeyButton hidden.
   /// Ignored while keys of the round are left, so a repeated answer grants once.
@@ -86,8 +90,9 @@ class TreasurePage : public BasePanel {
   void ShowKeys();
   void ShowCoin();
   void OpenChest(int id);
-  /// Draws a prize, shows it in the chest's open view and grants it (saved at once).
-  void GrantPrize(engine::Node& view);
+  /// Draws a prize, shows it in the chest's open view (when there is one) and grants it in the
+  /// record, unsaved: the chest's one save follows.
+  void GrantPrize(engine::Node* view);
   engine::Node* ChestView(int id) const;
   engine::ui::Button* ChestButton(int id) const;
 

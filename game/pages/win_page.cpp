@@ -77,6 +77,7 @@ void WinPage::OnEnter() {
   BasePanel::OnEnter();
   LogLifecycle("Enter");
   ++entry_;
+  paidWin_ = false;
   coinClaimed_ = false;
   offerOpen_ = false;
   leaving_ = false;
@@ -101,6 +102,16 @@ void WinPage::OnEnter() {
 }
 
 void WinPage::OnResume() { BasePanel::OnResume(); }
+
+bool WinPage::OnBack() {
+  if (leaving_) return true;
+  if (offerOpen_) {
+    PageAnimation();
+  } else if (closeBtn && closeBtn->GetNode().ActiveSelf()) {
+    SwitchToHomePanel();
+  }
+  return true;
+}
 
 void WinPage::OnExit() {
   BasePanel::OnExit();
@@ -135,6 +146,14 @@ void WinPage::LoadSkinSprite() {
 void WinPage::UnpdateTask() {
   PlayData& data = GameManager::Get().data;
   const LoadScene& level = LoadScene::Get();
+  if (data.PendingWinLevel() <= 0) {
+    // No win is owed: the page was reached without one (or its win was paid already).
+    engine::LogWarning(kTag, "WinPage: entered with no win owed; nothing is paid");
+    levelCoin = 0;
+    if (coinText) coinText->SetText("0");
+    return;
+  }
+  paidWin_ = true;
   // The owed payout is this one: forgotten in the same save that pays the coins, so a quit at
   // any point pays the level exactly once (here or at the next start).
   data.ClearPendingWin();
@@ -201,8 +220,9 @@ void WinPage::EntryAnimation() {
           1.0f, 1.0f)
       .OnComplete([this] {
         PlayData& data = GameManager::Get().data;
-        if (IsHaveAllTheme()) {
-          // Nothing is left to offer: the bar stays as it is and the page goes straight on.
+        if (IsHaveAllTheme() || !paidWin_) {
+          // Nothing is left to offer, or no win to fill the bar: it stays as it is and the page
+          // goes straight on.
           SetShown(logoGet, false);
           isFull = false;
           SetShown(mask, true);
@@ -237,8 +257,9 @@ void WinPage::FullBarCheck() {
   SetShown(Part(skin, "skin"), false);
   SetShown(giveUpBtn, true);
   SetShown(getSkinBtn, true);
-  // The bar starts again at once; its text follows, or an empty bar would read 100%.
-  ShowProgress(0.0f);
+  // The stored bar starts again at once; the card keeps reading full for this entry, since the
+  // theme it filled is what is on offer (the next entry shows the stored 0).
+  ShowProgress(1.0f);
   data.SetSkinProgress(0.0f);
   isFull = true;
   offerOpen_ = true;
@@ -251,7 +272,8 @@ void WinPage::PageAnimation() {
     SetShown(getSkinBtn, false);
   }
   SetShown(closeBtn, true);
-  SetShown(adButton, true);
+  // Ten times no coins is no offer.
+  SetShown(adButton, levelCoin > 0);
   if (!skin) return;
   engine::Vec3 target = skin->GetTransform().LocalPosition();
   target.x = kSlideX;

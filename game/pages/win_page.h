@@ -15,8 +15,9 @@
 // An entry: coins and tasks paid at once, a 1 s fade in, the bar filled over 2 s; a full bar
 // then waits for the theme offer to be taken or declined; the skin area slides aside and shows
 // the tasks, the next-level and advert buttons; a 0.5 s fade out returns to the home page.
-// Each reward is granted at most once per entry; with every theme owned the bar and its offer are
-// left out.
+// Each reward is granted at most once per entry, and a win is paid once: an entry with no owed
+// win pays nothing and fills no bar. With every theme owned the bar and its offer are left out;
+// while the offer stands the bar reads full.
 //
 // Under the coins, the moves row: "movesText" (the win's moves against the level's fewest),
 // "bestText" (the player's best for the level) and "newBest" (the badge of a better best).
@@ -76,10 +77,16 @@ class WinPage : public BasePanel {
   void OnResume() override;
   /// Hides the host's message advert and puts the layout back for the next entry.
   void OnExit() override;
+  /// The back key takes the page's way on: while the theme offer stands it declines it (as
+  /// giveUpBtn), once the next-level button shows it goes on (as closeBtn); before either shows
+  /// (the entry animation) the press waits with the page.
+  bool OnBack() override;
 
   /// Finds the first theme not owned (skinIndex, 1-based) and shows its veiled picture.
   void LoadSkinSprite();
-  /// Advances the daily tasks by this level, draws levelCoin and pays it (saved).
+  /// Advances the daily tasks by this level, draws levelCoin and pays it (saved). Only a win
+  /// still owed is paid (PlayData::PendingWinLevel): an entry with none, or a second entry for
+  /// the same win, pays nothing (levelCoin 0).
   void UnpdateTask();
   /// Fills the task rows; pays each finished task once (saved).
   void ShowTask();
@@ -119,6 +126,8 @@ class WinPage : public BasePanel {
   int skinIndex = 0;
   /// Counts entries, so an advert's answer is tied to the entry that asked for it.
   int entry_ = 0;
+  /// This entry paid an owed win (the bar grows and the coin advert is offered only then).
+  bool paidWin_ = false;
   bool coinClaimed_ = false;
   bool offerOpen_ = false;
   bool leaving_ = false;

@@ -62,10 +62,9 @@ void CarTrigger::WinLevel() {
   if (engine::Camera* camera = GetEngine().MainCamera())
     for (auto* burst : camera->GetNode().GetComponentsInChildren<engine::ParticleBurst>()) burst->Play();
 
-  GameManager::Get().SetPendingWin();
-  // Both setters save at once: a restart after the win resumes at the next level.
-  data.AddKey(1);
-  data.AddLevel(1);
+  // The owed payout, the key and the next level in one save: a restart after the win resumes
+  // at the next level and pays the win there, once.
+  GameManager::Get().RecordWin();
 
   if (data.Level() % 5 == 0)
     UIManager::Get().PushPanel(UIPanelType::SKIN_PAGE);

@@ -2,8 +2,9 @@
 // A car's exit trigger. It sits on the car's child "CarTrigger" with a trigger box collider and
 // is switched on when the road manager releases the car onto the road. It turns the car to each
 // road segment's heading as the car enters it, and at the exit segment counts the car out; the
-// car that completes the count wins the level: a key, the next level (both saved at once), then
-// the skin page every fifth level, the chest page with three keys, else the won page after 2 s.
+// car that completes the count wins the level: its payout owed, a key and the next level (one
+// save), then the skin page every fifth level, the chest page with three keys, else the won page
+// after 2 s.
 
 #include "engine/routine/routine.h"
 #include "engine/scene/component.h"
@@ -26,6 +27,6 @@ class CarTrigger : public engine::Component {
  private:
   /// The car this trigger belongs to (on the parent node); null when the trigger is misplaced.
   Car* OwnCar() const;
-  /// Key + 1, Level + 1, and the page that follows the win.
+  /// The win recorded (payout owed, key + 1, level + 1, one save), and the page that follows.
   void WinLevel();
 };

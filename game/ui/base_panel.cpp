@@ -9,11 +9,13 @@
 #include <typeinfo>
 
 #include "engine/core/log.h"
+#include "engine/routine/routine_manager.h"
 #include "engine/runtime/engine.h"
 #include "engine/scene/component_registry.h"
 #include "engine/scene/node.h"
 #include "engine/tween/tween_manager.h"
 #include "engine/ui/canvas_group.h"
+#include "game/ui/ui_manager.h"
 
 void BasePanel::Awake() {
   name = ClassName() + ">>";
@@ -49,6 +51,15 @@ void BasePanel::OnExit() {
   SetPanelInteractable(false);
 }
 
+bool BasePanel::OnBack() { return UIManager::Get().BackToLastPanel(); }
+
+void BasePanel::StopTimers() {
+  engine::TweenManager& tweens = GetEngine().Tweens();
+  tweens.KillAll(this);
+  tweens.KillAll(&GetNode());
+  engine::StopRoutines(*this);
+}
+
 void BasePanel::SetPanelActive(bool isActive) {
   if (GetNode().ActiveSelf() != isActive) GetNode().SetActive(isActive);
 }
@@ -62,10 +73,8 @@ void BasePanel::LogLifecycle(std::string_view step) const { engine::LogInfo("ui"
 
 void BasePanel::FadeOutThen(float seconds, std::function<void()> done) {
   engine::ui::CanvasGroup* group = canvasGroup;
-  if (group) {
-    group->blocksRaycasts = false;
-    group->alpha = 1.0f;
-  }
+  // From the alpha as it stands: a page left while it still fades in does not flash up first.
+  if (group) group->blocksRaycasts = false;
   GetEngine()
       .Tweens()
       .To<float>(

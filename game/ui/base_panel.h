@@ -30,6 +30,20 @@ class BasePanel : public engine::Component {
   virtual void OnResume();
   virtual void OnExit();
 
+  /// The back key pressed while this panel is on top (UIManager::Back). The base closes the
+  /// panel and resumes the one below (UIManager::BackToLastPanel). A page whose way on is a
+  /// button of its own (close, continue, give up, play again) maps the key to that button's
+  /// handler instead, and takes the press while that button is not shown yet. Returns whether
+  /// the press was taken: false (nothing to close) lets the back-key listener count it towards
+  /// quitting.
+  virtual bool OnBack();
+
+  /// What the panel left pending dies when it is taken off the stack: its own tweens (those bound
+  /// to the panel component or its root node: its timers, fades and entry animations) and its
+  /// routines. UIManager calls it right before OnExit. Tweens of the widgets below the root
+  /// finish on their own; the next OnEnter lays the page out afresh.
+  void StopTimers();
+
   /// Sets the panel node's own active flag, only when it differs.
   void SetPanelActive(bool isActive);
   /// Sets the canvas group's interactable flag, only when it differs.
@@ -41,8 +55,9 @@ class BasePanel : public engine::Component {
   std::string ClassName() const;
 
  protected:
-  /// Fades the whole panel out over seconds, taking no presses meanwhile, then runs done and
-  /// lets presses through again (the panel is left transparent for the next entry to set).
+  /// Fades the whole panel out over seconds, from where its alpha stands (1 for a page shown
+  /// in full), taking no presses meanwhile, then runs done and lets presses through again (the
+  /// panel is left transparent for the next entry to set).
   void FadeOutThen(float seconds, std::function<void()> done);
   /// Logs name followed by step ("HomePage>>Enter").
   void LogLifecycle(std::string_view step) const;

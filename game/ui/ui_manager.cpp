@@ -150,6 +150,9 @@ void UIManager::PopCurrentPanel() {
   if (mPanelStack.empty()) return;
   BasePanel* top = mPanelStack.back();
   mPanelStack.pop_back();
+  // A closed page acts no more: a fade or delay it left running would otherwise ask for an
+  // advert or change the records after the player has moved on.
+  top->StopTimers();
   top->OnExit();
 }
 
@@ -162,6 +165,11 @@ bool UIManager::BackToLastPanel() {
   PopCurrentPanel();
   mPanelStack.back()->OnResume();
   return true;
+}
+
+bool UIManager::Back() {
+  BasePanel* top = TopPanel();
+  return top && top->OnBack();
 }
 
 void UIManager::RefreshDataOnSwitchScene() {

@@ -74,13 +74,16 @@ class UIManager : public engine::Component {
   /// PopCurrentPanel() (true) or PopAllPanel() (false), then PushPanel(panelType); a push that
   /// cannot be served is ignored before anything is taken off.
   void PushPanel(UIPanelType panelType, bool isPopCurrentPanel);
-  /// Takes the top panel off (OnExit); the panel below is not resumed.
+  /// Takes the top panel off (its timers stopped, then OnExit); the panel below is not resumed.
   void PopCurrentPanel();
   /// Takes every panel off, from the top down.
   void PopAllPanel();
   /// Takes the top panel off and resumes the one below; false (nothing changes) with fewer
   /// than two panels on the stack.
   bool BackToLastPanel();
+  /// The back key: the top panel's own way back (BasePanel::OnBack). False when the stack is
+  /// empty or the top panel had nothing to close (the home page alone).
+  bool Back();
   /// Empties the path map and the stack without any lifecycle call.
   void RefreshDataOnSwitchScene();
   /// Asks the house page to show the house num (the house scene's tap).

@@ -240,6 +240,9 @@ TEST(WinPage, ThemeOfferOnlyWhenTheBarFillsAndAThemeIsLeft) {
     EXPECT_EQ(Shown(page->giveUpBtn), c.offer);
     EXPECT_EQ(Shown(page->skin->Find("BlackMask")), c.offer);
     if (c.offer) {
+      // The card reads full while the theme it filled is on offer, though the stored bar is reset.
+      EXPECT_FLOAT_EQ(page->skinProgress->FillAmount(), 1.0f);
+      EXPECT_EQ(page->skinProgressText->text, "100%");
       EXPECT_EQ(page->skin->Find("BlackMask/Mask/fullSkin")->GetComponent<engine::ui::Image>()->sprite, "Theme/2/1");
       EXPECT_FALSE(Shown(page->closeBtn)) << "the offer waits for the player's choice";
       game.TapButton(c.choice == Choice::Take ? "getSkinBtn" : "giveUpBtn");
@@ -252,11 +255,55 @@ TEST(WinPage, ThemeOfferOnlyWhenTheBarFillsAndAThemeIsLeft) {
     EXPECT_EQ(Stored(game).House()[1], c.themeOneOwned);
 
     game.RunSeconds(1.1f);  // the slide
+    EXPECT_EQ(page->skinProgressText->text, c.offer ? "100%" : "75%") << "no jump back to 0";
     EXPECT_TRUE(Shown(page->closeBtn));
     EXPECT_TRUE(Shown(page->adButton));
     EXPECT_TRUE(Shown(page->Task));
     EXPECT_FALSE(Shown(page->getSkinBtn));
   }
+}
+
+// The win's owed payout, its key and the next level reach the files in one save: a game killed
+// between writes could pay the win at the next start and still stand on the won level, which
+// would pay again when won again.
+TEST(WinPage, TheWinIsOneSave) {
+  MainSceneOptions options;
+  options.levelImage = OneCarLot();
+  MainScene game(options);
+  game.Flick(0, kUp);
+  int writes = game.Game().Store().WriteCount();
+  for (int i = 0; i < 20 * 60 && game.Data().Level() == 1; ++i) {
+    writes = game.Game().Store().WriteCount();
+    game.RunFrames(1);
+  }
+  ASSERT_EQ(game.Data().Level(), 2) << "the level was not won";
+  EXPECT_EQ(game.Game().Store().WriteCount(), writes + 1);
+  const PlayData stored = Stored(game);
+  EXPECT_EQ(stored.Level(), 2);
+  EXPECT_EQ(stored.Key(), 1);
+  EXPECT_EQ(stored.PendingWinLevel(), 1);
+  EXPECT_EQ(stored.PendingWinCars(), 1);
+}
+
+// The won page pays only a win that is owed: opened again, or opened with no win behind it, it
+// pays no coins, no tasks and no bar, and offers no coin advert.
+TEST(WinPage, PaysNothingWithoutAnOwedWin) {
+  MainSceneOptions options;
+  options.levelImage = OneCarLot();
+  options.sets = {"coin=10", "skinProgress=0.25"};
+  MainScene game(options);
+  const auto tasks = game.Data().tasks;
+  game.Ui().PushPanel(UIPanelType::WIN_PAGE);
+  WinPage* page = game.Top<WinPage>();
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->levelCoin, 0);
+  FinishEntry(game);
+  EXPECT_EQ(game.Data().Coin(), 10);
+  EXPECT_EQ(game.Data().tasks, tasks);
+  EXPECT_FLOAT_EQ(game.Data().SkinProgress(), 0.25f);
+  EXPECT_TRUE(Shown(page->closeBtn)) << "the way on is there";
+  EXPECT_FALSE(Shown(page->adButton)) << "ten times nothing is no offer";
+  EXPECT_EQ(Stored(game).Coin(), 10);
 }
 
 TEST(WinPage, NextLevelIsBuiltAtOnceAndTheHomePageFollowsTheFade) {
@@ -541,4 +588,32 @@ TEST(LosePage, ReviveResetsEveryCarAndFreesThePedestriansCell) {
   // The attempt goes on: the level is not rebuilt.
   game.RunFrames(2);
   EXPECT_EQ(game.Cars(), cars);
+}
+
+// A page closed while a timer of its own is pending: the timer dies with it. The lost page's
+// fade-in would ask for its interstitial later, the won page's would fill the bar.
+TEST(ResultPages, AClosedPagesTimersDieWithIt) {
+  {
+    SCOPED_TRACE("lost page");
+    MainSceneOptions options = WithPedestrian();
+    options.hasHost = true;
+    MainScene game(options);
+    ASSERT_NE(HitThePedestrian(game), nullptr);
+    game.RunSeconds(0.5f);
+    ASSERT_TRUE(game.Ui().BackToLastPanel());
+    game.RunSeconds(3.0f);
+    EXPECT_EQ(Count(HostCalls(game), "showIntAd level_fail"), 0);
+  }
+  {
+    SCOPED_TRACE("won page");
+    MainSceneOptions options;
+    options.levelImage = OneCarLot();
+    options.sets = {"skinProgress=0.25"};
+    MainScene game(options);
+    ASSERT_NE(WinAndOpen(game), nullptr);
+    game.RunSeconds(0.5f);
+    ASSERT_TRUE(game.Ui().BackToLastPanel());
+    game.RunSeconds(4.0f);
+    EXPECT_FLOAT_EQ(game.Data().SkinProgress(), 0.25f);
+  }
 }

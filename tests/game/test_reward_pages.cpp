@@ -178,6 +178,55 @@ TEST(TreasurePage, TwoKeysAndAWinOpenTheChestsAndEveryPrizeIsSavedAtOnce) {
   EXPECT_EQ(game.Data().Coin(), chestCoins + paid);
 }
 
+// A chest's key and its prize reach the files in one save: a game killed between two writes
+// could otherwise keep the spent key without the prize.
+TEST(TreasurePage, EachChestSpendsItsKeyInTheSaveThatPaysItsPrize) {
+  // Skins 1..8 and 10 owned: the special prize is theme 1, so every chest's prize shows on disk.
+  MainScene game(Options({"key=2", "cars=1,1,1,1,1,1,1,1,1,0,1,0"}));
+  Win(game);
+  TreasurePage* page = game.Top<TreasurePage>();
+  ASSERT_NE(page, nullptr);
+  for (int chest = 0; chest < 3; ++chest) {
+    SCOPED_TRACE(Chest(chest));
+    const PlayData before = Stored(game);
+    const int writes = game.Game().Store().WriteCount();
+    game.TapButton(Chest(chest));
+    EXPECT_EQ(game.Game().Store().WriteCount(), writes + 1) << "the key and the prize are one save";
+    const PlayData after = Stored(game);
+    EXPECT_EQ(after.Key(), before.Key() - 1);
+    EXPECT_TRUE(after.Coin() > before.Coin() || after.House() != before.House()) << "the prize is in that save";
+    EXPECT_EQ(after.Coin(), game.Data().Coin());
+    EXPECT_EQ(after.House(), game.Data().House());
+  }
+}
+
+// A second chest visit in one run starts like the first: three keys, and no get-keys button that
+// would play an advert for keys the round already has.
+TEST(TreasurePage, ASecondVisitInOneRunOffersNoKeysItAlreadyHas) {
+  MainScene game(Options({"key=2"}, /*hasHost=*/true));
+  for (int visit = 1; visit <= 2; ++visit) {
+    SCOPED_TRACE("visit " + std::to_string(visit));
+    if (visit == 2) game.Data().SetKey(2);
+    Win(game);
+    TreasurePage* page = game.Top<TreasurePage>();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->RoundKeys(), 3);
+    EXPECT_FALSE(Shown(page->getKeyButton));
+    const int adverts = HostCalls(game, "key_video");
+    page->ADaddKey();  // a press that still reaches it
+    EXPECT_EQ(HostCalls(game, "key_video"), adverts) << "no advert for keys the round has";
+    for (int chest = 0; chest < 3; ++chest) game.TapButton(Chest(chest));
+    EXPECT_TRUE(Shown(page->getKeyButton)) << "the round is out of keys";
+    game.RunSeconds(TreasurePage::kExitDelay + 0.1f);
+    game.TapButton("exitBtn");
+    ASSERT_NE(game.Top<WinPage>(), nullptr);
+    game.RunSeconds(4.5f);
+    game.TapButton("closeBtn");
+    game.RunSeconds(0.6f);
+    ASSERT_NE(game.Top<HomePage>(), nullptr);
+  }
+}
+
 TEST(TreasurePage, SpecialPrizeIsTheFirstSkinThenTheFirstThemeThenCoins) {
   struct Case {
     const char* what;

@@ -305,6 +305,40 @@ TEST(SignPage, DaySevenGivesACarOrTheCoinPrizeAndTheResetIsSaved) {
   }
 }
 
+// The skin page under the seventh day's shop follows no win: the back key on the shop shows it,
+// and its way out returns to the calendar instead of opening a won page that would pay a level
+// nobody won.
+TEST(SignPage, DaySevenSkinPageLeadsBackToTheCalendarAndPaysNoLevel) {
+  TempDir data("unpark-sign");
+  MainSceneOptions options = StartOn(data, March(7));
+  options.sets = {"cars=1,1,1,1,1,1,1,1,1,0,1,0", "days=1,1,1,1,1,1,0", "daysList=3/1,3/2,3/3,3/4,3/5,3/6", "coin=10"};
+  MainScene game(options);
+  SignPage* page = Calendar(game);
+  ASSERT_NE(page, nullptr);
+  const auto tasks = game.Data().tasks;
+  std::vector<UIPanelType> pushes;
+  game.Ui().onPushRequested = [&pushes](UIPanelType type) { pushes.push_back(type); };
+
+  TapDay(game, *page, 6);
+  ASSERT_NE(game.Top<ShopPage>(), nullptr);
+  game.RunSeconds(0.6f);
+  game.Engine().QueueInput([](engine::Input& in) {
+    in.KeyDown(engine::Key::Escape);
+    in.KeyUp(engine::Key::Escape);
+  });
+  game.RunFrames(1);
+  ASSERT_NE(game.Top<SkinPage>(), nullptr) << "the back key closed the shop";
+  game.RunSeconds(SkinPage::kShowDelay + 0.1f);
+  game.TapButton("exitBtn");
+  game.RunFrames(2);
+  EXPECT_EQ(game.Top<SignPage>(), page);
+  EXPECT_EQ(pushes, std::vector<UIPanelType>({UIPanelType::SKIN_PAGE, UIPanelType::SHOP_PAGE}));
+  EXPECT_EQ(game.Data().Coin(), 10 + SkinPage::kConsolationCoins) << "the coin prize and nothing more";
+  EXPECT_EQ(game.Data().tasks, tasks);
+  EXPECT_EQ(game.Data().Level(), 1);
+  EXPECT_EQ(Stored(game).Coin(), game.Data().Coin());
+}
+
 TEST(SignPage, SwitchesActAtOnceAndSurviveARestart) {
   TempDir data("unpark-sign");
   {

@@ -14,6 +14,7 @@
 #include "engine/assets/image.h"
 #include "engine/assets/png_codec.h"
 #include "tests/scenario/driver_run.h"
+#include "tests/support/level_picture.h"
 
 using nlohmann::json;
 
@@ -147,6 +148,24 @@ TEST_F(Driver, ThePedestrianWalksItsPath) {
   ASSERT_EQ(Run("wait 2.5\n"), 0) << Log();
   EXPECT_EQ(report["woman"]["nowIndex"], 1);
   EXPECT_EQ(report["woman"]["position"], json::array({1.5, 0.0, 0.5}));
+}
+
+// A phone's back gesture after a win, as a player makes it at any moment: never a way back onto
+// the emptied lot. It waits through the won page's entry, then goes on to the next level, built.
+TEST_F(Driver, TheBackKeyAfterAWinGoesOnToTheNextLevel) {
+  ASSERT_TRUE(WriteLevelPng(File("one-car.png"), LevelPicture({"#....#", "..AA..", "..AA..", "#....#"})));
+  const std::string script =
+      "flick 0 up\nsettle\nwait 3\nkey escape\nframes 2\n"  // on the won page, in its entry
+      "wait 3\nkey escape\nwait 1\n";                       // its way on has shown
+  ASSERT_EQ(Run(script, "--level-image " + File("one-car.png"), /*fixtureLevel=*/false), 0) << Log();
+  EXPECT_EQ(report["panels"], json::array({"HomePage"}));
+  EXPECT_EQ(report["level"], 2);
+  EXPECT_GT(report["coin"].get<int>(), 0) << "the won page paid the level";
+  ASSERT_EQ(report["cars"].size(), 1u);
+  EXPECT_EQ(report["cars"][0]["isPass"], false) << "the next level is built";
+  const json& pushes = report["pushes"];
+  EXPECT_EQ(std::count(pushes.begin(), pushes.end(), "WIN_PAGE"), 1);
+  EXPECT_EQ(pushes.back(), "HOME_PAGE");
 }
 
 TEST_F(Driver, TheSameScriptGivesTheSameReport) {
