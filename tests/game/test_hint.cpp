@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <glm/geometric.hpp>
 #include <string>
 #include <vector>
 
@@ -230,9 +232,52 @@ TEST(HintPointer, MovesOnToTheNextCarAfterABoardChangeAndHidesWhenTheLotIsEmpty)
   EXPECT_TRUE(pointer.Shown());
 
   DriveOut(game, *other, kRight);
-  EXPECT_TRUE(pointer.Shown()) << "the pointer waits for the end of its glide";
+  EXPECT_FALSE(pointer.Shown()) << "its car is on the road: the pointer goes with it, not at the end of its glide";
   game.RunSeconds(UITip::kGlideSeconds + 0.1f);
   EXPECT_FALSE(pointer.Shown()) << "every car is on the road";
+}
+
+// The pointer keeps to the car it names: it rides along while the car slides, and when the car
+// has left and the search finds nothing else, it does not stay over the empty spot.
+TEST(HintPointer, FollowsItsCarAndGoesWhenItLeavesWithNothingElseToShow) {
+  // D can drive out either way; A is held by the railing and B, B by railings above and below.
+  MainScene game(Lot({
+      "#........#",  //
+      "..........",  //
+      "..DDD.....",  //
+      "..DDD.....",  //
+      "....##....",  //
+      "....BB....",  //
+      "#AAABB....",  //
+      "#AAABB....",  //
+      "....##....",  //
+      "#........#",
+  }));
+  BuyHint(game);
+  Pointer pointer(game);
+  TipManager& tips = TipManager::Get();
+  Car* d = tips.tipCar.Get();
+  ASSERT_NE(d, nullptr);
+  for (Car* car : game.Cars())
+    ASSERT_LE(car->GetTransform().Position().z, d->GetTransform().Position().z) << "D is named";
+
+  game.Flick(*d, kLeft);
+  int sliding = 0;
+  float farthest = 0.0f;
+  for (; sliding < 300 && !d->isInRoad; ++sliding) {
+    farthest = std::max(farthest, glm::distance(pointer.At(), pointer.Over(*d)));
+    game.RunFrames(1);
+  }
+  ASSERT_TRUE(d->isInRoad);
+  EXPECT_GT(sliding, 3) << "the car slid for some frames before the road";
+  // At most the glide's own length from the car, wherever the car has got to.
+  EXPECT_LT(farthest, glm::length(UITip::GlideDirection(*d, false)) * UITip::kGlideLength + 0.5f)
+      << "the pointer rides along with the sliding car";
+  game.RunFrames(1);
+  EXPECT_EQ(tips.tipCar.Get(), nullptr);
+  EXPECT_EQ(tips.tipMoveCar.Get(), nullptr) << "no car can make way";
+  EXPECT_FALSE(pointer.Shown()) << "nothing to show: no pointer over the spot D left";
+  EXPECT_TRUE(tips.IsTip()) << "the hint stays on for the next board change";
 }
 
 TEST(HintPointer, OffUntilBoughtAndOffAgainWhenTheHomePageComesBack) {
