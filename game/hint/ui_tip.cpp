@@ -23,9 +23,10 @@ bool EveryCar(Pred pred) {
 
 }  // namespace
 
-engine::Vec2 UITip::GlideDirection(const Car& car, bool isRightOrUp) {
-  if (car.carState == CarState::X) return isRightOrUp ? engine::Vec2(1.0f, -0.5f) : engine::Vec2(-1.0f, 0.5f);
-  return isRightOrUp ? engine::Vec2(0.5f, 1.0f) : engine::Vec2(-0.5f, -1.0f);
+engine::Vec2 UITip::GlideDirection(const Car& car, bool isRightOrUp, float slant) {
+  const float way = isRightOrUp ? 1.0f : -1.0f;
+  if (car.carState == CarState::X) return engine::Vec2(way, -slant * way);
+  return engine::Vec2(slant * way, way);
 }
 
 float UITip::ArrowAngle(const Car& car, bool isRightOrUp) {
@@ -47,7 +48,7 @@ void UITip::Move(Car* target, bool isRightOrUp) {
   GetTransform().SetLocalEulerAngles(engine::Vec3(0.0f, 0.0f, ArrowAngle(*target, isRightOrUp)));
 
   // The glide is owned by this component: it never outlives the fields it moves.
-  const engine::Vec2 end = GlideDirection(*target, isRightOrUp) * glideLength;
+  const engine::Vec2 end = GlideDirection(*target, isRightOrUp, glideSlant) * glideLength;
   tween = GetEngine()
               .Tweens()
               .To<engine::Vec2>(

@@ -26,6 +26,9 @@ class UITip : public engine::Component {
   /// Length of this pointer's glide, canvas units (the hint's 20; the first level's lesson
   /// glides further, as a finger would).
   float glideLength = kGlideLength;
+  /// The sideways part of the glide for each unit along the car's axis: the hint's 0.5 slants
+  /// the hand as if pushing; 0 glides straight along the car's way.
+  float glideSlant = 0.5f;
 
   /// Points at car, gliding up-or-right when isRightOrUp, down-or-left otherwise, and shows the
   /// pointer. A null car changes nothing; once the level is over (every car counted out) the
@@ -39,8 +42,9 @@ class UITip : public engine::Component {
   void OnDisable() override;
 
   /// The screen-plane direction of a glide: mostly along the car's axis as the top-down camera
-  /// shows it, slanted a little so the hand reads as pushing. Unit length on the main axis.
-  static engine::Vec2 GlideDirection(const Car& car, bool isRightOrUp);
+  /// shows it, slanted by slant (the hint's 0.5, so the hand reads as pushing). Unit length on
+  /// the main axis.
+  static engine::Vec2 GlideDirection(const Car& car, bool isRightOrUp, float slant = 0.5f);
   /// The pointer's turn about the screen normal (degrees, counter-clockwise) that makes the
   /// upward arrow point along the car's axis the way given: 0 up, -90 right, 90 left, 180 down.
   static float ArrowAngle(const Car& car, bool isRightOrUp);

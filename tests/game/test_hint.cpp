@@ -1,6 +1,7 @@
 // The hint in the real main scene: which car the search names and which way, the blocker test of
 // its second stage, the pointer over the named car and its glide, the search again after a board
 // change, when the pointer hides, and the restart and skip buttons while a level is being won.
+// Then the first level's lesson: when it shows, what it points at, and what ends it.
 
 #include <gtest/gtest.h>
 
@@ -13,9 +14,11 @@
 #include "engine/scene/node.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/world_to_canvas.h"
+#include "game/hint/flick_lesson.h"
 #include "game/hint/tip_manager.h"
 #include "game/hint/ui_tip.h"
 #include "game/pages/home_page.h"
+#include "game/pages/sign_page.h"
 #include "game/pages/win_page.h"
 #include "tests/support/main_scene.h"
 
@@ -343,3 +346,80 @@ TEST(LevelBeingWon, RestartAndSkipAreIgnored) {
 }
 
 }  // namespace
+
+namespace {
+
+FlickLesson* LessonOf(MainScene& game) {
+  BasePanel* home = nullptr;
+  for (BasePanel* panel : game.Ui().mPanelStack)
+    if (dynamic_cast<HomePage*>(panel)) home = panel;
+  FlickLesson* lesson = home ? home->GetNode().GetComponentInChildren<FlickLesson>(true) : nullptr;
+  EXPECT_NE(lesson, nullptr) << "the home page carries no lesson";
+  return lesson;
+}
+
+// The lesson's pointer while it shows: over level 1's car, the way it can leave.
+void ExpectLessonOver(MainScene& game, FlickLesson& lesson, const char* what) {
+  SCOPED_TRACE(what);
+  ASSERT_TRUE(lesson.Shown());
+  const UITip* tip = lesson.GetNode().GetComponentInChildren<UITip>();
+  ASSERT_NE(tip, nullptr);
+  EXPECT_EQ(tip->PointedCar(), game.Cars().at(0));
+  EXPECT_FALSE(tip->PointsRightOrUp());
+}
+
+}  // namespace
+
+// A first start pushes the home page and, in its first frame, the sign-in calendar: the lesson
+// must not flash up in between, nor show under the calendar.
+TEST(FlickLesson, NotBeforeTheCalendarOfAFirstStartNorUnderIt) {
+  MainSceneOptions options;
+  options.startUp = false;
+  MainScene game(options);
+  int frames = 0;
+  for (; frames < 60 && !game.Top<SignPage>(); ++frames) {
+    game.RunFrames(1);
+    if (!game.Ui().mPanelStack.empty()) {
+      EXPECT_FALSE(LessonOf(game)->Shown()) << "frame " << frames;
+    }
+  }
+  ASSERT_NE(game.Top<SignPage>(), nullptr) << "a first start opens the calendar";
+  game.RunSeconds(2.0f);
+  EXPECT_FALSE(LessonOf(game)->Shown()) << "the calendar is on top";
+
+  game.TapButton("homePageBtn");
+  game.RunSeconds(0.6f);
+  ASSERT_NE(game.Top<HomePage>(), nullptr);
+  ExpectLessonOver(game, *LessonOf(game), "the calendar has closed");
+}
+
+TEST(FlickLesson, LevelOneUntilTheFirstFlickGivingWayToABoughtHint) {
+  MainScene game;  // the calendar closed, level 1 on the home page
+  game.RunFrames(2);
+  FlickLesson* lesson = LessonOf(game);
+  ExpectLessonOver(game, *lesson, "level 1 before a flick");
+
+  BuyHint(game);
+  Pointer hint(game);
+  EXPECT_TRUE(hint.Shown());
+  EXPECT_FALSE(lesson->Shown()) << "one pointer at a time: the hint's";
+
+  game.TapButton("reStartBtn");
+  game.RunFrames(2);
+  EXPECT_FALSE(TipManager::Get().IsTip());
+  ExpectLessonOver(game, *lesson, "level 1 built again: the lesson starts over");
+
+  game.Flick(0, kDown);
+  EXPECT_FALSE(lesson->Shown()) << "the first flick ends it";
+  for (int i = 0; i < 300 && !game.Cars().at(0)->isInRoad; ++i) game.RunFrames(1);
+  game.RunFrames(2);
+  EXPECT_FALSE(lesson->Shown());
+}
+
+TEST(FlickLesson, NoneOnOtherLevels) {
+  MainSceneOptions options;
+  options.sets = {"level=2"};
+  MainScene game(options);
+  game.RunSeconds(1.0f);
+  EXPECT_FALSE(LessonOf(game)->Shown());
+}
