@@ -1,5 +1,5 @@
 // The car record and its body model, skin colours, the road registry and its length, and the
-// pedestrian's walking and waiting, on the fixture templates.
+// pedestrian's walking and waiting, on the fixture templates and on a real lot.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -305,6 +305,51 @@ TEST(Pedestrian, ShortPathStandsStill) {
   play.RunSeconds(2.0f);
   EXPECT_EQ(woman->nowIndex, 0);
   ExpectNear(woman->GetTransform().Position(), Vec3(3, 0, 3), "one-point path");
+}
+
+}  // namespace
+
+namespace {
+
+// A real lot: car A flicked down parks across her path (against the railing below it) while she
+// is still at the path's far end; she walks up to it and waits. Her body, which leads each step,
+// must never enter the car.
+TEST(Pedestrian, StopsShortOfACarFlickedOntoHerPath) {
+  MainSceneOptions options;
+  options.levelImage = LevelPicture({
+      "#........#",  //
+      "..........",  //
+      "...AA.....",  //
+      "...AA.....",  //
+      "..........",  //
+      "..........",  //
+      ".*******..",  //
+      "...##.....",  //
+      "..........",  //
+      "#........#",
+  });
+  MainScene game(options);
+  Car* car = game.Cars().at(0);
+  Woman* woman = game.Level().GetNode().GetComponentInChildren<Woman>();
+  ASSERT_TRUE(car && woman);
+  const Vec3 start = woman->GetTransform().Position();
+  game.Flick(*car, kDown);
+  game.RunSeconds(1.0f);
+  ASSERT_FALSE(car->canMove);
+  const Vec3 parked = car->GetTransform().Position();
+  ASSERT_NEAR(parked.z, start.z, 1.0f) << "the car stands across her path";
+  ASSERT_GT(start.x, parked.x + 2.0f) << "she starts to the right of it";
+
+  // Her cell next to the car has its centre 1.5 from the car's; her body must keep at least
+  // that, give or take the car's knock-back, over several retries.
+  float nearest = 1e9f;
+  for (int frame = 0; frame < 8 * 60; ++frame) {
+    game.RunFrames(1);
+    nearest = std::min(nearest, std::abs(woman->GetNode().GetChild(0)->GetTransform().Position().x - parked.x));
+  }
+  EXPECT_FALSE(woman->isLost);
+  EXPECT_GT(nearest, 1.3f) << "her body stepped into the car";
+  EXPECT_NEAR(woman->GetTransform().Position().x, parked.x + 1.5f, 1e-3f) << "she waits on the cell beside it";
 }
 
 }  // namespace
