@@ -315,28 +315,51 @@ def dots():
     return node("dotToggles", [bottom((0, 254), (120, 40))], [one("Dot0", -28, True), one("Dot1", 28, False)])
 
 
+# The in-level page's top row, which the header lies over: its restart and sign-in buttons
+# (170 x 170, 40 in from the sides, 60 down) and the level title between them (440 x 140, 80 down).
+HOME_ROW_Y = -145
+HOME_BUTTON_X = 540 - 40 - 85
+
+
 def header():
+    """The page's own top row over the in-level one: an opaque bar with the back button, the coin
+    box and the code button standing where the restart button, the level title and the sign-in
+    button are, so nothing of the row beneath shows through or around them."""
     coin_box = node(
         "CoinBox",
-        [top((180, -118), (330, 104)), image("UI/Home/Pill", [0.12, 0.2, 0.36, 0.88], sliced=46)],
+        [top((0, HOME_ROW_Y), (400, 112)), image("UI/Home/Pill", [0.2, 0.3, 0.5, 1], sliced=46)],
         [
-            icon("Icon", "UI/Result/Coin", (-112, 0), (80, 80)),
-            node("coinText", [rect((34, 0), (200, 90)), text("0", 60, GOLD, "MiddleCenter")]),
+            icon("Icon", "UI/Result/Coin", (-136, 0), (84, 84)),
+            node("coinText", [rect((30, 0), (260, 96)), text("0", 60, GOLD, "MiddleCenter")]),
         ],
     )
     home = node(
         "homeBtn",
-        [top((-432, -118), (160, 160)), image("UI/Home/Button", BLUE, raycast=True, sliced=40), {"type": "Button"}],
-        [icon("Icon", "UI/Shop/Back", (0, 14), (76, 76)), label("Label", "返回", 32, (0, -46), color=WHITE)],
+        [
+            top((-HOME_BUTTON_X, HOME_ROW_Y), (170, 170)),
+            image("UI/Home/Button", BLUE, raycast=True, sliced=40),
+            {"type": "Button"},
+        ],
+        [icon("Icon", "UI/Shop/Back", (0, 14), (80, 80)), label("Label", "返回", 32, (0, -50), color=WHITE)],
     )
     code = node(
         "codeBtn",
-        [top((432, -118), (160, 160)), image("UI/Home/Button", PURPLE, raycast=True, sliced=40), {"type": "Button"}],
-        [icon("Icon", "UI/Shop/Ticket", (0, 14), (80, 80)), label("Label", "兑换码", 32, (0, -46), color=WHITE)],
+        [
+            top((HOME_BUTTON_X, HOME_ROW_Y), (170, 170)),
+            image("UI/Home/Button", PURPLE, raycast=True, sliced=40),
+            {"type": "Button"},
+        ],
+        [icon("Icon", "UI/Shop/Ticket", (0, 14), (84, 84)), label("Label", "兑换码", 32, (0, -50), color=WHITE)],
     )
-    # A bar across the top: the page's own header covers the in-level page's one.
-    bar = node("TopBar", [rect((0, 0), (0, 250), anchor=(0, 1), anchor_max=(1, 1), pivot=(0.5, 1)),
-                          image(color=[0.12, 0.2, 0.36, 0.94], raycast=True)])
+    # Opaque and deeper than the row beneath (which ends 230 down): the level title and the two
+    # buttons stay wholly hidden while the shop is open.
+    bar = node(
+        "TopBar",
+        [
+            rect((0, 0), (0, 262), anchor=(0, 1), anchor_max=(1, 1), pivot=(0.5, 1)),
+            image(color=[0.12, 0.2, 0.36, 1], raycast=True),
+        ],
+    )
     return [bar, home, coin_box, code]
 
 

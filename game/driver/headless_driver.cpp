@@ -25,6 +25,7 @@
 #include "game/core/game_manager.h"
 #include "game/core/main_scene.h"
 #include "game/core/save_records.h"
+#include "game/hint/ui_tip.h"
 #include "game/level/load_scene.h"
 #include "game/play/car.h"
 #include "game/play/road.h"
@@ -33,6 +34,7 @@
 #include "game/ui/base_panel.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_panel_type.h"
+#include "game/ui/ui_root.h"
 #include "game/ui/widget_lookup.h"
 
 namespace {
@@ -490,6 +492,15 @@ nlohmann::json HeadlessDriver::Report() const {
             {"position", Json(child->GetTransform().Position())}, {"posList", path}, {"nowIndex", woman->nowIndex}};
         break;
       }
+
+  // The pointers on screen (the hint's, the first level's lesson) and the car each points at.
+  r["pointers"] = nlohmann::json::array();
+  for (const UITip* tip : UIRoot::Get().GetNode().GetComponentsInChildren<UITip>()) {
+    nlohmann::json car = nullptr;
+    for (size_t i = 0; i < level.cars.size(); ++i)
+      if (tip->PointedCar() && level.cars[i].Get() == tip->PointedCar()) car = i;
+    r["pointers"].push_back({{"name", tip->GetNode().Name()}, {"car", car}, {"isRightOrUp", tip->PointsRightOrUp()}});
+  }
 
   r["hostCalls"] = hostCalls_;
   r["stats"] = stats_;

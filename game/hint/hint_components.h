@@ -1,5 +1,5 @@
 #pragma once
 
-/// Registers the hint components ("TipManager", "UITip") with the engine's component registry.
+/// Registers the hint components ("TipManager", "UITip", "FlickLesson") with the engine's component registry.
 /// Calling it again is harmless.
 void RegisterHintComponents();

@@ -1,6 +1,8 @@
 #pragma once
 // The pedestrian: walks back and forth along its path, one cell per second, and waits while a
 // car stands on its next cell. Child 0 is the body, which steps ahead before the node follows.
+// A step towards a cell a car stands on is not taken: she turns to the car and waits on her own
+// cell, body and all, and a car that arrives while she steps has her take the step back.
 // A car that runs into her loses the level: the car is thrown and the lost page opens. The
 // node carries a trigger collider and an animation player whose default clip is her reaction.
 //   woman.cpp      the walk and the look-ahead
@@ -64,8 +66,14 @@ class Woman : public engine::Component {
   static void ReSetAllWomen();
 
  private:
+  /// Seconds she takes to step back from a cell a car has just covered.
+  static constexpr float kStepBackSeconds = 0.25f;
+
   /// Whether a car stands on point i of posList (the look-ahead's downward ray).
   bool IsCovered(int i) const;
+  /// The step towards nowIndex is called off: she is to stay on lastIndex, and what of the step
+  /// had been taken is undone.
+  void CallOffStep();
 
   /// The car thrown by the last hit and the two tweens of its body.
   engine::Ref<Car> thrownCar;

@@ -1,19 +1,24 @@
 // The hint in the real main scene: which car the search names and which way, the blocker test of
 // its second stage, the pointer over the named car and its glide, the search again after a board
 // change, when the pointer hides, and the restart and skip buttons while a level is being won.
+// Then the first level's lesson: when it shows, what it points at, and what ends it.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <glm/geometric.hpp>
 #include <string>
 #include <vector>
 
 #include "engine/scene/node.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/world_to_canvas.h"
+#include "game/hint/flick_lesson.h"
 #include "game/hint/tip_manager.h"
 #include "game/hint/ui_tip.h"
 #include "game/pages/home_page.h"
+#include "game/pages/sign_page.h"
 #include "game/pages/win_page.h"
 #include "tests/support/main_scene.h"
 
@@ -230,9 +235,52 @@ TEST(HintPointer, MovesOnToTheNextCarAfterABoardChangeAndHidesWhenTheLotIsEmpty)
   EXPECT_TRUE(pointer.Shown());
 
   DriveOut(game, *other, kRight);
-  EXPECT_TRUE(pointer.Shown()) << "the pointer waits for the end of its glide";
+  EXPECT_FALSE(pointer.Shown()) << "its car is on the road: the pointer goes with it, not at the end of its glide";
   game.RunSeconds(UITip::kGlideSeconds + 0.1f);
   EXPECT_FALSE(pointer.Shown()) << "every car is on the road";
+}
+
+// The pointer keeps to the car it names: it rides along while the car slides, and when the car
+// has left and the search finds nothing else, it does not stay over the empty spot.
+TEST(HintPointer, FollowsItsCarAndGoesWhenItLeavesWithNothingElseToShow) {
+  // D can drive out either way; A is held by the railing and B, B by railings above and below.
+  MainScene game(Lot({
+      "#........#",  //
+      "..........",  //
+      "..DDD.....",  //
+      "..DDD.....",  //
+      "....##....",  //
+      "....BB....",  //
+      "#AAABB....",  //
+      "#AAABB....",  //
+      "....##....",  //
+      "#........#",
+  }));
+  BuyHint(game);
+  Pointer pointer(game);
+  TipManager& tips = TipManager::Get();
+  Car* d = tips.tipCar.Get();
+  ASSERT_NE(d, nullptr);
+  for (Car* car : game.Cars())
+    ASSERT_LE(car->GetTransform().Position().z, d->GetTransform().Position().z) << "D is named";
+
+  game.Flick(*d, kLeft);
+  int sliding = 0;
+  float farthest = 0.0f;
+  for (; sliding < 300 && !d->isInRoad; ++sliding) {
+    farthest = std::max(farthest, glm::distance(pointer.At(), pointer.Over(*d)));
+    game.RunFrames(1);
+  }
+  ASSERT_TRUE(d->isInRoad);
+  EXPECT_GT(sliding, 3) << "the car slid for some frames before the road";
+  // At most the glide's own length from the car, wherever the car has got to.
+  EXPECT_LT(farthest, glm::length(UITip::GlideDirection(*d, false)) * UITip::kGlideLength + 0.5f)
+      << "the pointer rides along with the sliding car";
+  game.RunFrames(1);
+  EXPECT_EQ(tips.tipCar.Get(), nullptr);
+  EXPECT_EQ(tips.tipMoveCar.Get(), nullptr) << "no car can make way";
+  EXPECT_FALSE(pointer.Shown()) << "nothing to show: no pointer over the spot D left";
+  EXPECT_TRUE(tips.IsTip()) << "the hint stays on for the next board change";
 }
 
 TEST(HintPointer, OffUntilBoughtAndOffAgainWhenTheHomePageComesBack) {
@@ -298,3 +346,80 @@ TEST(LevelBeingWon, RestartAndSkipAreIgnored) {
 }
 
 }  // namespace
+
+namespace {
+
+FlickLesson* LessonOf(MainScene& game) {
+  BasePanel* home = nullptr;
+  for (BasePanel* panel : game.Ui().mPanelStack)
+    if (dynamic_cast<HomePage*>(panel)) home = panel;
+  FlickLesson* lesson = home ? home->GetNode().GetComponentInChildren<FlickLesson>(true) : nullptr;
+  EXPECT_NE(lesson, nullptr) << "the home page carries no lesson";
+  return lesson;
+}
+
+// The lesson's pointer while it shows: over level 1's car, the way it can leave.
+void ExpectLessonOver(MainScene& game, FlickLesson& lesson, const char* what) {
+  SCOPED_TRACE(what);
+  ASSERT_TRUE(lesson.Shown());
+  const UITip* tip = lesson.GetNode().GetComponentInChildren<UITip>();
+  ASSERT_NE(tip, nullptr);
+  EXPECT_EQ(tip->PointedCar(), game.Cars().at(0));
+  EXPECT_FALSE(tip->PointsRightOrUp());
+}
+
+}  // namespace
+
+// A first start pushes the home page and, in its first frame, the sign-in calendar: the lesson
+// must not flash up in between, nor show under the calendar.
+TEST(FlickLesson, NotBeforeTheCalendarOfAFirstStartNorUnderIt) {
+  MainSceneOptions options;
+  options.startUp = false;
+  MainScene game(options);
+  int frames = 0;
+  for (; frames < 60 && !game.Top<SignPage>(); ++frames) {
+    game.RunFrames(1);
+    if (!game.Ui().mPanelStack.empty()) {
+      EXPECT_FALSE(LessonOf(game)->Shown()) << "frame " << frames;
+    }
+  }
+  ASSERT_NE(game.Top<SignPage>(), nullptr) << "a first start opens the calendar";
+  game.RunSeconds(2.0f);
+  EXPECT_FALSE(LessonOf(game)->Shown()) << "the calendar is on top";
+
+  game.TapButton("homePageBtn");
+  game.RunSeconds(0.6f);
+  ASSERT_NE(game.Top<HomePage>(), nullptr);
+  ExpectLessonOver(game, *LessonOf(game), "the calendar has closed");
+}
+
+TEST(FlickLesson, LevelOneUntilTheFirstFlickGivingWayToABoughtHint) {
+  MainScene game;  // the calendar closed, level 1 on the home page
+  game.RunFrames(2);
+  FlickLesson* lesson = LessonOf(game);
+  ExpectLessonOver(game, *lesson, "level 1 before a flick");
+
+  BuyHint(game);
+  Pointer hint(game);
+  EXPECT_TRUE(hint.Shown());
+  EXPECT_FALSE(lesson->Shown()) << "one pointer at a time: the hint's";
+
+  game.TapButton("reStartBtn");
+  game.RunFrames(2);
+  EXPECT_FALSE(TipManager::Get().IsTip());
+  ExpectLessonOver(game, *lesson, "level 1 built again: the lesson starts over");
+
+  game.Flick(0, kDown);
+  EXPECT_FALSE(lesson->Shown()) << "the first flick ends it";
+  for (int i = 0; i < 300 && !game.Cars().at(0)->isInRoad; ++i) game.RunFrames(1);
+  game.RunFrames(2);
+  EXPECT_FALSE(lesson->Shown());
+}
+
+TEST(FlickLesson, NoneOnOtherLevels) {
+  MainSceneOptions options;
+  options.sets = {"level=2"};
+  MainScene game(options);
+  game.RunSeconds(1.0f);
+  EXPECT_FALSE(LessonOf(game)->Shown());
+}

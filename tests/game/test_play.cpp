@@ -1,5 +1,5 @@
 // The car record and its body model, skin colours, the road registry and its length, and the
-// pedestrian's walking and waiting, on the fixture templates.
+// pedestrian's walking and waiting, on the fixture templates and on a real lot.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -246,37 +246,57 @@ TEST(Pedestrian, WalksToTheEndAndBack) {
   }
 }
 
-TEST(Pedestrian, WaitsWhileACarStandsOnTheNextCell) {
-  Play play;
-  const std::vector<Vec3> path = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}};
-  Node* car = play.engine.GetScene().CreateNode("Car");
-  car->SetTag("Car");
-  car->GetTransform().SetPosition(Vec3(1.0f, 0.5f, 0.0f));
-  car->AddComponent<engine::BoxCollider>()->size = Vec3(1.9f, 1.0f, 1.9f);
-  Woman* woman = Walker(play, path);
-  Node* body = woman->GetNode().GetChild(0);
+// A car on her next cell: she turns to it and waits on her own cell, body and all; her body never
+// steps into the car. When the car comes while her body is stepping out, the step is taken back.
+TEST(Pedestrian, WaitsShortOfACarOnTheNextCell) {
+  struct Case {
+    const char* what;
+    float carComesAfter;  // seconds after her first step began
+  };
+  for (const Case& c : {Case{"car there before she sets off", 0.0f}, Case{"car comes while her body steps", 0.25f}}) {
+    SCOPED_TRACE(c.what);
+    Play play;
+    const std::vector<Vec3> path = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}};
+    auto park = [&play] {
+      Node* car = play.engine.GetScene().CreateNode("Car");
+      car->SetTag("Car");
+      car->GetTransform().SetPosition(Vec3(1.0f, 0.5f, 0.0f));
+      car->AddComponent<engine::BoxCollider>()->size = Vec3(1.9f, 1.0f, 1.9f);
+      return car;
+    };
+    Node* car = c.carComesAfter > 0.0f ? nullptr : park();
+    Woman* woman = Walker(play, path);
+    Node* body = woman->GetNode().GetChild(0);
+    if (!car) {
+      play.RunSeconds(c.carComesAfter);
+      car = park();
+    }
+    // The car's box starts 0.05 past her cell's centre; a quarter second lets a step go back.
+    play.RunSeconds(0.3f);
+    float bodyAway = 0.0f, nodeAway = 0.0f;
+    for (int frame = 0; frame < 180; ++frame) {
+      bodyAway = std::max(bodyAway, glm::distance(body->GetTransform().Position(), path[0]));
+      nodeAway = std::max(nodeAway, glm::distance(woman->GetTransform().Position(), path[0]));
+      EXPECT_EQ(woman->nowIndex, 0);
+      play.engine.Frame();
+    }
+    EXPECT_LT(bodyAway, 0.02f) << "her body stays on her cell, out of the car";
+    EXPECT_LT(nodeAway, 1e-4f) << "she stays on her cell";
+    EXPECT_NEAR(Yaw(woman->GetNode()), 90.0f, 0.01f) << "she faces the car";
 
-  for (int s = 0; s < 3; ++s) {
-    play.RunSeconds(1.0f);
-    const std::string what = "blocked, second " + std::to_string(s + 1);
-    EXPECT_EQ(woman->nowIndex, 0) << what;
-    EXPECT_FALSE(woman->tweenTwo.IsActive()) << what;
-    ExpectNear(woman->GetTransform().Position(), path[0], what);
-    ExpectNear(body->GetTransform().LocalPosition(), Vec3(0, 0, 1), "the body stays forward: " + what, 0.05f);
-  }
-
-  // The car leaves; the next retry (within a second) takes the step, one second to walk it.
-  play.engine.GetScene().Destroy(car);
-  play.engine.Frame();
-  int framesToArrive = 0;
-  while (framesToArrive < 200 && glm::distance(woman->GetTransform().Position(), path[1]) > 1e-4f) {
+    // The car leaves; the next retry (within a second) takes the step, one second to walk it.
+    play.engine.GetScene().Destroy(car);
     play.engine.Frame();
-    ++framesToArrive;
+    int framesToArrive = 0;
+    while (framesToArrive < 200 && glm::distance(woman->GetTransform().Position(), path[1]) > 1e-4f) {
+      play.engine.Frame();
+      ++framesToArrive;
+    }
+    EXPECT_EQ(woman->nowIndex, 1);
+    EXPECT_GT(framesToArrive, 60) << "the step waits for the retry and then walks";
+    EXPECT_LE(framesToArrive, 125) << "the first retry after the car left takes the step";
+    ExpectNear(body->GetTransform().LocalPosition(), Vec3(0.0f), "the body is back in place");
   }
-  EXPECT_EQ(woman->nowIndex, 1);
-  EXPECT_GT(framesToArrive, 60) << "the step waits for the retry and then walks";
-  EXPECT_LE(framesToArrive, 125) << "the first retry after the car left takes the step";
-  ExpectNear(body->GetTransform().LocalPosition(), Vec3(0.0f), "the body is back in place");
 }
 
 TEST(Pedestrian, ShortPathStandsStill) {
@@ -285,6 +305,51 @@ TEST(Pedestrian, ShortPathStandsStill) {
   play.RunSeconds(2.0f);
   EXPECT_EQ(woman->nowIndex, 0);
   ExpectNear(woman->GetTransform().Position(), Vec3(3, 0, 3), "one-point path");
+}
+
+}  // namespace
+
+namespace {
+
+// A real lot: car A flicked down parks across her path (against the railing below it) while she
+// is still at the path's far end; she walks up to it and waits. Her body, which leads each step,
+// must never enter the car.
+TEST(Pedestrian, StopsShortOfACarFlickedOntoHerPath) {
+  MainSceneOptions options;
+  options.levelImage = LevelPicture({
+      "#........#",  //
+      "..........",  //
+      "...AA.....",  //
+      "...AA.....",  //
+      "..........",  //
+      "..........",  //
+      ".*******..",  //
+      "...##.....",  //
+      "..........",  //
+      "#........#",
+  });
+  MainScene game(options);
+  Car* car = game.Cars().at(0);
+  Woman* woman = game.Level().GetNode().GetComponentInChildren<Woman>();
+  ASSERT_TRUE(car && woman);
+  const Vec3 start = woman->GetTransform().Position();
+  game.Flick(*car, kDown);
+  game.RunSeconds(1.0f);
+  ASSERT_FALSE(car->canMove);
+  const Vec3 parked = car->GetTransform().Position();
+  ASSERT_NEAR(parked.z, start.z, 1.0f) << "the car stands across her path";
+  ASSERT_GT(start.x, parked.x + 2.0f) << "she starts to the right of it";
+
+  // Her cell next to the car has its centre 1.5 from the car's; her body must keep at least
+  // that, give or take the car's knock-back, over several retries.
+  float nearest = 1e9f;
+  for (int frame = 0; frame < 8 * 60; ++frame) {
+    game.RunFrames(1);
+    nearest = std::min(nearest, std::abs(woman->GetNode().GetChild(0)->GetTransform().Position().x - parked.x));
+  }
+  EXPECT_FALSE(woman->isLost);
+  EXPECT_GT(nearest, 1.3f) << "her body stepped into the car";
+  EXPECT_NEAR(woman->GetTransform().Position().x, parked.x + 1.5f, 1e-3f) << "she waits on the cell beside it";
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The shop in the real main scene: buying every car at random for coins with its animation, the
 // price rule it shares with the home page's marker, choosing only owned cards and seeing the
 // choice on the lot, the adverts, the seventh sign-in day's free car, every button pressed once,
-// and unlocks that are on disk the moment they are granted.
+// unlocks that are on disk the moment they are granted, and the header over the in-level page.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +13,7 @@
 
 #include "engine/scene/template.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/image.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
@@ -482,5 +483,44 @@ TEST(ShopPage, AnAnimationCutShortOrCrossedByAnAdvertStillEndsRight) {
     EXPECT_TRUE(game.Data().Cars()[static_cast<size_t>(bought)]);
     EXPECT_EQ(std::count(shop->carsList.begin(), shop->carsList.end(), CarCard(*shop, bought)), 0);
     EXPECT_EQ(std::count(shop->carsList.begin(), shop->carsList.end(), CarCard(*shop, 9)), 0);
+  }
+}
+
+namespace {
+
+bool Inside(const engine::ui::UiRect& inner, const engine::ui::UiRect& outer) {
+  constexpr float kPixel = 0.5f;
+  return inner.min.x >= outer.min.x - kPixel && inner.min.y >= outer.min.y - kPixel &&
+         inner.Max().x <= outer.Max().x + kPixel && inner.Max().y <= outer.Max().y + kPixel;
+}
+
+engine::ui::UiRect Bounds(const Node* node) {
+  const auto* rect = node ? node->GetComponent<engine::ui::RectTransform>() : nullptr;
+  EXPECT_NE(rect, nullptr);
+  return rect ? rect->ScreenBounds() : engine::ui::UiRect{};
+}
+
+}  // namespace
+
+// The shop's header lies over the in-level page's top row on tall and less tall phones alike:
+// an opaque bar holding the row (level title, restart and sign-in buttons) and the shop's own
+// buttons and coin box, so nothing of the row beneath shows through or beside them.
+TEST(ShopPage, HeaderHidesTheRowBeneathItWhole) {
+  for (const engine::Vec2 screen : {engine::Vec2(1080.0f, 1920.0f), engine::Vec2(780.0f, 1688.0f)}) {
+    SCOPED_TRACE(std::to_string(screen.x) + " x " + std::to_string(screen.y));
+    MainSceneOptions options = Options();
+    options.screenSize = screen;
+    MainScene game(options);
+    ShopPage* shop = OpenShop(game);
+    ASSERT_NE(shop, nullptr);
+    const Node* bar = shop->GetNode().Find("TopBar");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->GetComponent<engine::ui::Image>()->color.a, 1.0f) << "an opaque bar";
+    const engine::ui::UiRect covered = Bounds(bar);
+    const Node& home = game.Ui().mPanelStack.front()->GetNode();
+    for (const char* name : {"TitleBack", "reStartBtn", "signBtn"})
+      EXPECT_TRUE(Inside(Bounds(home.Find(name)), covered)) << "the home page's " << name << " shows below the bar";
+    for (const char* name : {"homeBtn", "CoinBox", "codeBtn"})
+      EXPECT_TRUE(Inside(Bounds(shop->GetNode().Find(name)), covered)) << "the shop's " << name << " leaves the bar";
   }
 }
