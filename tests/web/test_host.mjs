@@ -7,8 +7,8 @@ import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 import { errorsIn, waitForConsole, waitForRunning } from '../../web/testing.mjs';
-import { probe, tapButton, waitForProbe } from './game_touch.mjs';
-import { PHONE, closeCalendar, openGame, serveGame } from './test_e2e.mjs';
+import { flickCar, probe, tapButton, waitForProbe } from './game_touch.mjs';
+import { PHONE, closeCalendar, openGame, serveGame, solution } from './test_e2e.mjs';
 import { openPlatformSample } from './test_input.mjs';
 
 const SHOTS = join(dirname(fileURLToPath(import.meta.url)), '..', '..', 'build', 'artifacts', 'web');
@@ -263,6 +263,35 @@ export const tests = [
         await waitForConsole(log, /refused an answer whose argument has 1331200 bytes \(the cap is 65536\)/);
         await skip(8, 4);
         assert.equal((await probe(page)).panels.join(), 'HomePage');
+        assert.deepEqual(errorsIn(log), []);
+      } finally {
+        await context.close();
+        await server.close();
+      }
+    },
+  },
+  {
+    name: 'the game is paused under a stand-in advert and goes on where it was when the advert ends',
+    async run({ browser, build }) {
+      const server = await serveGame(build);
+      const context = await browser.newContext(PHONE);
+      try {
+        const { page, log } = await openGame(context, server.url + '?adSeconds=30');
+        await waitForRunning(page, { timeoutMs: 60000 });
+        await closeCalendar(page);
+        // Level 1's car, flicked out, drives round the road: it moves on every frame.
+        const { car, move } = solution(1)[0];
+        await flickCar(page, car, move);
+        const driving = (p) => p.cars.find((c) => c.index === car && c.isInRoad && c.moving);
+        await waitForProbe(page, driving, { what: 'the car on the road' });
+        // An advert asked for now (as a game timer would) covers the game and stops it.
+        await page.evaluate(() => unparkHost.showRwAd('test'));
+        const at = (p) => p.cars.find((c) => c.index === car).at.join();
+        const first = at(await probe(page));
+        await page.waitForTimeout(400);
+        assert.equal(at(await probe(page)), first, 'the car stood still under the advert');
+        await page.click('#advert .close');
+        await waitForProbe(page, (p) => !p.cars.some((c) => c.index === car) || at(p) !== first, { what: 'the car driving on' });
         assert.deepEqual(errorsIn(log), []);
       } finally {
         await context.close();
