@@ -2,33 +2,85 @@
 // game calls window.unparkHost[method](...args) and hears back through Module.hostAnswer(name,
 // argument) (docs/host-bridge.md has the methods and answers).
 //
-// Adverts are stand-ins: a full-screen overlay with a countdown and a close button.
+// Adverts are stand-ins that behave like an advert network's: a full-screen overlay with a
+// countdown and a close button, in the game's language (the page's <html lang>).
 //   rewarded (showRwAd)    the countdown runs out: AdCompleteCallback, the reward;
 //                          closed before that: AdCloseCallback, no reward.
 //   interstitial (showIntAd, showSplashAd)   the same overlay without a reward; AdCompleteCallback
 //                          ("shown") however it ends. showInterstitial answers like a rewarded one.
-// One advert is on screen at a time; one asked for meanwhile waits its turn, so answers come in
-// the order the adverts were asked for. The browser's back closes the advert on screen (the
-// page asks pageBack() first). ?adSeconds=N sets the countdown (0.2 to 30 s, 5 by default):
-// the tests shorten it.
+// Interstitials (showIntAd, showInterstitial) are capped as networks cap them: none before a
+// level, and at most one in a stretch of play; a capped one is not shown and not answered (the
+// game keeps nothing waiting for it). The level is the one the game last reported (Level_in).
+// One advert is on screen at a time and the game is paused under it, as on a phone, where a
+// full-screen advert covers the game: the game cannot ask for another advert meanwhile, so each
+// answer is for the advert it last asked for. One asked for in the same frame waits its turn.
+// The browser's back closes the advert on screen (the page asks pageBack() first).
+//
+// The settings below can be changed in the page's address for tests: ?adSeconds=0.3,
+// ?interstitialFromLevel=1, ?interstitialGap=0.
 //
 // Statistics go to the console ("[stats] Level_in 3"), vibration to navigator.vibrate. Other
 // methods are logged; ones the bridge does not know are answered by echoing their arguments as
 // JSON, which helps when trying out a new call. Every call is kept in unparkHost.calls and every
-// advert with how it ended in unparkHost.adverts.
+// advert with how it ended (watched, closed, capped) in unparkHost.adverts.
 (function () {
-  var seconds = Number(new URLSearchParams(location.search).get('adSeconds'));
-  if (!(seconds >= 0.2 && seconds <= 30)) seconds = 5;
+  var settings = {
+    adSeconds: 5,              // an advert's countdown, 0.2 to 30 s
+    interstitialFromLevel: 3,  // no interstitial while the level is below this
+    interstitialGap: 60,       // seconds of play between two interstitials, at least
+  };
+  var limits = { adSeconds: [0.2, 30], interstitialFromLevel: [1, 1000], interstitialGap: [0, 3600] };
+  var query = new URLSearchParams(location.search);
+  Object.keys(settings).forEach(function (name) {
+    if (!query.has(name)) return;
+    var value = Number(query.get(name));
+    if (value >= limits[name][0] && value <= limits[name][1]) settings[name] = value;
+  });
+
+  var texts = {
+    zh: {
+      label: '广告', tag: '广告', reward: '看完广告即可领取奖励', pause: '休息一下',
+      closeReward: '关闭（不领奖励）', close: '关闭',
+    },
+    en: {
+      label: 'Advert', tag: 'Advert', reward: 'Watch to the end for your reward', pause: 'A short break',
+      closeReward: 'Close (no reward)', close: 'Close',
+    },
+  };
+  var text = texts[(document.documentElement.lang || 'zh').slice(0, 2).toLowerCase()] || texts.zh;
 
   var calls = [];
   var adverts = [];
   var waiting = [];
   var current = null;
   var overlay = null;
+  var level = 0;
+  var paused = false;
+
+  // Play time: the game running in a visible page with no advert over it.
+  var played = 0;
+  var playingSince = performance.now();
+  function clock() {
+    var now = performance.now();
+    if (playingSince !== null) played += now - playingSince;
+    playingSince = !current && !document.hidden ? now : null;
+    return played;
+  }
+  document.addEventListener('visibilitychange', clock);
+  var lastInterstitial = -Infinity;  // play time when the last one showed
 
   function answer(name, argument) {
     // Before the program has loaded there is nobody to answer (web_platform.js adds hostAnswer).
     if (window.Module && typeof Module.hostAnswer === 'function') Module.hostAnswer(name, argument || '');
+  }
+
+  // The game stops under an advert and goes on where it was when the advert ends.
+  function pauseGame(on) {
+    if (on === paused || !window.Module) return;
+    var fn = Module[on ? 'pauseMainLoop' : 'resumeMainLoop'];
+    if (typeof fn !== 'function') return;
+    fn();
+    paused = on;
   }
 
   function build() {
@@ -49,10 +101,11 @@
     overlay = document.createElement('div');
     overlay.id = 'advert';
     overlay.setAttribute('role', 'dialog');
-    overlay.setAttribute('aria-label', 'Advert');
-    overlay.innerHTML = '<div class="box"><div class="tag">Advert</div><div class="what"></div>' +
+    overlay.setAttribute('aria-label', text.label);
+    overlay.innerHTML = '<div class="box"><div class="tag"></div><div class="what"></div>' +
                         '<div class="count"></div><div class="bar"><div class="fill"></div></div>' +
-                        '<button class="close" type="button">Close</button></div>';
+                        '<button class="close" type="button"></button></div>';
+    overlay.querySelector('.tag').textContent = text.tag;
     overlay.querySelector('.close').addEventListener('click', function () { end(false); });
     document.body.appendChild(overlay);
   }
@@ -61,19 +114,22 @@
     if (!current) return;
     var left = Math.max(0, current.endsAt - Date.now());
     overlay.querySelector('.count').textContent = String(Math.ceil(left / 1000));
-    overlay.querySelector('.fill').style.width = Math.round(100 * (1 - left / (seconds * 1000))) + '%';
+    overlay.querySelector('.fill').style.width = Math.round(100 * (1 - left / (settings.adSeconds * 1000))) + '%';
     if (left <= 0) end(true);
   }
 
   function showNext() {
     if (current || !waiting.length) return;
+    clock();
     current = waiting.shift();
+    clock();
     if (!overlay) build();
-    overlay.querySelector('.what').textContent = current.reward ? 'Watch to the end for your reward' : 'A short break';
-    overlay.querySelector('.close').textContent = current.reward ? 'Close (no reward)' : 'Close';
-    current.endsAt = Date.now() + seconds * 1000;
+    overlay.querySelector('.what').textContent = current.reward ? text.reward : text.pause;
+    overlay.querySelector('.close').textContent = current.reward ? text.closeReward : text.close;
+    current.endsAt = Date.now() + settings.adSeconds * 1000;
     current.timer = setInterval(tick, 100);
     overlay.className = 'on';
+    pauseGame(true);
     tick();
   }
 
@@ -82,34 +138,57 @@
     var ad = current;
     if (!ad) return;
     current = null;
+    clock();
     clearInterval(ad.timer);
     overlay.className = '';
     ad.record.outcome = watched ? 'watched' : 'closed';
     console.log('[page host] advert ' + ad.record.id + ' ' + ad.record.outcome);
+    // Queued before the game goes on: its next frame takes the answer first.
     answer(watched || !ad.closable ? 'AdCompleteCallback' : 'AdCloseCallback');
-    showNext();
+    if (waiting.length) showNext();
+    else pauseGame(false);
+  }
+
+  // Why an interstitial may not show now, or '' when it may.
+  function capped() {
+    if (level < settings.interstitialFromLevel) return 'before level ' + settings.interstitialFromLevel;
+    var since = (clock() - lastInterstitial) / 1000;
+    if (since < settings.interstitialGap) {
+      return Math.floor(since) + ' s of play since the last one (one per ' + settings.interstitialGap + ' s)';
+    }
+    return '';
   }
 
   // reward: whether the advert grants something; closable: whether an early close is answered
-  // as a close (an interstitial that only reports "shown" counts either way).
-  function advert(method, id, reward, closable) {
+  // as a close (an interstitial that only reports "shown" counts either way); interstitial:
+  // whether the caps apply.
+  function advert(method, id, reward, closable, interstitial) {
     var record = { method: method, id: id === undefined ? '' : String(id), outcome: 'waiting' };
     adverts.push(record);
+    var why = interstitial ? capped() : '';
+    if (why) {
+      record.outcome = 'capped';
+      console.log('[page host] advert ' + record.id + ' not shown: ' + why);
+      return;
+    }
+    if (interstitial) lastInterstitial = clock();
     waiting.push({ record: record, reward: reward, closable: closable });
     showNext();
   }
 
   function stat(id, value) {
     console.log('[stats] ' + id + (value === undefined ? '' : ' ' + value));
+    if (id === 'Level_in' && Number(value) >= 1) level = Number(value);
   }
 
   var methods = {
     calls: calls,
     adverts: adverts,
-    showRwAd: function (id) { advert('showRwAd', id, true, true); },
-    showInterstitial: function (id) { advert('showInterstitial', id, false, true); },
-    showIntAd: function (id) { advert('showIntAd', id, false, false); },
-    showSplashAd: function (id) { advert('showSplashAd', id, false, false); },
+    settings: settings,
+    showRwAd: function (id) { advert('showRwAd', id, true, true, false); },
+    showInterstitial: function (id) { advert('showInterstitial', id, false, true, true); },
+    showIntAd: function (id) { advert('showIntAd', id, false, false, true); },
+    showSplashAd: function (id) { advert('showSplashAd', id, false, false, false); },
     umengOnEvent: stat,
     levelStatistics: stat,
     eventStatistics: stat,
@@ -134,7 +213,7 @@
     /// For trying out answers by hand: unparkHost.answer('AdCompleteCallback').
     answer: answer,
   };
-  var quiet = { calls: 1, adverts: 1, pageBack: 1, answer: 1 };
+  var quiet = { calls: 1, adverts: 1, settings: 1, pageBack: 1, answer: 1 };
 
   window.unparkHost = new Proxy(methods, {
     get: function (target, name) {

@@ -16,7 +16,7 @@ void AdControl::Init() {
 
 void AdControl::ShowRwAd(const std::string& id, Callback complete, Callback close, Callback fail) {
   AndroidControl& control = Control();
-  control.RegisterRewarded(std::move(complete), std::move(close), std::move(fail));
+  control.RegisterAdvert(std::move(complete), std::move(close), std::move(fail));
   control.CallHost("showRwAd", AdIdArgs(id));
   if (!control.HasHost()) control.RunCompletePath();
 }
@@ -24,7 +24,7 @@ void AdControl::ShowRwAd(const std::string& id, Callback complete, Callback clos
 void AdControl::ShowIntAd(const std::string& id, Callback succ, Callback fail) {
   (void)fail;
   AndroidControl& control = Control();
-  control.RegisterInterstitial(std::move(succ));
+  control.RegisterAdvert(std::move(succ));
   control.CallHost("showIntAd", AdIdArgs(id));
   if (!control.HasHost()) control.RunCompletePath();
   engine::LogInfo("bridge", "qweqwe1");
@@ -32,9 +32,7 @@ void AdControl::ShowIntAd(const std::string& id, Callback succ, Callback fail) {
 
 void AdControl::ShowInterstitial(const std::string& id, Callback complete, Callback close, Callback fail) {
   AndroidControl& control = Control();
-  control.RegisterInterstitial(std::move(complete));
-  control.AdCloseCallback = std::move(close);
-  control.AdErrorCallback = std::move(fail);
+  control.RegisterAdvert(std::move(complete), std::move(close), std::move(fail));
   control.CallHost("showInterstitial", AdIdArgs(id));
   if (!control.HasHost()) control.RunCompletePath();
 }
@@ -42,7 +40,7 @@ void AdControl::ShowInterstitial(const std::string& id, Callback complete, Callb
 void AdControl::ShowSplashAd(const std::string& id, Callback succ, Callback fail) {
   (void)fail;
   AndroidControl& control = Control();
-  control.RegisterInterstitial(std::move(succ));
+  control.RegisterAdvert(std::move(succ));
   control.CallHost("showSplashAd", AdIdArgs(id));
   if (!control.HasHost()) control.RunCompletePath();
 }

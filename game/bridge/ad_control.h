@@ -35,14 +35,14 @@ class AdControl : public ControlsBase<AdControl> {
   void Init();
 
   /// A rewarded video (ids such as "point_video", "skip_video"): complete, close and fail go to
-  /// their slots; without a host the completion path runs at once.
+  /// their slots, replacing whatever an earlier advert request left there; without a host the
+  /// completion path runs at once.
   void ShowRwAd(const std::string& id, Callback complete, Callback close, Callback fail);
-  /// An interstitial ("restart_game", "level_win"): succ replaces the completion slot (an empty
-  /// succ empties it), except while a rewarded advert is pending, whose completion it leaves in
-  /// place and waits behind; fail is not used. Logs "qweqwe1" afterwards on every platform.
+  /// An interstitial ("restart_game", "level_win"): succ takes the completion slot (an empty
+  /// succ empties it) and the close and failure slots are emptied, so a rewarded advert still
+  /// unanswered can no longer pay; fail is not used. Logs "qweqwe1" afterwards on every platform.
   void ShowIntAd(const std::string& id, Callback succ, Callback fail);
-  /// An interstitial through the host's second form: close and fail as ShowRwAd, the
-  /// completion as ShowIntAd's.
+  /// An interstitial through the host's second form: slots as ShowRwAd.
   void ShowInterstitial(const std::string& id, Callback complete, Callback close, Callback fail);
   /// A splash advert; slots as ShowIntAd, without its log line.
   void ShowSplashAd(const std::string& id, Callback succ, Callback fail);

@@ -15,32 +15,20 @@ void AndroidControl::CallHost(const std::string& method, const std::vector<HostA
   if (sent) platform_->CallHost(method, args);
 }
 
-void AndroidControl::RegisterRewarded(Callback complete, Callback close, Callback fail) {
+void AndroidControl::RegisterAdvert(Callback complete, Callback close, Callback fail) {
   AdCompleteCallback = std::move(complete);
   AdCloseCallback = std::move(close);
   AdErrorCallback = std::move(fail);
-  rewardPending_ = HasHost();
-}
-
-void AndroidControl::RegisterInterstitial(Callback succ) {
-  if (rewardPending_) {
-    IntAdCompleteCallback = std::move(succ);
-    return;
-  }
-  AdCompleteCallback = std::move(succ);
-  IntAdCompleteCallback = nullptr;
 }
 
 void AndroidControl::RunCompletePath() {
   engine::LogInfo("bridge", "AndroidControl call succ");
-  rewardPending_ = false;
-  Callback& slot = AdCompleteCallback ? AdCompleteCallback : IntAdCompleteCallback;
-  if (!slot) return;
+  if (!AdCompleteCallback) return;
   // Run a copy: the notification may overwrite the slot while it runs. The slot is emptied only
   // afterwards, so a notification that requests another advert loses that request's completion.
-  const Callback complete = slot;
+  const Callback complete = AdCompleteCallback;
   complete();
-  slot = nullptr;
+  AdCompleteCallback = nullptr;
 }
 
 void AndroidControl::SetExcString(const std::string& positionName) {

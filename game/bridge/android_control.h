@@ -6,9 +6,11 @@
 // (AndroidHelper attaches it at creation). Without a host, or before any engine is attached,
 // every operation takes its off-host form: it does nothing, or reports success at once.
 //
-// Slots: each request overwrites the slots it uses; an answer runs whatever its slot holds at
-// that moment, so an answer is never tied to one request. Method names, arguments and answers
-// are listed in docs/host-bridge.md.
+// Slots: each request overwrites the slots it uses. An advert request takes the completion,
+// close and failure slots whole, so an answer runs only what the latest advert request left
+// there: whatever an earlier, unanswered request registered is dropped, never run. A close,
+// failure or skip ends its advert unwatched and empties the completion slot, so nothing is
+// ever paid for it. Method names, arguments and answers are listed in docs/host-bridge.md.
 
 #include <functional>
 #include <string>
@@ -32,9 +34,6 @@ class AndroidControl : public ControlsBase<AndroidControl> {
   IndulgenceTimeCallback OnPayBalanceOfMonthCallBack;
   /// Advert watched to the end, or interstitial shown.
   Callback AdCompleteCallback;
-  /// An interstitial's completion waiting behind a rewarded advert still pending (see
-  /// RegisterInterstitial); the completion path runs it once AdCompleteCallback is empty.
-  Callback IntAdCompleteCallback;
   /// Advert skipped; no operation registers it.
   Callback AdSkipCallback;
   /// Advert closed by the player.
@@ -63,21 +62,17 @@ class AndroidControl : public ControlsBase<AndroidControl> {
   /// but onCall still sees the call (marked not sent).
   void CallHost(const std::string& method, const std::vector<engine::HostArg>& args = {});
 
-  /// A rewarded advert's notifications into their slots. With a host the reward is then pending
-  /// until the host answers (complete, close, fail or skip).
-  void RegisterRewarded(Callback complete, Callback close, Callback fail);
-  /// An interstitial's completion. It replaces the completion slot like any request, except
-  /// while a reward is pending: then it waits in IntAdCompleteCallback, so that the reward the
-  /// player is watching for is still granted when the host answers.
-  void RegisterInterstitial(Callback succ);
-  /// Whether a rewarded advert went to the host and is not answered yet.
-  bool RewardPending() const { return rewardPending_; }
-  /// The host answered close, fail or skip: the advert on screen has ended.
-  void EndPendingReward() { rewardPending_ = false; }
+  /// A new advert request (rewarded or interstitial) takes the completion, close and failure
+  /// slots whole; an interstitial passes no close or failure. A request still unanswered is
+  /// superseded: its notifications are dropped, so a reward the host never answered cannot be
+  /// paid by the answer to a later advert.
+  void RegisterAdvert(Callback complete, Callback close = nullptr, Callback fail = nullptr);
+  /// The host answered close, failure or skip: the advert ended unwatched, and no later
+  /// "AdCompleteCallback" may pay for it, so its completion is emptied.
+  void EndAdvertUnwatched() { AdCompleteCallback = nullptr; }
 
-  /// The completion path: logs "AndroidControl call succ", ends a pending reward, then runs
-  /// AdCompleteCallback (or, when that is empty, a waiting IntAdCompleteCallback) and empties
-  /// that slot after the notification returns.
+  /// The completion path: logs "AndroidControl call succ", then runs AdCompleteCallback and
+  /// empties it after the notification returns.
   void RunCompletePath();
 
   /// Asks the host for the server's extra parameters of a position (no answer is registered).
@@ -102,7 +97,6 @@ class AndroidControl : public ControlsBase<AndroidControl> {
 
  private:
   engine::Platform* platform_ = nullptr;
-  bool rewardPending_ = false;
 };
 
 /// The argument list of an advert request: an empty id is passed as no argument at all.

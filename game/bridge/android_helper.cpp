@@ -84,19 +84,19 @@ bool AndroidHelper::Receive(const std::string& method, const std::string& argume
 void AndroidHelper::AdCompleteCallback() { Control().RunCompletePath(); }
 
 void AndroidHelper::AdCloseCallback() {
-  Control().EndPendingReward();
+  Control().EndAdvertUnwatched();
   RunAndEmpty(Control().AdCloseCallback);
 }
 
 void AndroidHelper::AdErrorCallback() {
   engine::LogInfo("bridge", "AndroidControl call Fail");
-  Control().EndPendingReward();
+  Control().EndAdvertUnwatched();
   RunAndEmpty(Control().AdErrorCallback);
 }
 
 void AndroidHelper::AdSkipCallback() {
   engine::LogInfo("bridge", "AndroidControl call Fail");
-  Control().EndPendingReward();
+  Control().EndAdvertUnwatched();
   RunAndEmpty(Control().AdSkipCallback);
 }
 

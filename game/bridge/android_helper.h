@@ -22,11 +22,14 @@ class AndroidHelper : public engine::Component {
 
   /// "AdCompleteCallback": the completion path.
   void AdCompleteCallback();
-  /// "AdCloseCallback": runs and empties the close slot.
+  /// "AdCloseCallback": the advert ended unwatched (its completion is emptied); runs and empties
+  /// the close slot.
   void AdCloseCallback();
-  /// "AdErrorCallback": logs "AndroidControl call Fail", runs and empties the failure slot.
+  /// "AdErrorCallback": logs "AndroidControl call Fail"; the advert ended unwatched; runs and
+  /// empties the failure slot.
   void AdErrorCallback();
-  /// "AdSkipCallback": logs "AndroidControl call Fail", runs and empties the skip slot.
+  /// "AdSkipCallback": logs "AndroidControl call Fail"; the advert ended unwatched; runs and
+  /// empties the skip slot.
   void AdSkipCallback();
   /// "AdReadyCallback": runs and empties the ready slot.
   void AdReadyCallback();

@@ -209,13 +209,15 @@ void HomePage::ADSkipBtn() {
   // A won level goes on to the next one by itself; skipping now would pass over a level unpaid.
   if (LoadScene::Get().IsLevelWon()) return;
   const engine::Ref<HomePage> self(this);
+  // Read before the advert: without a host it completes, and the level goes up, before the call returns.
+  const std::string skipped = std::to_string(Record().Level());
   AdControl::Instance()->ShowRwAd(
       "skip_video",
       [self] {
         if (HomePage* page = self.Get()) page->SkipSuccess();
       },
       nullptr, nullptr);
-  AdControl::Instance()->SendUMengMsg("skip", std::to_string(Record().Level()));
+  AdControl::Instance()->SendUMengMsg("skip", skipped);
 }
 
 void HomePage::SkipSuccess() {

@@ -1,5 +1,6 @@
 // The host's answers: any sequence of "method argument" lines reaches the real main scene's
-// receiver, one answer a frame, between adverts the game asks for.
+// receiver, one answer a frame, between adverts the game asks for ("ask" a rewarded one, "int"
+// an interstitial that supersedes it).
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -20,6 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string argument(space == std::string_view::npos ? std::string_view() : line.substr(space + 1));
     if (method == "ask") {
       AdControl::Instance()->ShowRwAd("fuzz", [] {}, [] {}, [] {});
+    } else if (method == "int") {
+      AdControl::Instance()->ShowIntAd("fuzz", [] {}, nullptr);
     } else {
       game.Platform().QueueHostAnswer(std::move(method), std::move(argument));
     }

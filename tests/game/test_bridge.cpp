@@ -18,6 +18,9 @@
 #include "game/bridge/bridge_components.h"
 #include "game/bridge/controls_base.h"
 #include "game/bridge/singleton.h"
+#include "game/pages/home_page.h"
+#include "game/pages/win_page.h"
+#include "tests/support/main_scene.h"
 
 using engine::HostArg;
 
@@ -400,37 +403,122 @@ TEST(Singletons, AdvertStateSetUpOnce) {
   AdControl::Depose();
 }
 
-TEST_F(Bridge, AnInterstitialLeavesAPendingRewardInPlace) {
+TEST_F(Bridge, AnAnswerRunsOnlyWhatTheLatestUnendedAdvertRegistered) {
   // Steps: R a rewarded advert, I an interstitial without notification, I+ one with, and the
-  // host's answers. A reward is pending from its request until the host answers it.
+  // host's answers. Each request supersedes the one before; close, error and skip end it unwatched.
   struct Case {
     const char* name;
     std::vector<std::string> steps;
     std::vector<std::string> ran;
   };
   const Case cases[] = {
-      {"the reward survives an empty interstitial", {"R", "I", "complete", "complete"}, {"reward"}},
-      {"both complete, the reward first", {"R", "I+", "complete", "complete", "complete"}, {"reward", "int"}},
-      {"the interstitial failed, the reward still comes", {"R", "I+", "error", "complete"}, {"reward"}},
-      {"a closed reward is not pending: no reward for the interstitial",
+      {"closed, then a complete: nothing paid", {"R", "close", "complete"}, {"closed"}},
+      {"failed, then a complete: nothing paid", {"R", "error", "complete"}, {"failed"}},
+      {"skipped, then a complete: nothing paid", {"R", "skip", "complete"}, {}},
+      {"never answered, an empty interstitial completes: no reward", {"R", "I", "complete", "complete"}, {}},
+      {"never answered, an interstitial completes: its completion only", {"R", "I+", "complete", "complete"}, {"int"}},
+      {"superseded by an interstitial: the reward's close and failure are dropped too",
+       {"R", "I+", "close", "error", "complete"},
+       {}},
+      {"closed, then an interstitial: its own completion",
        {"R", "close", "I+", "complete", "complete"},
-       {"int"}},
-      {"after the reward, interstitials take the slot as before",
-       {"R", "complete", "I+", "complete"},
-       {"reward", "int"}},
+       {"closed", "int"}},
+      {"watched, then an interstitial takes the slot", {"R", "complete", "I+", "complete"}, {"reward", "int"}},
+      {"a second rewarded advert supersedes the first", {"R", "R2", "complete", "complete"}, {"reward2"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Start(true);
     ran.clear();
     for (const std::string& step : c.steps) {
-      if (step == "R") Ad().ShowRwAd("point_video", Mark("reward"), {}, {});
+      if (step == "R") Ad().ShowRwAd("point_video", Mark("reward"), Mark("closed"), Mark("failed"));
+      if (step == "R2") Ad().ShowRwAd("skip_video", Mark("reward2"), {}, {});
       if (step == "I") Ad().ShowIntAd("restart_game", nullptr, nullptr);
       if (step == "I+") Ad().ShowIntAd("level_win", Mark("int"), {});
       if (step == "complete") Answer("AdCompleteCallback");
       if (step == "close") Answer("AdCloseCallback");
       if (step == "error") Answer("AdErrorCallback");
+      if (step == "skip") Answer("AdSkipCallback");
     }
     EXPECT_EQ(ran, c.ran);
   }
+}
+
+// The same answers in the real main scene, through the pages' own buttons.
+namespace {
+
+MainSceneOptions WithHost(std::vector<std::string> sets) {
+  MainSceneOptions options;
+  options.sets = std::move(sets);
+  options.hasHost = true;
+  return options;
+}
+
+void AnswerIn(MainScene& game, const char* answer) {
+  game.Platform().QueueHostAnswer(answer, "");
+  game.RunFrames(2);
+}
+
+}  // namespace
+
+TEST(AdvertAnswers, AClosedOrFailedSkipNeverSkips) {
+  for (const char* early : {"AdCloseCallback", "AdErrorCallback"}) {
+    SCOPED_TRACE(early);
+    MainScene game(WithHost({"level=2"}));
+    game.TapButton("skipBtn");
+    AnswerIn(game, early);
+    AnswerIn(game, "AdCompleteCallback");
+    EXPECT_EQ(game.Data().Level(), 2);
+    // The lost page's interstitial asked for behind the skip advert: its answer pays no skip either.
+    game.TapButton("skipBtn");
+    AdControl::Instance()->ShowIntAd("level_fail", nullptr, nullptr);
+    AnswerIn(game, early);
+    AnswerIn(game, "AdCompleteCallback");
+    EXPECT_EQ(game.Data().Level(), 2);
+  }
+}
+
+TEST(AdvertAnswers, AHintNeverAnsweredIsNotPaidByTheRestartAdvert) {
+  MainScene game(WithHost({"level=2"}));
+  HomePage* home = game.Top<HomePage>();
+  ASSERT_NE(home, nullptr);
+  game.TapButton("adTipBtn");
+  game.TapButton("reStartBtn");
+  AnswerIn(game, "AdCompleteCallback");
+  EXPECT_FALSE(home->tip->ActiveSelf());
+  // Asked for again and watched: the hint comes.
+  game.TapButton("adTipBtn");
+  AnswerIn(game, "AdCompleteCallback");
+  EXPECT_TRUE(home->tip->ActiveSelf());
+}
+
+TEST(AdvertAnswers, TheWonPagesCoinAdvertClosedEarlyPaysNothingLater) {
+  MainSceneOptions options = WithHost({});
+  options.levelImage = LevelPicture({"#....#", "..AA..", "..AA..", "#....#"});
+  MainScene game(options);
+  game.Flick(0, kUp);
+  for (int i = 0; i < 20 * 60 && !game.Top<WinPage>(); ++i) game.RunFrames(1);
+  WinPage* page = game.Top<WinPage>();
+  ASSERT_NE(page, nullptr);
+  game.RunSeconds(4.5f);  // the entry animation, until the buttons show
+  const int coins = game.Data().Coin();
+  game.TapButton("adButton");
+  AnswerIn(game, "AdCloseCallback");
+  AnswerIn(game, "AdCompleteCallback");
+  EXPECT_EQ(game.Data().Coin(), coins);
+  EXPECT_EQ(game.Top<WinPage>(), page);
+}
+
+TEST(AdvertAnswers, WithoutAHostTheSkipEventNamesTheSkippedLevel) {
+  MainSceneOptions options;
+  options.sets = {"level=4"};
+  MainScene game(options);
+  std::vector<std::string> events;
+  AdControl::Instance()->onStatistic = [&events](const std::string& event, const std::string& value) {
+    events.push_back(event + " " + value);
+  };
+  game.TapButton("skipBtn");
+  EXPECT_EQ(game.Data().Level(), 5);
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.front(), "skip 4");
 }

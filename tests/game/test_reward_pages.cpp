@@ -377,9 +377,11 @@ TEST(SkinPage, LevelFourOffersASkinByAdvertThenTheWonPagePaysOnce) {
 
   game.TapButton("adBtn");
   for (const char* early : {"AdCloseCallback", "AdErrorCallback"}) Answer(game, early);
-  EXPECT_FALSE(game.Data().Cars()[static_cast<size_t>(offered)]) << "closed or failed: nothing";
+  Answer(game, "AdCompleteCallback");
+  EXPECT_FALSE(game.Data().Cars()[static_cast<size_t>(offered)]) << "closed or failed: nothing, ever";
   std::vector<UIPanelType> pushes;
   game.Ui().onPushRequested = [&pushes](UIPanelType type) { pushes.push_back(type); };
+  game.TapButton("adBtn");
   Answer(game, "AdCompleteCallback");  // before the way out showed
   Answer(game, "AdCompleteCallback");
   EXPECT_TRUE(Stored(game).Cars()[static_cast<size_t>(offered)]);

@@ -53,7 +53,8 @@ export const tests = [
       let serverUp = true;
       const context = await browser.newContext(PHONE);
       try {
-        const { page, log } = await openGame(context, server.url + '?adSeconds=0.4');
+        // Level 1's won page shows its interstitial: the network's caps are lifted.
+        const { page, log } = await openGame(context, server.url + '?adSeconds=0.4&interstitialFromLevel=1');
         await waitForConsole(log, /HomePage>>Enter/, { timeoutMs: 60000 });
         await waitForRunning(page);
         await closeCalendar(page);

@@ -1,10 +1,17 @@
 // The host channel, HTTP, vibration and quit in the browser, through sample_platform: it calls
-// window.unparkHost and follows the answers the page sends with Module.hostAnswer.
+// window.unparkHost and follows the answers the page sends with Module.hostAnswer. Then the
+// game's own page-side host (web/host.js): its stand-in adverts as an advert network serves them.
 
 import assert from 'node:assert/strict';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
 
-import { errorsIn, waitForConsole } from '../../web/testing.mjs';
+import { errorsIn, waitForConsole, waitForRunning } from '../../web/testing.mjs';
+import { flickCar, probe, tapButton, waitForProbe } from './game_touch.mjs';
+import { PHONE, closeCalendar, openGame, serveGame, solution } from './test_e2e.mjs';
 import { openPlatformSample } from './test_input.mjs';
+
+const SHOTS = join(dirname(fileURLToPath(import.meta.url)), '..', '..', 'build', 'artifacts', 'web');
 
 // A host that records its calls in window.hostCalls.
 const recordingHost = () => {
@@ -49,6 +56,41 @@ export const tests = [
         await waitForConsole(log, /^answer empty $/, { from });
         const answers = log.slice(from).map((m) => m.text).filter((t) => t.startsWith('answer '));
         assert.deepEqual(answers, ['answer hello wörld 你好', 'answer number 42', 'answer empty ']);
+        assert.deepEqual(errorsIn(log), []);
+      } finally {
+        await context.close();
+      }
+    },
+  },
+  {
+    name: 'answers over the caps are refused with a warning naming the cap, and the program goes on',
+    async run({ browser, url }) {
+      const { context, page, log } = await openPlatformSample(browser, url, { host: recordingHost });
+      try {
+        await waitForConsole(log, /^host: present$/);
+        const from = log.length;
+        const atCap = 'y'.repeat(64 * 1024);
+        await page.evaluate((atCap) => {
+          Module.hostAnswer('CallBackAdMessage', 'y'.repeat(1300 * 1024));
+          Module.hostAnswer('m'.repeat(16 * 1024 * 1024), '');
+          Module.hostAnswer('CallBackAdMessage', atCap + 'y');
+          Module.hostAnswer('atCap', atCap);
+          Module.hostAnswer('named 你好', 'after');
+        }, atCap);
+        await waitForConsole(log, /^answer named 你好 after$/, { from });
+        const lines = log.slice(from).map((m) => m.text);
+        const warnings = log.slice(from).filter((m) => m.type === 'warning').map((m) => m.text);
+        assert.deepEqual(warnings, [
+          '[host] warning: refused an answer whose argument has 1331200 bytes (the cap is 65536)',
+          '[host] warning: refused an answer whose name has 16777216 bytes (the cap is 256)',
+          '[host] warning: refused an answer whose argument has 65537 bytes (the cap is 65536)',
+        ]);
+        assert.deepEqual(lines.filter((t) => t.startsWith('answer ')), ['answer atCap ' + atCap, 'answer named 你好 after']);
+        // Still alive: the pointer, another answer.
+        await page.mouse.click(10, 10);
+        await waitForConsole(log, /^pointer up 10 630$/, { from });
+        await page.evaluate(() => Module.hostAnswer('last', 'one'));
+        await waitForConsole(log, /^answer last one$/, { from });
         assert.deepEqual(errorsIn(log), []);
       } finally {
         await context.close();
@@ -163,6 +205,97 @@ export const tests = [
         assert.deepEqual(errorsIn(log), []);
       } finally {
         await context.close();
+      }
+    },
+  },
+  {
+    name: 'the stand-in network: adverts in the game\'s language, interstitials capped by level and play time, long answers refused',
+    async run({ browser, build }) {
+      const server = await serveGame(build);
+      const context = await browser.newContext(PHONE);
+      try {
+        const { page, log } = await openGame(context, server.url + '?adSeconds=0.3');
+        await waitForRunning(page, { timeoutMs: 60000 });
+        await closeCalendar(page);
+        const outcomes = () => page.evaluate(() => unparkHost.adverts.map((a) => a.id + ' ' + a.outcome));
+        // Restart rebuilds the level (its Level_in comes again) and asks for an interstitial.
+        const restart = async (count) => {
+          const from = log.length;
+          await tapButton(page, 'reStartBtn');
+          await page.waitForFunction((n) => unparkHost.adverts.length === n, count);
+          await waitForConsole(log, /^\[stats\] Level_in /, { from });
+        };
+        const skip = async (count, level) => {
+          await tapButton(page, 'skipBtn');
+          await page.waitForFunction((n) => unparkHost.adverts.length === n, count);
+          await waitForProbe(page, (p) => p.level === level, { what: `level ${level} after the skip` });
+        };
+
+        // Level 1: no interstitial yet; a rewarded advert always shows, in Chinese. This one is
+        // closed early: no skip.
+        await restart(1);
+        await page.evaluate(() => { unparkHost.settings.adSeconds = 30; });
+        await tapButton(page, 'skipBtn');
+        await page.waitForFunction(() => (document.getElementById('advert') || {}).className === 'on');
+        assert.equal(await page.getAttribute('#advert', 'aria-label'), '广告');
+        assert.deepEqual(await page.evaluate(() => ['.tag', '.what', '.close'].map((s) => document.querySelector('#advert ' + s).textContent)),
+                         ['广告', '看完广告即可领取奖励', '关闭（不领奖励）']);
+        await page.screenshot({ path: join(SHOTS, 'advert-390x844.png') });
+        await page.click('#advert .close');
+        await page.evaluate(() => { unparkHost.settings.adSeconds = 0.3; });
+        await skip(3, 2);
+        await restart(4);
+        await skip(5, 3);
+        // Level 3: one interstitial, then none for a minute of play.
+        await restart(6);
+        assert.equal(await page.textContent('#advert .what'), '休息一下');
+        await page.waitForFunction(() => unparkHost.adverts[5].outcome === 'watched');
+        await restart(7);
+        assert.deepEqual(await outcomes(), [
+          'restart_game capped', 'skip_video closed', 'skip_video watched', 'restart_game capped', 'skip_video watched',
+          'restart_game watched', 'restart_game capped',
+        ]);
+        assert.ok(log.some((m) => /^\[page host\] advert restart_game not shown: before level 3$/.test(m.text)));
+        assert.ok(log.some((m) => /^\[page host\] advert restart_game not shown: \d+ s of play since the last one \(one per 60 s\)$/.test(m.text)));
+
+        // An answer far over the cap leaves the game playing.
+        await page.evaluate(() => Module.hostAnswer('CallBackAdMessage', 'y'.repeat(1300 * 1024)));
+        await waitForConsole(log, /refused an answer whose argument has 1331200 bytes \(the cap is 65536\)/);
+        await skip(8, 4);
+        assert.equal((await probe(page)).panels.join(), 'HomePage');
+        assert.deepEqual(errorsIn(log), []);
+      } finally {
+        await context.close();
+        await server.close();
+      }
+    },
+  },
+  {
+    name: 'the game is paused under a stand-in advert and goes on where it was when the advert ends',
+    async run({ browser, build }) {
+      const server = await serveGame(build);
+      const context = await browser.newContext(PHONE);
+      try {
+        const { page, log } = await openGame(context, server.url + '?adSeconds=30');
+        await waitForRunning(page, { timeoutMs: 60000 });
+        await closeCalendar(page);
+        // Level 1's car, flicked out, drives round the road: it moves on every frame.
+        const { car, move } = solution(1)[0];
+        await flickCar(page, car, move);
+        const driving = (p) => p.cars.find((c) => c.index === car && c.isInRoad && c.moving);
+        await waitForProbe(page, driving, { what: 'the car on the road' });
+        // An advert asked for now (as a game timer would) covers the game and stops it.
+        await page.evaluate(() => unparkHost.showRwAd('test'));
+        const at = (p) => p.cars.find((c) => c.index === car).at.join();
+        const first = at(await probe(page));
+        await page.waitForTimeout(400);
+        assert.equal(at(await probe(page)), first, 'the car stood still under the advert');
+        await page.click('#advert .close');
+        await waitForProbe(page, (p) => !p.cars.some((c) => c.index === car) || at(p) !== first, { what: 'the car driving on' });
+        assert.deepEqual(errorsIn(log), []);
+      } finally {
+        await context.close();
+        await server.close();
       }
     },
   },

@@ -179,7 +179,7 @@ export const tests = [
         // The browser takes the drawing surface away.
         await page.evaluate(() => document.getElementById('canvas').getContext('webgl2').getExtension('WEBGL_lose_context').loseContext());
         await page.waitForFunction(() => document.getElementById('loading').className === 'failed');
-        assert.match(await page.textContent('#status'), /lost its graphics/);
+        assert.match(await page.textContent('#status'), /游戏画面丢失了/);
         assert.ok(await page.isVisible('#again'));
         // The engine reports the loss too; nothing else may go wrong.
         assert.deepEqual(errorsIn(log).filter((m) => !/WebGL context was lost/.test(m.text)), []);
@@ -197,7 +197,7 @@ export const tests = [
         });
         const { page } = await openGame(plain, url + 'game/?host=0');
         await page.waitForFunction(() => document.getElementById('loading').className === 'failed');
-        assert.match(await page.textContent('#status'), /no WebGL 2/);
+        assert.match(await page.textContent('#status'), /不支持 WebGL 2/);
         assert.equal(await page.evaluate(() => !!window.Module.calledRun), false);
       } finally {
         await plain.close();
@@ -215,7 +215,7 @@ export const tests = [
         await waitForRunning(page, { timeoutMs: 60000 });
         await closeCalendar(page);
         await openAdvert(page, 'skipBtn');
-        assert.match(await page.textContent('#advert .close'), /no reward/);
+        assert.match(await page.textContent('#advert .close'), /不领奖励/);
         await page.screenshot({ path: join(repo, 'build', 'artifacts', 'web', 'advert.png') });
         await tapAdvertClose(page);
         await page.waitForFunction(() => document.getElementById('advert').className === '');

@@ -2,6 +2,9 @@
 
 #include <emscripten.h>
 
+#include <string>
+#include <vector>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
@@ -74,6 +77,26 @@ std::vector<HostMessage> TakeWebHostAnswers() {
 }
 
 }  // namespace engine
+
+extern "C" EMSCRIPTEN_KEEPALIVE char* unpark_host_answer_space(int methodBytes, int argumentBytes) {
+  using engine::kMaxHostAnswerArgumentBytes;
+  using engine::kMaxHostAnswerMethodBytes;
+  if (methodBytes < 0 || argumentBytes < 0) return nullptr;
+  if (methodBytes > kMaxHostAnswerMethodBytes) {
+    engine::LogWarning("host", "refused an answer whose name has " + std::to_string(methodBytes) +
+                                   " bytes (the cap is " + std::to_string(kMaxHostAnswerMethodBytes) + ")");
+    return nullptr;
+  }
+  if (argumentBytes > kMaxHostAnswerArgumentBytes) {
+    engine::LogWarning("host", "refused an answer whose argument has " + std::to_string(argumentBytes) +
+                                   " bytes (the cap is " + std::to_string(kMaxHostAnswerArgumentBytes) + ")");
+    return nullptr;
+  }
+  // Kept between answers: one buffer at most the caps' size, never given back.
+  static std::vector<char> space;
+  space.assign(static_cast<size_t>(methodBytes) + 1 + static_cast<size_t>(argumentBytes) + 1, '\0');
+  return space.data();
+}
 
 extern "C" EMSCRIPTEN_KEEPALIVE void unpark_host_answer(const char* method, const char* argument) {
   auto& answers = engine::Answers();

@@ -4,7 +4,8 @@
 //     holds main() back until the load has finished, so the game never reads its saves early;
 //   - writes the data directory back on request, at most one sync in flight (Module.unparkData);
 //   - sends the engine's log lines to the console by level ("[tag] error: ..." to console.error);
-//   - gives the page-side host its way back in: Module.hostAnswer(method, argument);
+//   - gives the page-side host its way back in: Module.hostAnswer(method, argument), copied onto
+//     the program's heap and capped;
 //   - owns the hidden text field that opens a phone's keyboard (Module.unparkText, for the engine
 //     only).
 //
@@ -91,16 +92,27 @@ if (!Module['printErr']) {
   };
 }
 
-// The host answers through here; answers that come before the program runs wait for it.
+// The host answers through here; answers that come before the program runs wait for it (at most
+// as many as the program itself keeps unread). An answer is copied into space the program gives
+// it on its heap: a copy on the stack (ccall's 'string') overruns the stack with a long answer and
+// leaves the program broken for good. The program refuses answers over its caps (a warning names
+// the cap) and the game goes on.
 var unparkEarlyAnswers = [];
 Module['hostAnswer'] = function (method, argument) {
   var m = String(method);
   var a = argument === undefined || argument === null ? '' : String(argument);
   if (!runtimeInitialized) {
-    unparkEarlyAnswers.push([m, a]);
+    if (unparkEarlyAnswers.length < 256) unparkEarlyAnswers.push([m, a]);
+    else console.warn('[host] warning: too many answers before the game has started; dropped ' + m.slice(0, 64));
     return;
   }
-  Module['ccall']('unpark_host_answer', null, ['string', 'string'], [m, a]);
+  var methodBytes = lengthBytesUTF8(m);
+  var argumentBytes = lengthBytesUTF8(a);
+  var space = Module['ccall']('unpark_host_answer_space', 'number', ['number', 'number'], [methodBytes, argumentBytes]);
+  if (!space) return;
+  stringToUTF8(m, space, methodBytes + 1);
+  stringToUTF8(a, space + methodBytes + 1, argumentBytes + 1);
+  Module['ccall']('unpark_host_answer', null, ['number', 'number'], [space, space + methodBytes + 1]);
 };
 Module['postRun'] = [].concat(Module['postRun'] || []);
 Module['postRun'].push(function () {
