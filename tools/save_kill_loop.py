@@ -457,10 +457,10 @@ DAY_TAKEN = "days=1,0,0,0,0,0,0"
 ONE_CAR = ROOT / "assets/Level/1.png"  # the first level: one car, won by one flick to the left
 
 # name: (--set fields, level image or None, script). Each script takes its reward once, unkilled.
+# The --set fields also make the files before the round (a first start killed halfway is no reward).
 REWARDS = {
-    # A first start writes the files itself: --set makes them first, and the calendar still opens.
-    "sign-in coins": (["days=0,0,0,0,0,0,0"], None, ["wait 1", "tap GetBtn", "wait 1", "tap getBtn", "wait 1"]),
-    "sign-in advert": (["days=0,0,0,0,0,0,0"], None, ["wait 1", "tap GetBtn", "wait 1", "tap adGetBtn", "wait 1"]),
+    "sign-in coins": (["coin=0"], None, ["wait 1", "tap GetBtn", "wait 1", "tap getBtn", "wait 1"]),
+    "sign-in advert": (["coin=0"], None, ["wait 1", "tap GetBtn", "wait 1", "tap adGetBtn", "wait 1"]),
     "chest": ([DAY_TAKEN, "key=2"], None,
               ["flick 0 left", "wait 3"] + [f"tap Chest{i}" for i in range(1, 10)] + ["wait 0.5", "tap doubleBtn",
                                                                                    "wait 1"]),
@@ -512,10 +512,15 @@ class RewardGame:
         return cmd
 
     def fresh(self):
+        """A new folder holding the round's --set fields, written by a run that ends in the splash
+        (so nothing of the main scene runs, and the calendar still opens at the round's start)."""
         shutil.rmtree(self.data, ignore_errors=True)
         os.makedirs(self.data)
         with open(self.script, "w") as f:
             f.write("\n".join(self.lines) + "\n")
+        sets = [a for s in self.sets for a in ("--set", s)]
+        subprocess.run(self.command("--splash", "--frames", "1", "--report", os.devnull, *sets),
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=self.env(), timeout=120)
 
     def env(self):
         return dict(os.environ, SDL_VIDEODRIVER="offscreen", ALSOFT_DRIVERS="null", ASAN_OPTIONS="detect_leaks=0")
@@ -523,8 +528,7 @@ class RewardGame:
     def reference(self):
         """Every save of an unkilled round: [(stamp, frame, line, earned)], and the stamp before them."""
         self.fresh()
-        sets = [a for s in self.sets for a in ("--set", s)]
-        proc = subprocess.run(self.command("--serve", *sets), input="\n".join(self.lines) + "\n",
+        proc = subprocess.run(self.command("--serve"), input="\n".join(self.lines) + "\n",
                               capture_output=True, text=True, env=self.env(), timeout=120)
         saves = []
         for line, out in zip(self.lines, proc.stdout.splitlines()):
@@ -539,10 +543,10 @@ class RewardGame:
         return [(first + i, *save) for i, save in enumerate(saves)], first - 1
 
     def start(self):
-        """A killed round: a fresh folder, --set, then the round's script, as the unkilled round."""
+        """A killed round: a fresh folder, then the round's script, as the unkilled round."""
         self.fresh()
-        return subprocess.Popen(self.command("--script", self.script, *[a for s in self.sets for a in ("--set", s)]),
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=self.env())
+        return subprocess.Popen(self.command("--script", self.script), stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL, env=self.env())
 
     def restart(self, report):
         subprocess.run(self.command("--script", self.idle, "--report", report), stdout=subprocess.DEVNULL,
@@ -650,6 +654,8 @@ def reward_loop(args, work):
     for name in names:
         bad = sum(failures.get(name, {}).values())
         print(f"  {name}: {kills[name]} kills, {kills[name] - bad} whole, {bad} failures")
+        for what, n in sorted(left[name].items(), key=lambda x: -x[1]):
+            print(f"      {n:4d}  {what}")
         for why, n in sorted(failures.get(name, {}).items(), key=lambda x: -x[1]):
             print(f"      {n:4d}  {why}")
     return 1 if failures else 0
