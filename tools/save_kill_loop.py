@@ -30,6 +30,19 @@ Every 25 kills the game itself loads the folder (an unkilled run with a report) 
 the coins the check predicted. Full-disk and size-limit rounds also check that the game did not
 die of its failed saves before the kill, and that it said once that it could not save.
 
+Reward rounds (--rewards N kills, spread over them) do the same to every other reward a player
+can take: the sign-in claim (coins, and by advert), a chest visit with its key advert and its
+doubling, the shop's random unlock, the code panel's prize, the won page's coin advert and the
+skin page. Natively there is no host, so every advert is watched at once. Each reward's round is
+played once unkilled through the driver's --serve first, which lists every save the round makes
+with its frame; the game is deterministic, so a killed round's files must hold one of those saves
+(matched by its stamp), and:
+  - not a state the game never wrote (no torn or mixed save, nothing paid twice);
+  - not a save that a later save of the same frame completes: that is a reward saved by halves
+    (coins paid and the item not granted, a key spent without its prize);
+  - the game started on them pays nothing it does not owe (only a win it had not paid).
+Failures are counted per reward and step.
+
 Prints the figures: kills per kind, what each kill left behind, and any failure (exit 1).
 """
 
@@ -292,13 +305,21 @@ def main():
     parser.add_argument("--kills", type=int, default=1000)
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--keep", action="store_true", help="keep the work folder")
+    parser.add_argument("--rewards", type=int, default=1000, help="kills over the reward rounds (0: none)")
+    parser.add_argument("--only", choices=("houses", "rewards"), help="only the house rounds, or only the rewards")
     args = parser.parse_args()
     work = tempfile.mkdtemp(prefix="unpark-kill-loop-")
-    disk = SmallDisk(os.path.join(work, "small"))
+    disk = SmallDisk(os.path.join(work, "small")) if args.only != "rewards" else None
     try:
-        return loop(args, work, disk)
+        status = 0
+        if args.only != "rewards":
+            status |= loop(args, work, disk)
+        if args.only != "houses" and args.rewards > 0:
+            status |= reward_loop(args, work)
+        return status
     finally:
-        disk.close()
+        if disk:
+            disk.close()
         if not args.keep:
             shutil.rmtree(work, ignore_errors=True)
 
@@ -428,6 +449,216 @@ def loop(args, work, disk):
     for f in figures["failures"][:40]:
         print("  " + f)
     return 1 if figures["failures"] else 0
+
+
+# ---- the other rewards --------------------------------------------------------------------------
+
+DAY_TAKEN = "days=1,0,0,0,0,0,0"
+ONE_CAR = ROOT / "assets/Level/1.png"  # the first level: one car, won by one flick to the left
+
+# name: (--set fields, level image or None, script). Each script takes its reward once, unkilled.
+# The --set fields also make the files before the round (a first start killed halfway is no reward).
+REWARDS = {
+    "sign-in coins": (["coin=0"], None, ["wait 1", "tap GetBtn", "wait 1", "tap getBtn", "wait 1"]),
+    "sign-in advert": (["coin=0"], None, ["wait 1", "tap GetBtn", "wait 1", "tap adGetBtn", "wait 1"]),
+    "chest": ([DAY_TAKEN, "key=2"], None,
+              ["flick 0 left", "wait 3"] + [f"tap Chest{i}" for i in range(1, 10)] + ["wait 0.5", "tap doubleBtn",
+                                                                                   "wait 1"]),
+    "shop unlock": ([DAY_TAKEN, "coin=5000"], None, ["tap shopBtn", "wait 1", "tap buyBtn", "wait 5"]),
+    # The code panel's text field is not a button: pressed where the layout puts it.
+    "code prize": ([DAY_TAKEN], None, ["tap shopBtn", "wait 1", "tap codeBtn", "wait 1", "press 270 595",
+                                       "release 270 595", "text QJ592", "tap confirmBtn", "wait 1"]),
+    "won page advert": ([DAY_TAKEN], None, ["flick 0 left", "wait 8", "tap adButton", "wait 1"]),
+    "skin page": ([DAY_TAKEN, "level=4"], ONE_CAR, ["flick 0 left", "wait 3", "tap adBtn", "wait 3"]),
+}
+
+
+def completes(a, b):
+    """Whether save b, later in the same frame, completes save a: a alone holds half of something.
+    A save that only pays a win owed in a (its coins and tasks, the owed win cleared) completes
+    nothing: a start on a pays that win itself."""
+    apart = {k for k in a if a[k] != b[k]}
+    if not apart:
+        return False
+    pays_owed = a["pendingWinLevel"] > 0 and b["pendingWinLevel"] == 0
+    return not (pays_owed and apart <= {"coin", "tasksTaken", "pendingWinLevel", "pendingWinCars", "pendingWinSteady"})
+
+
+def earned(car, house):
+    """What a save holds that a player earned or paid (floats left out: they are shown, not paid)."""
+    v = {k: car.get(k) for k in ("coin", "key", "level", "cars", "house", "days", "ifCodeCar", "ifCodeHouse",
+                                 "pendingWinLevel", "pendingWinCars", "pendingWinSteady")}
+    v["tasksTaken"] = [t.get("isGet") for t in car.get("tasks", [])]
+    v["houses"] = [(h.get("houseLevelNum"), h.get("houseTwoNum"), h.get("otherNum")) for h in house["hDatas"]]
+    return v
+
+
+class RewardGame:
+    """The game over a fresh folder for one reward: unkilled through --serve, killed through --script."""
+
+    def __init__(self, binary, work, name):
+        self.binary, self.name = binary, name
+        self.sets, self.image, self.lines = REWARDS[name]
+        self.data = os.path.join(work, "reward")
+        self.script = os.path.join(work, "reward.txt")
+        self.idle = os.path.join(work, "idle.txt")
+        with open(self.idle, "w") as f:
+            f.write("frames 20\n")
+
+    def command(self, *mode):
+        cmd = [self.binary, "--headless", "--seed", "3", "--now", "2026-03-07 10:00", "--data-dir", self.data, *mode]
+        if self.image:
+            cmd += ["--level-image", str(self.image)]
+        return cmd
+
+    def fresh(self):
+        """A new folder holding the round's --set fields, written by a run that ends in the splash
+        (so nothing of the main scene runs, and the calendar still opens at the round's start)."""
+        shutil.rmtree(self.data, ignore_errors=True)
+        os.makedirs(self.data)
+        with open(self.script, "w") as f:
+            f.write("\n".join(self.lines) + "\n")
+        sets = [a for s in self.sets for a in ("--set", s)]
+        subprocess.run(self.command("--splash", "--frames", "1", "--report", os.devnull, *sets),
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=self.env(), timeout=120)
+
+    def env(self):
+        return dict(os.environ, SDL_VIDEODRIVER="offscreen", ALSOFT_DRIVERS="null", ASAN_OPTIONS="detect_leaks=0")
+
+    def reference(self):
+        """Every save of an unkilled round: [(stamp, frame, line, earned)], and the stamp before them."""
+        self.fresh()
+        proc = subprocess.run(self.command("--serve"), input="\n".join(self.lines) + "\n",
+                              capture_output=True, text=True, env=self.env(), timeout=120)
+        saves = []
+        for line, out in zip(self.lines, proc.stdout.splitlines()):
+            answer = json.loads(out)
+            if not answer.get("ok", False):
+                raise SystemExit(f"{self.name}: '{line}' could not be played: is the round still right for the game?")
+            for save in answer["saves"]:
+                saves.append((save["frame"], line, earned(save["records"]["play"], save["records"]["house"])))
+        car, _, _, _ = chosen_pair(self.data)
+        last = car.get("saveStamp", 0)
+        first = last - len(saves) + 1
+        return [(first + i, *save) for i, save in enumerate(saves)], first - 1
+
+    def start(self):
+        """A killed round: a fresh folder, then the round's script, as the unkilled round."""
+        self.fresh()
+        return subprocess.Popen(self.command("--script", self.script), stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL, env=self.env())
+
+    def restart(self, report):
+        subprocess.run(self.command("--script", self.idle, "--report", report), stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, env=self.env(), timeout=120)
+
+
+def reward_window(game, runs=3):
+    """(first, last) seconds after a killed round's start at which its files change."""
+    firsts, lasts = [], []
+    car = os.path.join(game.data, "Car.bin")
+    for _ in range(runs):
+        proc = game.start()
+        began, changes, before = time.monotonic(), [], None
+        try:
+            before = os.stat(car).st_mtime_ns
+        except OSError:
+            pass
+        while proc.poll() is None:
+            try:
+                now = os.stat(car).st_mtime_ns
+            except OSError:
+                now = None
+            if now != before:
+                changes.append(time.monotonic() - began)
+                before = now
+            time.sleep(0.0002)
+        if changes:
+            firsts.append(changes[0])
+            lasts.append(changes[-1])
+    return (max(0.0, min(firsts) - 0.01), max(lasts) + 0.01) if firsts else (0.0, 0.5)
+
+
+def reward_loop(args, work):
+    rng = random.Random(args.seed)
+    names = list(REWARDS)
+    games, refs, windows = {}, {}, {}
+    for name in names:
+        games[name] = RewardGame(args.game, work, name)
+        refs[name] = games[name].reference()
+        windows[name] = reward_window(games[name])
+        saves = refs[name][0]
+        halves = sum(1 for i, s in enumerate(saves) if any(t[1] == s[1] and completes(s[3], t[3]) for t in saves[i + 1:]))
+        print(f"{name}: {len(saves)} saves between {windows[name][0]:.3f} and {windows[name][1]:.3f} s, "
+              f"{halves} of them completed by a later save of the same frame")
+    kills = {n: 0 for n in names}
+    left = {n: {} for n in names}
+    failures = {}
+
+    def fail(name, why):
+        failures.setdefault(name, {})
+        failures[name][why] = failures[name].get(why, 0) + 1
+
+    for k in range(args.rewards):
+        name = names[k % len(names)]
+        game, (saves, before), (first, last) = games[name], refs[name], windows[name]
+        proc = game.start()
+        time.sleep(rng.uniform(first, last))
+        died = proc.poll() is not None
+        proc.send_signal(signal.SIGKILL)
+        proc.wait()
+        if died:
+            left[name]["round ended before its kill"] = left[name].get("round ended before its kill", 0) + 1
+            continue
+        kills[name] += 1
+        car, house, which, found = chosen_pair(game.data)
+        for file, (exists, record, why) in found.items():
+            if exists and record is None:
+                fail(name, f"{file} does not decode ({why})")
+        if car is None:
+            fail(name, "no two files of one save")
+            continue
+        stamp = car.get("saveStamp", 0)
+        index = stamp - saves[0][0] if saves else -1
+        if stamp <= before:
+            left[name]["no save of the round yet"] = left[name].get("no save of the round yet", 0) + 1
+            continue
+        if not 0 <= index < len(saves):
+            fail(name, f"save {stamp} is none the round makes")
+            continue
+        _, frame, line, held = saves[index]
+        if earned(car, house) != held:
+            fail(name, f"save {stamp} ('{line}') holds what the game never saved")
+            continue
+        later = [s for s in saves[index + 1:] if s[1] == frame]
+        if later and completes(held, later[-1][3]):
+            apart = sorted(k for k in held if held[k] != later[-1][3][k])
+            fail(name, f"'{line}': killed between saves of one frame, {apart} saved by halves")
+            continue
+        what = f"a whole save of '{line}'"
+        left[name][what] = left[name].get(what, 0) + 1
+        # The game started on the files pays only what it owes: a win it had not paid yet.
+        report = os.path.join(work, "reward-report.json")
+        game.restart(report)
+        with open(report, encoding="utf-8") as f:
+            seen = json.load(f)
+        if car.get("pendingWinLevel", 0) <= 0 and (seen.get("coin"), seen.get("key"), seen.get("level")) != (
+                car["coin"], car["key"], car["level"]):
+            fail(name, f"the start after '{line}' changed coins/keys/level from {car['coin']}/{car['key']}/"
+                 f"{car['level']} to {seen.get('coin')}/{seen.get('key')}/{seen.get('level')}")
+        if k % 100 == 99:
+            print(f"{k + 1} reward rounds, {sum(sum(f.values()) for f in failures.values())} failures", flush=True)
+
+    total = sum(kills.values())
+    print(f"\nreward kills: {total}, failures: {sum(sum(f.values()) for f in failures.values())}")
+    for name in names:
+        bad = sum(failures.get(name, {}).values())
+        print(f"  {name}: {kills[name]} kills, {kills[name] - bad} whole, {bad} failures")
+        for what, n in sorted(left[name].items(), key=lambda x: -x[1]):
+            print(f"      {n:4d}  {what}")
+        for why, n in sorted(failures.get(name, {}).items(), key=lambda x: -x[1]):
+            print(f"      {n:4d}  {why}")
+    return 1 if failures else 0
 
 
 if __name__ == "__main__":

@@ -5,6 +5,7 @@
 namespace engine {
 
 void Platform::CallHost(const std::string& method, const std::vector<HostArg>&) {
+  if (standInHost_) return;
   LogInfo("host", "no host: " + method + " not sent");
 }
 

@@ -78,12 +78,28 @@ class Platform {
   /// Starts a GET; done runs on the main thread during a later BeginFrame.
   virtual void HttpGet(const HttpRequest& request, std::function<void(const HttpResponse&)> done) = 0;
 
-  /// Whether a host application surrounds the game.
-  virtual bool HasHost() const { return false; }
-  /// Calls a host method by name. Ignored (logged) when there is no host.
+  /// Whether a host application surrounds the game (always, while a stand-in plays it).
+  virtual bool HasHost() const { return standInHost_; }
+  /// Calls a host method by name. Ignored (logged) when there is no host; a stand-in host takes
+  /// it without a word (whoever plays it watches the calls above the platform).
   virtual void CallHost(const std::string& method, const std::vector<HostArg>& args);
   /// Where the host's answers go.
   void SetHostAnswer(HostAnswer answer) { hostAnswer_ = std::move(answer); }
+  /// A host played by the program itself (the headless driver's --host): HasHost() turns true,
+  /// and the program gives the host's answers with AnswerAsHost.
+  void SetStandInHost(bool on) { standInHost_ = on; }
+  bool StandInHost() const { return standInHost_; }
+  /// Delivers a stand-in host's answer now, between frames, as a host's answer is delivered at
+  /// the start of a frame. Ignored without a stand-in host.
+  void AnswerAsHost(const std::string& method, const std::string& argument) {
+    if (standInHost_) DeliverHostAnswer(method, argument);
+  }
+  /// Moves the local clock by seconds (negative: back), as a player setting the phone's clock.
+  /// False when this platform's clock is the machine's own and cannot be moved.
+  virtual bool ShiftClock(int64_t seconds) {
+    (void)seconds;
+    return false;
+  }
 
   /// Turns text entry on (an input field has focus) or off. On a phone this shows or hides the
   /// on-screen keyboard; typed text arrives through Input::Text() only while it is on.
@@ -101,6 +117,7 @@ class Platform {
 
  private:
   HostAnswer hostAnswer_;
+  bool standInHost_ = false;
 };
 
 }  // namespace engine

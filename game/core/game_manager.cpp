@@ -78,7 +78,8 @@ SaveStore& GameManager::Store() {
 }
 
 void GameManager::SaveData() {
-  if (SaveRecords::Write(Store(), data, houseData)) {
+  const bool written = SaveRecords::Write(Store(), data, houseData);
+  if (written) {
     saveFailing_ = false;
   } else {
     engine::LogError(kTag,
@@ -89,6 +90,7 @@ void GameManager::SaveData() {
     saveFailing_ = true;
   }
   GetEngine().GetPlatform().SyncDataDirectory();
+  if (onSaved) onSaved(written);
 }
 
 void GameManager::ShowSaveNotice() {

@@ -84,6 +84,10 @@ class GameManager : public engine::Component {
   /// complete save; play goes on from the records in memory, the first failure of a run of them
   /// shows the save notice, and every later save tries again.
   void SaveData();
+  /// Sees every save SaveData makes, after its write (written: whether it succeeded). The headless
+  /// driver lists the saves of each step and can kill the process right after one. Static, so a
+  /// watcher installed before the main scene loads sees its first saves too.
+  static inline std::function<void(bool written)> onSaved;
   /// The last save failed (see SaveData).
   bool SaveFailing() const { return saveFailing_; }
   /// The save notice's template (a pill with one Text, saved inactive), cloned under "Canvas"

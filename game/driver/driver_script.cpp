@@ -76,6 +76,32 @@ std::optional<DriverScript> DriverScript::Parse(std::string_view text, std::stri
     } else if (word == "clear") {
       c.kind = Kind::Clear;
       ok = takes(1) && engine::ParseInt(words[1], c.count) && c.count >= 0;
+    } else if (word == "touch") {
+      c.kind = Kind::Touch;
+      ok = words.size() >= 3 && engine::ParseInt(words[1], c.count) && c.count >= 0 && c.count < 10;
+      if (ok) c.name = std::string(words[2]);
+      if (ok && c.name == "up")
+        ok = takes(2);
+      else if (ok && (c.name == "down" || c.name == "move"))
+        ok = takes(4) && engine::ParseFloat(words[3], c.point.x) && engine::ParseFloat(words[4], c.point.y);
+      else
+        ok = false;
+    } else if (word == "text") {
+      c.kind = Kind::Text;
+      ok = takes(1);
+      if (ok) c.argument = std::string(words[1]);
+    } else if (word == "answer") {
+      c.kind = Kind::Answer;
+      ok = takes(1) || takes(2);
+      if (ok) c.name = std::string(words[1]);
+      if (ok && words.size() == 3) c.argument = std::string(words[2]);
+    } else if (word == "clock") {
+      c.kind = Kind::Clock;
+      // Ten years either way is as far as a phone's clock is set by hand.
+      ok = takes(1) && engine::ParseInt(words[1], c.count) && c.count >= -315360000 && c.count <= 315360000;
+    } else if (word == "kill") {
+      c.kind = Kind::Kill;
+      ok = takes(0) || (takes(1) && engine::ParseInt(words[1], c.count) && c.count >= 0 && c.count <= 1000);
     } else {
       error = "script line " + std::to_string(number) + ": unknown command '" + engine::Excerpt(word, 40) + "'";
       return std::nullopt;

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "engine/app/app.h"
 #include "engine/core/file_read.h"
@@ -17,6 +19,7 @@
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/button.h"
+#include "engine/ui/input_field.h"
 #include "engine/ui/rect_transform.h"
 #include "game/audio/audio_manager.h"
 #include "game/audio/sound_type.h"
@@ -58,6 +61,44 @@ nlohmann::json Json(const engine::HostArg& a) {
     default:
       return a.s;
   }
+}
+
+nlohmann::json Json(const RecordValue& v) {
+  switch (v.tag) {
+    case RecordTag::Bool:
+      return v.b;
+    case RecordTag::Int32:
+      return v.i;
+    case RecordTag::Float32:
+      return std::isfinite(v.f) ? nlohmann::json(v.f) : nlohmann::json();
+    case RecordTag::String:
+      return v.s;
+    case RecordTag::Array: {
+      nlohmann::json items = nlohmann::json::array();
+      for (const RecordValue& item : v.items) items.push_back(Json(item));
+      return items;
+    }
+    case RecordTag::Record: {
+      nlohmann::json fields = nlohmann::json::object();
+      for (const RecordField& f : v.fields) fields[f.name] = Json(f.value);
+      return fields;
+    }
+  }
+  return nullptr;
+}
+
+// The active buttons (and text fields) of a panel's tree, as a player sees them: name and screen
+// centre.
+void ListButtons(const engine::Node& node, nlohmann::json& out) {
+  if (!node.ActiveInHierarchy()) return;
+  const engine::ui::Selectable* button = node.GetComponent<engine::ui::Button>();
+  if (!button) button = node.GetComponent<engine::ui::InputField>();
+  if (button && button->IsInteractable())
+    if (const auto* rect = node.GetComponent<engine::ui::RectTransform>()) {
+      const engine::Vec2 c = rect->ScreenBounds().Center();
+      out.push_back({{"name", node.Name()}, {"at", {std::lround(c.x), std::lround(c.y)}}});
+    }
+  for (const auto& child : node.Children()) ListButtons(*child, out);
 }
 
 bool TakeValue(std::vector<std::string>& argv, size_t i, std::string& out, std::string& error) {
@@ -140,6 +181,12 @@ bool DriverOptions::Extract(std::vector<std::string>& argv, DriverOptions& out, 
       argv.erase(argv.begin() + static_cast<long>(i));
     } else if (a == "--splash") {
       out.splash = true;
+      argv.erase(argv.begin() + static_cast<long>(i));
+    } else if (a == "--serve") {
+      out.serve = true;
+      argv.erase(argv.begin() + static_cast<long>(i));
+    } else if (a == "--host") {
+      out.host = true;
       argv.erase(argv.begin() + static_cast<long>(i));
     } else {
       ++i;
@@ -229,7 +276,7 @@ bool ApplySaveFields(const std::string& dataDirectory, const std::vector<std::st
 
 HeadlessDriver::HeadlessDriver(engine::App& app, DriverOptions options, DriverScript script)
     : app_(app), engine_(app.GetEngine()), options_(std::move(options)), script_(std::move(script)) {
-  if (options_.scriptPath.empty()) {
+  if (options_.scriptPath.empty() && !options_.serve) {
     DriverCommand frames;
     frames.count = options_.frames > 0 ? options_.frames : 2;  // the level is built after one frame
     script_.commands.push_back(frames);
@@ -237,6 +284,8 @@ HeadlessDriver::HeadlessDriver(engine::App& app, DriverOptions options, DriverSc
 }
 
 void HeadlessDriver::InstallHooks() {
+  if (options_.host) engine_.GetPlatform().SetStandInHost(true);
+  GameManager::onSaved = [this](bool written) { Saved(written); };
   if (auto* renderer = dynamic_cast<engine::Renderer*>(engine_.Renderer())) renderer->SetDrawing(options_.draw);
   AndroidControl::Instance()->onCall = [this](const std::string& method, const std::vector<engine::HostArg>& args,
                                               bool sent) {
@@ -295,10 +344,11 @@ void HeadlessDriver::BeforeFrame() {
     ui->onPushRequested = [this](UIPanelType t) { pushes_.push_back(std::string(UIPanelTypeName(t))); };
 
   if (InMainScene()) ++mainSceneFrames_;
+  ++frame_;
 
   const double now = engine_.GetTime().time;
   auto queue = [this](std::function<void(engine::Input&)> event) { engine_.QueueInput(std::move(event)); };
-  while (at_ < script_.commands.size()) {
+  while (at_ < script_.commands.size() || (options_.serve && ServeNextLine())) {
     const DriverCommand& c = script_.commands[at_];
     // The game manager builds the level in the main scene's second frame: a script may still
     // begin with a flick or a tap.
@@ -312,7 +362,7 @@ void HeadlessDriver::BeforeFrame() {
     if (needsLot && !InMainScene()) {
       engine::LogError(
           kTag, "script line " + std::to_string(c.line) + ": the main scene is not loaded yet (wait out the splash)");
-      failed_ = true;
+      Fail();
       Next();
       continue;
     }
@@ -333,7 +383,7 @@ void HeadlessDriver::BeforeFrame() {
         const Car* car = c.count < static_cast<int>(cars.size()) ? cars[static_cast<size_t>(c.count)].Get() : nullptr;
         if (!car) {
           engine::LogError(kTag, "script line " + std::to_string(c.line) + ": no car " + std::to_string(c.count));
-          failed_ = true;
+          Fail();
           break;
         }
         if (PedestrianClearOf(*car)) break;
@@ -352,6 +402,42 @@ void HeadlessDriver::BeforeFrame() {
           return;
         }
         break;
+      case Kind::Touch:
+        if (step_++ == 0) {
+          const long id = c.count;
+          const engine::Vec2 p = c.point;
+          if (c.name == "down") queue([id, p](engine::Input& in) { in.TouchDown(id, p); });
+          if (c.name == "move") queue([id, p](engine::Input& in) { in.TouchMove(id, p); });
+          if (c.name == "up") queue([id](engine::Input& in) { in.TouchUp(id); });
+          return;
+        }
+        break;
+      case Kind::Text:
+        if (step_++ == 0) {
+          const std::string text = c.argument;
+          queue([text](engine::Input& in) { in.AddText(text); });
+          return;
+        }
+        break;
+      case Kind::Answer:
+        if (step_++ == 0) {
+          Answer(c);
+          return;
+        }
+        break;
+      case Kind::Clock:
+        if (!engine_.GetPlatform().ShiftClock(c.count)) {
+          engine::LogError(kTag, "script line " + std::to_string(c.line) + ": the clock moves only with --now");
+          Fail();
+        }
+        break;
+      case Kind::Kill:
+        if (c.count == 0) {
+          std::fflush(stdout);
+          std::raise(SIGKILL);
+        }
+        killAfterSaves_ = c.count;
+        break;
       case Kind::Key:
         if (step_ < 2) {
           const engine::Key k = c.key;
@@ -368,7 +454,7 @@ void HeadlessDriver::BeforeFrame() {
           const auto& cars = LoadScene::Get().cars;
           if (!camera || c.count >= static_cast<int>(cars.size()) || !cars[static_cast<size_t>(c.count)]) {
             engine::LogError(kTag, "script line " + std::to_string(c.line) + ": no car " + std::to_string(c.count));
-            failed_ = true;
+            Fail();
             break;
           }
           const engine::Vec3 s =
@@ -398,7 +484,7 @@ void HeadlessDriver::BeforeFrame() {
           if (!button) {
             engine::LogError(
                 kTag, "script line " + std::to_string(c.line) + ": no active button '" + c.name + "' in the top panel");
-            failed_ = true;
+            Fail();
             break;
           }
           const auto* rect = button->GetNode().GetComponent<engine::ui::RectTransform>();
@@ -423,23 +509,106 @@ void HeadlessDriver::BeforeFrame() {
   Finish();
 }
 
+bool HeadlessDriver::ServeNextLine() {
+  if (lineOpen_) Respond(nlohmann::json::object());
+  char buffer[4096];
+  while (std::fgets(buffer, sizeof buffer, stdin)) {
+    std::string error;
+    auto parsed = DriverScript::Parse(buffer, error);
+    lineFailures_ = failures_;
+    lineOpen_ = true;
+    if (!parsed) {
+      Respond({{"error", error}});
+      continue;
+    }
+    if (parsed->commands.empty()) {
+      Respond(nlohmann::json::object());
+      continue;
+    }
+    script_.commands.push_back(parsed->commands.front());
+    return true;
+  }
+  return false;
+}
+
+void HeadlessDriver::Respond(nlohmann::json extra) {
+  lineOpen_ = false;
+  nlohmann::json r = Report();
+  r.erase("roads");
+  r.erase("lot");
+  r["ok"] = failures_ == lineFailures_;
+  r["frame"] = frame_;
+  const engine::LocalTime now = engine_.GetPlatform().Now();
+  char clock[32];
+  std::snprintf(clock, sizeof clock, "%04d-%02d-%02d %02d:%02d:%02d", now.year, now.month, now.day, now.hour,
+                now.minute, now.second);
+  r["now"] = clock;
+  r["saves"] = std::exchange(saves_, nlohmann::json::array());
+  r["answered"] = std::exchange(answered_, nlohmann::json::array());
+  r.update(extra);
+  std::printf("%s\n", r.dump().c_str());
+  std::fflush(stdout);
+  // Each answer carries what happened since the one before.
+  hostCalls_ = stats_ = sounds_ = pushes_ = nlohmann::json::array();
+}
+
+nlohmann::json HeadlessDriver::Records() {
+  if (!GameManager::Instance) return nullptr;
+  const GameManager& game = GameManager::Get();
+  return {{"play", Json(SaveRecords::ToValue(game.data))}, {"house", Json(SaveRecords::ToValue(game.houseData))}};
+}
+
+void HeadlessDriver::Saved(bool written) {
+  if (!options_.serve && killAfterSaves_ == 0) return;
+  nlohmann::json save = {{"frame", frame_}, {"written", written}, {"records", Records()}};
+  if (killAfterSaves_ > 0 && --killAfterSaves_ == 0) {
+    // The last word before the kill: the save the files must now hold.
+    std::printf("%s\n", nlohmann::json{{"killed", save}}.dump().c_str());
+    std::fflush(stdout);
+    std::raise(SIGKILL);
+  }
+  if (options_.serve) saves_.push_back(std::move(save));
+}
+
+void HeadlessDriver::Answer(const DriverCommand& c) {
+  engine::Platform& platform = engine_.GetPlatform();
+  if (!platform.StandInHost()) {
+    engine::LogError(kTag, "script line " + std::to_string(c.line) + ": answer needs --host");
+    Fail();
+    return;
+  }
+  const nlohmann::json before = Records();
+  platform.AnswerAsHost(c.name, c.argument);
+  const nlohmann::json after = Records();
+  // Which fields the answer's notification changed while it ran: a reward, or nothing.
+  nlohmann::json changed = nlohmann::json::array();
+  if (before.is_object() && after.is_object())
+    for (const char* record : {"play", "house"})
+      for (auto it = after[record].begin(); it != after[record].end(); ++it)
+        if (!before[record].contains(it.key()) || before[record][it.key()] != it.value())
+          changed.push_back(std::string(record) + "." + it.key());
+  answered_.push_back({{"method", c.name}, {"changed", changed}});
+}
+
 void HeadlessDriver::Finish() {
   finished_ = true;
   if (!options_.screenshot.empty()) {
     auto* renderer = dynamic_cast<engine::Renderer*>(engine_.Renderer());
     if (!renderer || !renderer->SaveScreenshot(options_.screenshot)) {
       engine::LogError(kTag, "cannot write the screenshot '" + options_.screenshot + "'");
-      failed_ = true;
+      Fail();
     }
   }
-  const std::string report = Report().dump(2);
-  if (options_.reportPath.empty() || options_.reportPath == "-") {
+  const std::string report = options_.serve && options_.reportPath.empty() ? "" : Report().dump(2);
+  if (report.empty()) {
+    // --serve answered every line already.
+  } else if (options_.reportPath.empty() || options_.reportPath == "-") {
     std::printf("%s\n", report.c_str());
   } else {
     std::string why;
     if (!engine::WriteWholeFile(options_.reportPath, report + "\n", &why)) {
       engine::LogError(kTag, "cannot write the report " + why);
-      failed_ = true;
+      Fail();
     }
   }
   engine_.GetPlatform().Quit();
@@ -505,6 +674,9 @@ nlohmann::json HeadlessDriver::Report() const {
   r["hostCalls"] = hostCalls_;
   r["stats"] = stats_;
   r["sounds"] = sounds_;
+  r["records"] = Records();
+  r["buttons"] = nlohmann::json::array();
+  if (const BasePanel* top = UIManager::Get().TopPanel()) ListButtons(top->GetNode(), r["buttons"]);
   const SaveStore store(engine_.GetPlatform().DataDirectory());
   r["saveFiles"] = {{"exist", store.Exists(kPlayDataFile) && store.Exists(kHouseDataFile)},
                     {"parse", SaveRecords::FilesParse(store)}};

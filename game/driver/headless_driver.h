@@ -31,8 +31,15 @@ struct DriverOptions {
   /// --splash: start through the splash scene (3.5 s of game time) as the game itself does,
   /// instead of the main scene at once.
   bool splash = false;
-  /// Whether the driver runs the program (a script or a report was asked for).
-  bool Active() const { return !scriptPath.empty() || !reportPath.empty(); }
+  /// --serve: the commands come from standard input, one line at a time, and after each line the
+  /// driver writes one line of JSON to standard output (a step's report); the run ends at the end
+  /// of the input. For a program that plays the game step by step (tools/monkey).
+  bool serve = false;
+  /// --host: a host application played by whoever drives: the game sees a host, its calls are
+  /// listed as sent, and the script's `answer` gives the host's answers.
+  bool host = false;
+  /// Whether the driver runs the program (a script or a report was asked for, or --serve).
+  bool Active() const { return !scriptPath.empty() || !reportPath.empty() || serve; }
   /// Takes the driver's options out of argv (in place); false, with a reason, on a bad one.
   /// --frames and --screenshot stay in argv for the app unless the driver is active.
   static bool Extract(std::vector<std::string>& argv, DriverOptions& out, std::string& error);
@@ -56,10 +63,12 @@ class HeadlessDriver {
   /// Whether the run has ended, and whether something in it failed (a missing button, a
   /// screenshot or report that could not be written).
   bool Finished() const { return finished_; }
-  bool Failed() const { return failed_; }
+  bool Failed() const { return failures_ > 0; }
 
   /// The state of the game as the report gives it.
   nlohmann::json Report() const;
+  /// The two records as they are in memory, field by field ({"play": {...}, "house": {...}}).
+  static nlohmann::json Records();
 
   /// True when the level's pedestrian (if any) keeps clear of car's lanes for her next two steps:
   /// a flick of the car now cannot meet her. The browser's probe reports it too.
@@ -69,6 +78,13 @@ class HeadlessDriver {
   void Next();
   bool Settled() const;
   void Finish();
+  void Fail() { ++failures_; }
+  /// --serve: the line just played is answered, and the next one read; false at the end of input.
+  bool ServeNextLine();
+  void Respond(nlohmann::json extra);
+  void Saved(bool written);
+  /// Answer: delivers the stand-in host's answer and notes which record fields it changed.
+  void Answer(const DriverCommand& c);
 
   engine::App& app_;
   engine::Engine& engine_;
@@ -81,8 +97,14 @@ class HeadlessDriver {
   int mainSceneFrames_ = 0;
   bool started_ = false;
   bool finished_ = false;
-  bool failed_ = false;
-  engine::Vec2 pressAt_{0.0f};  // Flick / Tap: where the press goes
+  int failures_ = 0;
+  int lineFailures_ = 0;                            // --serve: failures_ when the line began
+  bool lineOpen_ = false;                           // --serve: a line is being played and not answered yet
+  long frame_ = 0;                                  // frames begun
+  int killAfterSaves_ = 0;                          // Kill: saves left before the process kills itself (0: none armed)
+  nlohmann::json saves_ = nlohmann::json::array();  // --serve: the saves of the current line
+  nlohmann::json answered_ = nlohmann::json::array();  // --serve: the host answers of the current line
+  engine::Vec2 pressAt_{0.0f};                         // Flick / Tap: where the press goes
   nlohmann::json hostCalls_ = nlohmann::json::array();
   nlohmann::json stats_ = nlohmann::json::array();
   nlohmann::json sounds_ = nlohmann::json::array();

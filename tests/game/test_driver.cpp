@@ -48,6 +48,31 @@ TEST(DriverScript, EveryCommandReadsItsWords) {
   EXPECT_EQ(c[9].count, 1);
   EXPECT_EQ(c[9].line, 12);
 
+  // The monkey's commands: fingers, typed text, the stand-in host's answers, the clock, a kill.
+  const auto more = DriverScript::Parse(
+      "touch 1 down 200 640\ntouch 1 up\ntext QJ592\nanswer AdCompleteCallback\n"
+      "answer CallBackAdMessage hello\nclock -86400\nkill\nkill 2\n",
+      error);
+  ASSERT_TRUE(more) << error;
+  const auto& m = more->commands;
+  ASSERT_EQ(m.size(), 8u);
+  EXPECT_EQ(m[0].kind, Kind::Touch);
+  EXPECT_EQ(m[0].count, 1);
+  EXPECT_EQ(m[0].name, "down");
+  EXPECT_EQ(m[0].point, engine::Vec2(200.0f, 640.0f));
+  EXPECT_EQ(m[1].name, "up");
+  EXPECT_EQ(m[2].kind, Kind::Text);
+  EXPECT_EQ(m[2].argument, "QJ592");
+  EXPECT_EQ(m[3].kind, Kind::Answer);
+  EXPECT_EQ(m[3].name, "AdCompleteCallback");
+  EXPECT_EQ(m[3].argument, "");
+  EXPECT_EQ(m[4].argument, "hello");
+  EXPECT_EQ(m[5].kind, Kind::Clock);
+  EXPECT_EQ(m[5].count, -86400);
+  EXPECT_EQ(m[6].kind, Kind::Kill);
+  EXPECT_EQ(m[6].count, 0);
+  EXPECT_EQ(m[7].count, 2);
+
   ASSERT_TRUE(DriverScript::Parse("", error));
   EXPECT_TRUE(DriverScript::Parse(" \n# nothing\n\n", error)->commands.empty());
 }
@@ -82,6 +107,16 @@ TEST(DriverScript, ABadLineIsRefusedByNumber) {
       {"settle now", "script line 1: cannot read 'settle now'"},
       {"clear", "script line 1: cannot read 'clear'"},
       {"\n\nclear 1 # ok\nclear -2 # not", "script line 4: cannot read 'clear -2 '"},
+      {"touch 1 down 10", "script line 1: cannot read 'touch 1 down 10'"},
+      {"touch 1 up 10 20", "script line 1: cannot read 'touch 1 up 10 20'"},
+      {"touch 10 up", "script line 1: cannot read 'touch 10 up'"},
+      {"touch 1 pinch 10 20", "script line 1: cannot read 'touch 1 pinch 10 20'"},
+      {"text", "script line 1: cannot read 'text'"},
+      {"answer", "script line 1: cannot read 'answer'"},
+      {"answer A b c", "script line 1: cannot read 'answer A b c'"},
+      {"clock 315360001", "script line 1: cannot read 'clock 315360001'"},
+      {"clock 1.5", "script line 1: cannot read 'clock 1.5'"},
+      {"kill -1", "script line 1: cannot read 'kill -1'"},
   };
   for (const Case& c : cases) {
     std::string error;

@@ -267,6 +267,12 @@ LocalTime SdlPlatform::Now() const {
   return LocalTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
 }
 
+bool SdlPlatform::ShiftClock(int64_t seconds) {
+  if (!clockStart_) return false;
+  *clockStart_ += seconds;
+  return true;
+}
+
 void SdlPlatform::HttpGet(const HttpRequest& request, std::function<void(const HttpResponse&)> done) {
   http_->Get(request, std::move(done));
 }

@@ -38,6 +38,8 @@ class SdlPlatform : public Platform {
   Vec2 ScreenSize() const override;
   bool Visible() const override;
   LocalTime Now() const override;
+  /// Only a clock given by --now moves.
+  bool ShiftClock(int64_t seconds) override;
   Random& Rng() override { return random_; }
   const std::string& DataDirectory() const override { return dataDirectory_; }
   Preferences& Prefs() override { return *prefs_; }
