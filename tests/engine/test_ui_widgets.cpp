@@ -28,7 +28,7 @@ namespace {
 class KeyboardPlatform : public HeadlessPlatform {
  public:
   std::vector<bool> textInput;
-  void SetTextInput(bool on) override { textInput.push_back(on); }
+  void SetTextInput(bool on, int) override { textInput.push_back(on); }
 };
 
 const Vec2 kCentre{540.0f, 960.0f};
