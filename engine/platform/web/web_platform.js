@@ -21,7 +21,7 @@
 // 'unsaved' (the store refuses writes), 'unloaded' (the store could not be read).
 var unparkNotice = {
   texts: {
-    'elsewhere': '游戏已在另一个标签页中打开。关闭那个标签页后，这里会接着玩。',
+    'elsewhere': '游戏已在另一个标签页中打开。\n关闭那个标签页后，这里会接着玩。',
     'unsaved': '浏览器无法保存进度：现在关闭页面，进度会丢失',
     'unloaded': '无法读取浏览器中保存的进度：这次的进度不会被保存',
   },
@@ -45,8 +45,10 @@ var unparkNotice = {
     // top that takes no presses, so the game goes on under it.
     el.style.cssText = kind === 'elsewhere' ?
       'position:fixed;inset:0;z-index:1000;display:flex;align-items:center;justify-content:center;' +
-        'padding:0 32px;text-align:center;background:#20304a;color:#e8eef7;font:18px/1.6 system-ui,sans-serif;' :
-      'position:fixed;left:50%;top:12px;transform:translateX(-50%);z-index:1000;max-width:90vw;' +
+        'padding:0 32px;text-align:center;white-space:pre-line;background:#20304a;color:#e8eef7;' +
+        'font:18px/1.6 system-ui,sans-serif;' :
+      // Below the pages' top bar, where the game's own save notice shows.
+      'position:fixed;left:50%;top:15%;transform:translateX(-50%);z-index:1000;max-width:80vw;' +
         'padding:10px 18px;border-radius:22px;background:rgba(26,31,51,0.9);color:#fff;' +
         'font:15px/1.4 system-ui,sans-serif;text-align:center;pointer-events:none;';
   },
