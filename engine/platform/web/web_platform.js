@@ -210,10 +210,12 @@ function unparkLoadData() {
       unparkNotice.show('unloaded');
     } else {
       // The load opened the database: later writes go straight into it.
+      // (The load's own open is cached, so this answers at once.)
       IDBFS.getDB(dir, function (e, db) {
         if (e || !db) return;
         unparkData.db = db;
         unparkData['persistent'] = true;
+        unparkNotice.hide('unloaded');
         var local = unparkLocalEntries(dir);
         Object.keys(local).forEach(function (path) { unparkData.stored[path] = local[path].mtime; });
       });
