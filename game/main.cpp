@@ -18,10 +18,12 @@ namespace {
 constexpr const char* kUsage =
     "usage: unpark [--headless] [--data-dir DIR] [--size WxH] [--seed N] [--now \"YYYY-MM-DD HH:MM\"]\n"
     "              [--level-image PNG] [--set FIELD=VALUE ...] [--script FILE] [--report FILE]\n"
-    "              [--screenshot FILE] [--frames N] [--draw] [--splash] [--assets DIR]\n"
+    "              [--screenshot FILE] [--frames N] [--draw] [--splash] [--assets DIR] [--verbose]\n"
     "With --script or --report the game plays logic only and draws just the frame a --screenshot\n"
     "takes; --draw draws every frame (docs/headless.md). A driven run starts in the main scene;\n"
-    "--splash starts it through the splash scene, as an undriven run always does.\n";
+    "--splash starts it through the splash scene, as an undriven run always does.\n"
+    "The terminal shows warnings and errors; the whole log of a run is log.txt in the data\n"
+    "directory (the run before's is log.txt.previous). --verbose shows all of it here too.\n";
 
 // A script is a few hundred short lines; far below this a file is not one.
 constexpr size_t kMaxScriptBytes = 4u * 1024u * 1024u;

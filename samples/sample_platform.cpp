@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
     } else if (method == "vibrate") {
       platform.Vibrate(std::atoi(argument.c_str()));
     } else if (method == "text") {
-      platform.SetTextInput(argument == "on");
+      platform.SetTextInput(argument == "on", 0);
     } else if (method == "quit") {
       platform.Quit();
     }

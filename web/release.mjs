@@ -8,6 +8,7 @@
 //   manifest.webmanifest   name, icons, standalone, portrait, theme colour
 //   sw.js                  the service worker (service_worker.js) with this build's id and files
 //   NAME.br, NAME.gz       precompressed copies of those files that shrink (precompress.mjs)
+//   release.json           the names a server of this release serves (web/serve.mjs --app)
 // The build id is made from the files' hashes, so any change to any file is a new build.
 // The build runs it after every link of the program.
 
@@ -75,6 +76,10 @@ export async function release(dir, program) {
     .replace('@PROGRAM@', program);
   await write(join(dir, 'sw.js'), worker);
   const compressed = await precompress(dir, [...names, 'sw.js']);
+  // What a server of this release serves (web/serve.mjs --app): the files above, the page under
+  // its program's name as well, and nothing else of the folder the build writes into.
+  const served = [...names, `${program}.html`, 'sw.js'];
+  await write(join(dir, 'release.json'), JSON.stringify({ build, files: served }, null, 2) + '\n');
   return { build, files, compressed };
 }
 

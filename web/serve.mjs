@@ -4,9 +4,11 @@
 //   node web/serve.mjs [FOLDER] [--app SUBFOLDER] [--port N] [--host ADDRESS]
 //
 // FOLDER defaults to build/web. Port 8080 unless taken, then any free one; the address is printed.
-// --app makes one page folder the site's root: its files answer at / (its index.html at / itself)
-// and everything else in FOLDER stays at its own path. ./play --web serves the game that way.
-// A folder with an index.html is answered with it; other folders list their pages.
+// --app serves one release and nothing else: the files web/release.mjs listed in SUBFOLDER's
+// release.json answer at / (its index.html at / itself); every other path, the build system's
+// files beside them included, is a 404. ./play --web serves the game that way.
+// Without --app the whole folder is served (the samples, the browser tests): a folder with an
+// index.html is answered with it; other folders list their pages.
 // A file with a precompressed copy beside it (FILE.br, FILE.gz, as web/release.mjs writes them) is
 // answered with the copy when the request accepts that encoding, as a real host would.
 // A request never stops the server: bad input is a 400, a fault while answering a 500.
@@ -173,8 +175,31 @@ async function isFile(path) {
   }
 }
 
+/// The names of the files of the release in folder (web/release.mjs lists them in its
+/// release.json), or null when there is no readable list.
+export async function releaseFiles(folder) {
+  try {
+    const list = JSON.parse(await fs.readFile(join(folder, 'release.json'), 'utf8'));
+    if (!Array.isArray(list.files)) return null;
+    // Plain names only: the list is read as paths inside the folder.
+    return new Set(list.files.filter((f) => typeof f === 'string' && /^[A-Za-z0-9._-]+$/.test(f) && !f.startsWith('.')));
+  } catch {
+    return null;
+  }
+}
+
+// The release file that pathname asks for under appBase (its index.html at /), or { status }.
+async function locateRelease(appBase, pathname) {
+  const files = await releaseFiles(appBase);
+  const name = pathname === '/' ? 'index.html' : pathname.slice(1);
+  if (!files || !files.has(name)) return { status: 404 };
+  const found = await locate(appBase, '/' + name);
+  return found.stat && found.stat.isFile() ? found : { status: 404 };
+}
+
 /// Serves root. routes: { '/path': (req, res) => void } answered before files. app: a folder
-/// inside root whose files answer at / first. Resolves to { server, url, close() } once listening.
+/// inside root whose release (and nothing else of root) answers at /. Resolves to
+/// { server, url, close() } once listening.
 export async function startServer(root, { port = 8080, host = '127.0.0.1', routes = {}, fallbackPort = true, app = null } = {}) {
   const base = resolve(root);
   const appBase = app ? resolve(base, app) : null;
@@ -186,10 +211,9 @@ export async function startServer(root, { port = 8080, host = '127.0.0.1', route
     if (target.climbs) return send(res, 403, 'forbidden');
     const { pathname } = target;
     if (Object.prototype.hasOwnProperty.call(routes, pathname)) return await routes[pathname](req, res);
-    let found = appBase ? await locate(appBase, pathname) : { status: 404 };
-    // The app's own folders (none today) would hide the site's: only its files and its root count.
-    if (found.stat && found.stat.isDirectory() && pathname !== '/') found = { status: 404 };
-    if (!found.stat) found = await locate(base, pathname);
+    // A build folder holds the build system's files too (its cache, makefiles, objects): a site
+    // made of one release serves what the release lists, never a file that happens to lie there.
+    const found = appBase ? await locateRelease(appBase, pathname) : await locate(base, pathname);
     if (!found.stat) return send(res, found.status, found.status === 403 ? 'forbidden' : 'not found');
     let { real, stat } = found;
     if (stat.isDirectory()) {
@@ -297,8 +321,8 @@ if (import.meta.url === pathToFileURL(process.argv[1] || '').href) {
     console.error(`serve.mjs: ${options.root} does not exist; build first: cmake --preset web && cmake --build --preset web`);
     process.exit(1);
   }
-  if (options.app && !(await isFile(join(options.root, options.app, 'index.html')))) {
-    console.error(`serve.mjs: ${join(options.root, options.app)} has no index.html; build the game first`);
+  if (options.app && !(await releaseFiles(join(options.root, options.app)))) {
+    console.error(`serve.mjs: ${join(options.root, options.app)} holds no release (release.json); build the game first`);
     process.exit(1);
   }
   let started;
@@ -310,7 +334,6 @@ if (import.meta.url === pathToFileURL(process.argv[1] || '').href) {
   }
   const { url } = started;
   if (options.app) {
-    // One address, the game's; the rest of the folder keeps its paths (/samples/ lists them).
     console.log(`Unpark is at ${url}`);
   } else {
     const pages = await findPages(resolve(options.root));

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "engine/app/leak_check.h"
 #include "engine/app/media_components.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
@@ -76,6 +77,8 @@ AppOptions AppOptions::Parse(int argc, char** argv) {
     std::string_view v;
     if (arg == "--headless") {
       o.headless = true;
+    } else if (arg == "--verbose") {
+      o.verbose = true;
     } else if (arg == "--screenshot") {
       if (value(v)) o.screenshot = v;
     } else if (arg == "--frames") {
@@ -110,10 +113,24 @@ AppOptions AppOptions::Parse(int argc, char** argv) {
 }
 
 App::App(int argc, char** argv, std::string title) : options_(AppOptions::Parse(argc, argv)) {
+#ifndef __EMSCRIPTEN__
+  // A player's terminal is for what needs their attention; the rest is kept in the data
+  // directory, which the platform knows only once it is made. (In the browser every line goes
+  // to the console, which players do not see.)
+  SetLogVerbose(options_.verbose);
+  KeepLogLinesForFile();
+#endif
   for (const std::string& error : options_.errors) LogWarning("app", error);
   RegisterMediaComponents();
   platform_ = CreateAppPlatform(options_, title);
   platformOk_ = platform_ != nullptr;
+  if (platformOk_) KeepGraphicsDriverForLeakCheck();
+#ifndef __EMSCRIPTEN__
+  if (platformOk_ && !platform_->DataDirectory().empty())
+    ownsLogFile_ = OpenLogFile(platform_->DataDirectory() + "/log.txt");
+  else
+    CloseLogFile();
+#endif
   if (!platformOk_) {
     // The program may still build its scene; Run then reports the failure instead of drawing.
     LogError("app", "no window or graphics context: nothing will be drawn");
@@ -141,6 +158,7 @@ App::~App() {
   renderer_.reset();
   audio_.reset();
   platform_.reset();
+  if (ownsLogFile_) CloseLogFile();
 }
 
 bool App::RunFrame() {

@@ -4,7 +4,13 @@
 // in the browser), the engine, the renderer and the sound backend, and runs the frame loop.
 //
 // Command line: [--headless] [--screenshot FILE] [--frames N] [--data-dir DIR] [--seed N]
-//               [--size WxH] [--assets DIR] [--now "YYYY-MM-DD HH:MM"] ... (unknown options are left for the program)
+//               [--size WxH] [--assets DIR] [--now "YYYY-MM-DD HH:MM"] [--verbose]
+//               ... (unknown options are left for the program)
+//
+// Natively the terminal shows warnings and errors only; every line, info included, goes to
+// log.txt in the data directory (the run before's as log.txt.previous). --verbose shows the
+// info lines, and what the sound and graphics libraries print themselves, on the terminal too.
+// In the browser every line goes to the console, as before.
 
 #include <cstdint>
 #include <functional>
@@ -31,6 +37,7 @@ struct AppOptions : PlatformOptions {
   std::string screenshot;         ///< PNG written after the last frame
   int frames = 0;                 ///< stop after N frames (0: run until quit)
   std::string assetRoot;          ///< empty: "assets" beside the program's source tree or working dir
+  bool verbose = false;           ///< info lines on the terminal too (they always go to the log file)
   std::vector<std::string> rest;  ///< arguments the app did not recognise
   /// What was wrong with the command line ("bad value for --seed: 'x'", "--size needs a value",
   /// "--data-dir needs a folder, not an empty value"); the values stay at their defaults. The
@@ -66,6 +73,7 @@ class App {
   int framesRun_ = 0;
   bool finished_ = false;
   bool screenshotOk_ = true;
+  bool ownsLogFile_ = false;
   std::unique_ptr<Platform> platform_;
   std::unique_ptr<AudioSystem> audio_;
   std::unique_ptr<Engine> engine_;

@@ -103,7 +103,10 @@ class Platform {
 
   /// Turns text entry on (an input field has focus) or off. On a phone this shows or hides the
   /// on-screen keyboard; typed text arrives through Input::Text() only while it is on.
-  virtual void SetTextInput(bool on) { (void)on; }
+  /// maxCharacters (code points; 0: no limit of the field's own) is the most the field takes: a
+  /// platform that gathers text outside the program (the browser's text box) cuts a paste there,
+  /// before it is copied in.
+  virtual void SetTextInput(bool on, int maxCharacters) { (void)on, (void)maxCharacters; }
 
   virtual void Vibrate(int milliseconds);
   virtual void Quit() { quitRequested_ = true; }

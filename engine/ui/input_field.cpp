@@ -136,7 +136,7 @@ void InputField::Show() {
 }
 
 void InputField::SetPlatformTextInput(bool on) {
-  if (GetNode().GetScene().HasEngine()) GetEngine().GetPlatform().SetTextInput(on);
+  if (GetNode().GetScene().HasEngine()) GetEngine().GetPlatform().SetTextInput(on, characterLimit);
 }
 
 }  // namespace engine::ui

@@ -212,11 +212,11 @@ TEST(SdlPlatform, EventsBecomeEngineInput) {
   text("ignored");
   frame();
   EXPECT_EQ(input.Text(), "") << "no text until an input field asks for it";
-  platform->SetTextInput(true);
+  platform->SetTextInput(true, 0);
   text("停车");
   frame();
   EXPECT_EQ(input.Text(), "停车");
-  platform->SetTextInput(false);
+  platform->SetTextInput(false, 0);
 
   // SDL_QUIT ends the app loop after the frame that saw it.
   int frames = 0;

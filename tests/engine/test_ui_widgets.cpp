@@ -28,7 +28,11 @@ namespace {
 class KeyboardPlatform : public HeadlessPlatform {
  public:
   std::vector<bool> textInput;
-  void SetTextInput(bool on) override { textInput.push_back(on); }
+  int textLimit = -1;  // the limit the last request named
+  void SetTextInput(bool on, int maxCharacters) override {
+    textInput.push_back(on);
+    textLimit = maxCharacters;
+  }
 };
 
 const Vec2 kCentre{540.0f, 960.0f};
@@ -193,6 +197,7 @@ TEST_F(UiInput, TypesAsciiAndChineseUpToTheLimit) {
   Tap(kCentre);
   EXPECT_TRUE(field->IsFocused());
   EXPECT_EQ(platform.textInput, std::vector<bool>{true});  // the phone's keyboard opens
+  EXPECT_EQ(platform.textLimit, 5) << "the platform cuts a paste to the field's limit before it is copied in";
 
   Type("ab");
   Type("中文");

@@ -65,7 +65,7 @@ class DriverRun {
 
   /// The report of the last run (null when it wrote none).
   const nlohmann::json& Report() const { return report_; }
-  /// What the last run logged.
+  /// What the last run printed (info lines included: the runs are --verbose).
   std::string Log() const {
     std::ifstream in(dir_ / "log.txt");
     std::stringstream ss;
@@ -83,7 +83,7 @@ class DriverRun {
     return std::string("SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null ASAN_OPTIONS=detect_leaks=0 ") +
            (timeoutSeconds > 0 ? "timeout " + std::to_string(timeoutSeconds) + " " : std::string()) + UNPARK_BINARY +
            " --headless --seed 3 --now \"2026-03-07 10:00\" --data-dir " + (dir_ / "data") + " --script " +
-           (dir_ / "script.txt") + " --report " + (dir_ / "report.json") + " " +
+           (dir_ / "script.txt") + " --report " + (dir_ / "report.json") + " --verbose " +
            (signIn ? "" : "--set days=1,0,0,0,0,0,0 ") + extra + " > " + (dir_ / "log.txt") + " 2>&1";
   }
   void ReadReport() {

@@ -175,6 +175,15 @@ export const tests = [
         await settle(page);
         assert.equal(typed(from), 'hi 2停车');
 
+        // A paste of megabytes is cut by the page to what a field may take (a field with no
+        // limit of its own: 1024 characters), before the program copies it into its heap.
+        from = log.length;
+        await page.keyboard.insertText('停'.repeat(1 << 20));
+        await settle(page);
+        const pasted = typed(from);
+        assert.ok(pasted.length > 0 && pasted.length <= 2048, `${pasted.length} characters reached the program`);
+        assert.equal(pasted, '停'.repeat(pasted.length));
+
         await page.evaluate(() => Module.hostAnswer('text', 'off'));
         await waitForConsole(log, /^answer text off$/, { from });
         await settle(page);

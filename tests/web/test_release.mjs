@@ -275,7 +275,7 @@ export const tests = [
     },
   },
   {
-    name: './play --web prints one address: the game at /, the samples at their own paths',
+    name: './play --web prints one address and serves the game release there, none of the build folder',
     async run({ build }) {
       const child = spawn(process.execPath, [join(repo, 'web', 'serve.mjs'), build, '--app', 'game', '--port', '0'], { stdio: ['ignore', 'pipe', 'pipe'] });
       try {
@@ -293,8 +293,11 @@ export const tests = [
         const page = await fetch(at);
         assert.equal(page.status, 200);
         assert.match(await page.text(), /<title>Unpark<\/title>[\s\S]*unpark\.js/);
-        for (const path of ['unpark.wasm', 'sw.js', 'samples/sample_lot.html', 'samples/', 'game/unpark.html']) {
+        for (const path of ['unpark.wasm', 'unpark.data', 'sw.js', 'host.js', 'manifest.webmanifest', 'icon-192.png']) {
           assert.equal((await fetch(at + path)).status, 200, path);
+        }
+        for (const path of ['CMakeCache.txt', 'game/Makefile', 'Makefile', 'cmake_install.cmake', 'unpark_files.js', 'samples/', 'game/unpark.html', 'release.json']) {
+          assert.equal((await fetch(at + path)).status, 404, path);
         }
         assert.equal((await fetch(at + '..%2f..%2fetc/passwd')).status, 403);
       } finally {

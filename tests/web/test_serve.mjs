@@ -180,6 +180,63 @@ export const tests = [
     },
   },
   {
+    name: 'dev server with --app: the release answers at /, and nothing else of the build folder does',
+    async run() {
+      // A build folder as CMake leaves it: its cache and makefiles beside the game's release.
+      const files = {
+        'CMakeCache.txt': 'CMAKE_HOME_DIRECTORY=/secret/home',
+        'compile_commands.json': '[]',
+        'Makefile': 'all:',
+        'samples/sample_lot.html': '<p>sample</p>',
+        'game/index.html': '<title>Unpark</title>',
+        'game/unpark.html': '<title>Unpark</title>',
+        'game/unpark.js': SCRIPT,
+        'game/unpark.js.gz': gzipSync(SCRIPT),
+        'game/sw.js': 'self;',
+        'game/unpark_files.js': 'the loader the link took in',
+        'game/Makefile': 'all:',
+        'game/cmake_install.cmake': '#',
+        'game/CMakeFiles/unpark.dir/main.cpp.o': 'object',
+        'game/libgame.a': 'archive',
+        'game/release.json': JSON.stringify({ files: ['index.html', 'unpark.html', 'unpark.js', 'sw.js', '../CMakeCache.txt', 'CMakeFiles', 'gone.wasm'] }),
+      };
+      await withSite(files, async (url) => {
+        // [path, status]
+        const cases = [
+          ['/', 200],
+          ['/unpark.js', 200],
+          ['/unpark.html', 200],
+          ['/sw.js', 200],
+          ['/index.html', 200],
+          ['/unpark.js.gz', 404],
+          ['/release.json', 404],
+          ['/unpark_files.js', 404],
+          ['/Makefile', 404],
+          ['/cmake_install.cmake', 404],
+          ['/CMakeFiles/unpark.dir/main.cpp.o', 404],
+          ['/CMakeFiles', 404],
+          ['/libgame.a', 404],
+          ['/gone.wasm', 404],
+          ['/CMakeCache.txt', 404],
+          ['/compile_commands.json', 404],
+          ['/samples/sample_lot.html', 404],
+          ['/samples/', 404],
+          ['/game/unpark.js', 404],
+          ['/game/', 404],
+        ];
+        for (const [path, status] of cases) assert.equal((await ask(url, path)).status, status, path);
+        const page = await ask(url, '/');
+        assert.equal(page.body.toString(), '<title>Unpark</title>');
+        const gz = await ask(url, '/unpark.js', { headers: { 'Accept-Encoding': 'gzip' } });
+        assert.equal(gz.headers['content-encoding'], 'gzip', 'a listed file still comes as its precompressed copy');
+      }, { app: 'game' });
+      // A folder without a release serves nothing at all.
+      await withSite({ 'game/index.html': 'x', 'game/Makefile': 'all:' }, async (url) => {
+        assert.equal((await ask(url, '/')).status, 404);
+      }, { app: 'game' });
+    },
+  },
+  {
     name: 'release copies: .br and .gz hold the file, are kept while it is unchanged, and skip what does not shrink',
     async run() {
       const dir = await mkdtemp(join(tmpdir(), 'unpark-precompress-'));

@@ -1,11 +1,18 @@
 // What the game writes survives a reload: the data directory (IndexedDB) and the preferences
-// (localStorage), read before the program's main() runs.
+// (localStorage), read before the program's main() runs. A save is handed to IndexedDB in its own
+// task (a tab that dies right after keeps it), one tab at a time has the game, and a store that
+// refuses writes is told on the page.
 
 import assert from 'node:assert/strict';
+import { mkdirSync } from 'node:fs';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
 
 import { canvasPixels, dominantColour, errorsIn, openPage, waitForConsole, waitForRunning } from '../../web/testing.mjs';
 
 const STARTS = /^starts: file (\d+), preferences (\d+)$/;
+const SHOTS = join(dirname(fileURLToPath(import.meta.url)), '..', '..', 'build', 'artifacts', 'web');
+mkdirSync(SHOTS, { recursive: true });
 
 // The background colours sample_storage shows for its first starts (0..255).
 const COLOURS = [
@@ -47,16 +54,126 @@ export const tests = [
     },
   },
   {
-    name: 'syncs asked for while one runs are merged into one more',
+    name: 'a sync writes what changed at once, in the same task, as one committed transaction; nothing changed, nothing written',
     async run({ browser, url }) {
       const { context, page, log } = await openPage(browser, url + 'samples/sample_storage.html');
       try {
         await waitForConsole(log, STARTS);
         await waitForSync(page);
         const before = await page.evaluate(() => Module.unparkData.syncs);
-        await page.evaluate(() => { for (let i = 0; i < 5; i++) Module.unparkData.sync(); });
+        // Within one task: the write, then every transaction the sync makes, before any event
+        // could run.
+        const made = await page.evaluate(() => {
+          const seen = [];
+          const open = IDBDatabase.prototype.transaction;
+          IDBDatabase.prototype.transaction = function (...args) {
+            const t = open.apply(this, args);
+            const record = { mode: args[1], committed: false };
+            const commit = t.commit.bind(t);
+            t.commit = () => { record.committed = true; commit(); };
+            seen.push(record);
+            return t;
+          };
+          try {
+            FS.writeFile('/data/extra.txt', 'x');
+            for (let i = 0; i < 5; i++) Module.unparkData.sync();
+          } finally {
+            IDBDatabase.prototype.transaction = open;
+          }
+          return seen;
+        });
+        assert.deepEqual(made, [{ mode: 'readwrite', committed: true }]);
         await waitForSync(page);
-        assert.equal(await page.evaluate(() => Module.unparkData.syncs) - before, 2);
+        assert.equal(await page.evaluate(() => Module.unparkData.syncs) - before, 1);
+      } finally {
+        await context.close();
+      }
+    },
+  },
+  {
+    name: 'a tab that dies right after a save keeps it',
+    async run({ browser, url }) {
+      const { context, page, log } = await openPage(browser, url + 'samples/sample_storage.html');
+      try {
+        await waitForConsole(log, STARTS);
+        await waitForSync(page);
+        // The save, its sync, and then the tab never runs another line until it is closed: only
+        // what the sync handed to the browser at once can be kept.
+        page.evaluate(() => {
+          FS.writeFile('/data/starts.txt', '41\n');
+          Module.unparkData.sync();
+          for (;;) {}
+        }).catch(() => {});
+        await page.close({ runBeforeUnload: false });
+        const { page: again, log: log2 } = await openPage(browser, url + 'samples/sample_storage.html', { context });
+        const m = await waitForConsole(log2, STARTS);
+        assert.equal(Number(m[1]), 42);
+        await again.close();
+      } finally {
+        await context.close();
+      }
+    },
+  },
+  {
+    name: 'a second tab says the game is open elsewhere and waits; it goes on when the first closes',
+    async run({ browser, url }) {
+      const first = await openPage(browser, url + 'samples/sample_storage.html');
+      const { context } = first;
+      try {
+        await waitForConsole(first.log, STARTS);
+        await waitForSync(first.page);
+        const second = await openPage(browser, url + 'samples/sample_storage.html', { context });
+        await second.page.waitForSelector('#unpark-notice[data-kind="elsewhere"]');
+        assert.match(await second.page.textContent('#unpark-notice'), /游戏已在另一个标签页中打开/);
+        await waitForConsole(second.log, /\[data\] warning: the game is open in another tab/);
+        // It neither started nor wrote: the first tab's count stands.
+        await first.page.evaluate(() => new Promise((r) => setTimeout(r, 300)));
+        assert.equal(second.log.filter((m) => STARTS.test(m.text)).length, 0);
+        assert.equal(await second.page.evaluate(() => Module.calledRun === true), false);
+
+        await first.page.close();
+        const m = await waitForConsole(second.log, STARTS);
+        assert.deepEqual([Number(m[1]), Number(m[2])], [2, 2]);
+        assert.equal(await second.page.$('#unpark-notice'), null);
+        assert.deepEqual(errorsIn(second.log), []);
+      } finally {
+        await context.close();
+      }
+    },
+  },
+  {
+    name: 'a store that refuses writes tells the player on the page, and the next working save clears it',
+    async run({ browser, url }) {
+      const { context, page, log } = await openPage(browser, url + 'samples/sample_storage.html');
+      try {
+        await waitForConsole(log, STARTS);
+        await waitForSync(page);
+        await page.evaluate(() => {
+          window.realPut = IDBObjectStore.prototype.put;
+          IDBObjectStore.prototype.put = function () {
+            throw new DOMException('the quota is used up', 'QuotaExceededError');
+          };
+          FS.writeFile('/data/starts.txt', '7\n');
+          Module.unparkData.sync();
+        });
+        await waitForConsole(log, /\[data\] warning: saving to the browser store failed: QuotaExceededError/);
+        assert.equal(await page.evaluate(() => Module.unparkData.failures), 1);
+        assert.ok(await page.isVisible('#unpark-notice[data-kind="unsaved"]'));
+        assert.match(await page.textContent('#unpark-notice'), /浏览器无法保存进度/);
+        await page.screenshot({ path: join(SHOTS, 'storage-unsaved.png') });
+
+        // The store works again: the next sync writes what the failed one could not.
+        const syncs = await page.evaluate(() => {
+          IDBObjectStore.prototype.put = window.realPut;
+          Module.unparkData.sync();
+          return Module.unparkData.syncs;
+        });
+        await page.waitForFunction((n) => Module.unparkData.syncs > n && !Module.unparkData.busy, syncs);
+        assert.equal(await page.$('#unpark-notice'), null);
+        const from = log.length;
+        await page.reload();
+        const m = await waitForConsole(log, STARTS, { from });
+        assert.equal(Number(m[1]), 8);
       } finally {
         await context.close();
       }
@@ -71,6 +188,7 @@ export const tests = [
         await waitForSync(page);
         const before = await page.evaluate(() => Module.unparkData.syncs);
         await page.evaluate(() => {
+          FS.writeFile('/data/extra.txt', 'written while shown');
           Object.defineProperty(document, 'hidden', { value: true, configurable: true });
           Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
           document.dispatchEvent(new Event('visibilitychange'));

@@ -13,12 +13,16 @@ namespace engine {
 std::unique_ptr<AudioSystem> CreateAudioSystem(bool headless) {
   if (headless) return std::make_unique<SilentAudioSystem>();
   if (auto device = OpenAlAudioSystem::Create()) return device;
-  LogInfo("audio", "no sound device: playing silently");
+  // One line for the player; what the sound library said while it looked is in the log file.
+  LogWarning("audio", "no sound device: playing silently");
   return std::make_unique<SilentAudioSystem>();
 }
 
 std::unique_ptr<OpenAlAudioSystem> OpenAlAudioSystem::Create(int voices) {
-  ALCdevice* device = alcOpenDevice(nullptr);
+  // Without a sound card the library tries every backend it knows, and the system's sound layer
+  // prints a dozen lines of its own for each one that fails.
+  ALCdevice* device = nullptr;
+  WithLibraryOutputInLog([&device] { device = alcOpenDevice(nullptr); });
   if (!device) {
     LogInfo("audio", "cannot open the default sound device");
     return nullptr;
@@ -32,7 +36,8 @@ void OpenAlAudioSystem::Warm() {
   if (warmed_) return;
   warmed_ = true;
   auto* device = static_cast<ALCdevice*>(device_);
-  ALCcontext* context = alcCreateContext(device, nullptr);
+  ALCcontext* context = nullptr;
+  WithLibraryOutputInLog([&context, device] { context = alcCreateContext(device, nullptr); });
   if (!context || !alcMakeContextCurrent(context)) {
     LogWarning("audio", "cannot make a sound context on the device: playing silently");
     if (context) alcDestroyContext(context);

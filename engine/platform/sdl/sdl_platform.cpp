@@ -279,7 +279,8 @@ void SdlPlatform::HttpGet(const HttpRequest& request, std::function<void(const H
 
 int SdlPlatform::PendingHttp() const { return http_->Pending(); }
 
-void SdlPlatform::SetTextInput(bool on) {
+void SdlPlatform::SetTextInput(bool on, int) {
+  // SDL hands text over in events of at most 32 bytes: the input field's own limit is enough.
   if (textInput_ == on) return;
   textInput_ = on;
   if (!sdlStarted_) return;

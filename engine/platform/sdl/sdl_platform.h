@@ -44,7 +44,7 @@ class SdlPlatform : public Platform {
   const std::string& DataDirectory() const override { return dataDirectory_; }
   Preferences& Prefs() override { return *prefs_; }
   void HttpGet(const HttpRequest& request, std::function<void(const HttpResponse&)> done) override;
-  void SetTextInput(bool on) override;
+  void SetTextInput(bool on, int maxCharacters) override;
 
   /// While hidden: waits up to timeoutMs for window events (input is dropped) instead of
   /// drawing frames nobody sees.

@@ -17,8 +17,8 @@ EM_JS(char*, unpark_take_text, (), {
   var text = Module['unparkText'].take();
   return text ? allocateUTF8(text) : 0;
 });
-EM_JS(void, unpark_set_text_input, (int on), {
-  Module['unparkText'].enable(!!on);
+EM_JS(void, unpark_set_text_input, (int on, int max), {
+  Module['unparkText'].enable(!!on, max);
 });
 // clang-format on
 
@@ -53,7 +53,7 @@ WebInput::~WebInput() {
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, true, nullptr);
   emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, true, nullptr);
   emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, true, nullptr);
-  if (textInput_) unpark_set_text_input(0);
+  if (textInput_) unpark_set_text_input(0, 0);
 }
 
 Key WebInput::KeyFromDom(const std::string& key, const std::string& code) {
@@ -235,10 +235,12 @@ void WebInput::ReleaseAll() {
   Queue(clear);
 }
 
-void WebInput::SetTextInput(bool on) {
+void WebInput::SetTextInput(bool on, int maxCharacters) {
   if (on == textInput_) return;
   textInput_ = on;
-  unpark_set_text_input(on ? 1 : 0);
+  // A paste of megabytes would otherwise be copied into the heap whole (and the heap never
+  // shrinks) before the field kept its few characters.
+  unpark_set_text_input(on ? 1 : 0, maxCharacters > 0 ? maxCharacters : kMaxPendingText);
 }
 
 void WebInput::Drain(Input& input, const CanvasGeometry& canvas) {

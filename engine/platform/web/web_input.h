@@ -37,8 +37,11 @@ class WebInput {
   void Drain(Input& input, const CanvasGeometry& canvas);
   /// Releases the pointer and every held key (the page lost focus or was hidden).
   void ReleaseAll();
-  /// Shows or hides the text field that takes typed text (and a phone's keyboard).
-  void SetTextInput(bool on);
+  /// Shows or hides the text field that takes typed text (and a phone's keyboard). The page keeps
+  /// at most maxCharacters of it (kMaxPendingText when 0) until the next frame takes them.
+  void SetTextInput(bool on, int maxCharacters);
+  /// The most text the page keeps for a field with no limit of its own, in characters.
+  static constexpr int kMaxPendingText = 1024;
 
   /// The engine key for a DOM KeyboardEvent's key and code ("a", "KeyA"; "Escape"; "ArrowLeft").
   static Key KeyFromDom(const std::string& key, const std::string& code);

@@ -45,7 +45,7 @@ class WebPlatform : public Platform {
   void HttpGet(const HttpRequest& request, std::function<void(const HttpResponse&)> done) override;
   bool HasHost() const override;
   void CallHost(const std::string& method, const std::vector<HostArg>& args) override;
-  void SetTextInput(bool on) override { input_.SetTextInput(on); }
+  void SetTextInput(bool on, int maxCharacters) override { input_.SetTextInput(on, maxCharacters); }
   /// navigator.vibrate where the browser has it; 0..5000 ms.
   void Vibrate(int milliseconds) override;
   /// Stops the page's frame loop; the last frame stays on screen.

@@ -1,8 +1,13 @@
 // The page-side half of the browser platform, linked into every web program with --pre-js.
 // It runs before the program's main():
+//   - takes the data directory for this tab alone (a Web Lock): a second tab of the game says
+//     that the game is open elsewhere and waits, instead of writing over the first one's saves;
 //   - mounts the data directory (IDBFS at /data) and loads it from IndexedDB; a run dependency
 //     holds main() back until the load has finished, so the game never reads its saves early;
-//   - writes the data directory back on request, at most one sync in flight (Module.unparkData);
+//   - writes the data directory back on request (Module.unparkData.sync, after every save and
+//     when the page is hidden or closed): what changed goes into one IndexedDB transaction made
+//     and committed at once, in the same task as the save;
+//   - tells the player, on the page, when the browser's store cannot keep their progress;
 //   - sends the engine's log lines to the console by level ("[tag] error: ..." to console.error);
 //   - gives the page-side host its way back in: Module.hostAnswer(method, argument), copied onto
 //     the program's heap and capped;
@@ -13,39 +18,180 @@
 // renames every property that is not quoted. What the page, host.js or the tests reach is quoted
 // everywhere: Module's members and Module.unparkData's fields. The rest may be renamed.
 
+// A notice over the page, in the game's language: 'elsewhere' (another tab has the game),
+// 'unsaved' (the store refuses writes), 'unloaded' (the store could not be read).
+var unparkNotice = {
+  texts: {
+    'elsewhere': '游戏已在另一个标签页中打开。\n关闭那个标签页后，这里会接着玩。',
+    'unsaved': '浏览器无法保存进度：现在关闭页面，进度会丢失',
+    'unloaded': '无法读取浏览器中保存的进度：这次的进度不会被保存',
+  },
+  element: null,
+  kind: '',
+  show: function (kind) {
+    if (typeof document === 'undefined') return;
+    var el = unparkNotice.element;
+    if (!el) {
+      el = document.createElement('div');
+      el.id = 'unpark-notice';
+      el.setAttribute('role', 'alert');
+      el.setAttribute('lang', 'zh-CN');
+      document.body.appendChild(el);
+      unparkNotice.element = el;
+    }
+    unparkNotice.kind = kind;
+    el.setAttribute('data-kind', kind);
+    el.textContent = unparkNotice.texts[kind];
+    // Another tab's game covers the page (nothing runs here); a failing store is a strip at the
+    // top that takes no presses, so the game goes on under it.
+    el.style.cssText = kind === 'elsewhere' ?
+      'position:fixed;inset:0;z-index:1000;display:flex;align-items:center;justify-content:center;' +
+        'padding:0 32px;text-align:center;white-space:pre-line;background:#20304a;color:#e8eef7;' +
+        'font:18px/1.6 system-ui,sans-serif;' :
+      // Below the pages' top bar, where the game's own save notice shows.
+      'position:fixed;left:50%;top:15%;transform:translateX(-50%);z-index:1000;max-width:80vw;' +
+        'padding:10px 18px;border-radius:22px;background:rgba(26,31,51,0.9);color:#fff;' +
+        'font:15px/1.4 system-ui,sans-serif;text-align:center;pointer-events:none;';
+  },
+  hide: function (kind) {
+    if (!unparkNotice.element || unparkNotice.kind !== kind) return;
+    unparkNotice.element.remove();
+    unparkNotice.element = null;
+    unparkNotice.kind = '';
+  },
+};
+
 var unparkData = {
   'directory': '/data',
   'loaded': false,      // the load from IndexedDB has finished, with or without success
   'persistent': false,  // the load succeeded, so syncing back is safe
-  'busy': false,        // a sync is in flight
-  'again': false,       // more writes came while it was
-  'syncs': 0,           // syncs finished without error
-  'failures': 0,
+  'busy': false,        // a write is in flight
+  'syncs': 0,           // writes committed
+  'failures': 0,        // writes the store refused
+  'elsewhere': false,   // another tab holds the game: this one waits for it to close
+  db: null,             // the data directory's database, open from the load on
+  stored: {},           // path -> mtime (ms) of each entry as the last write queued it
+  inFlight: 0,
   'sync': function () {
     // Before a successful load the files in memory are not the saved ones: writing them back
     // would replace the player's progress with nothing.
-    if (!unparkData['persistent']) return;
-    if (unparkData['busy']) {
-      unparkData['again'] = true;
+    if (!unparkData['persistent'] || !unparkData.db) return;
+    var local = unparkLocalEntries(unparkData['directory']);
+    var stored = unparkData.stored;
+    var put = [];
+    var gone = [];
+    Object.keys(local).forEach(function (path) {
+      if (stored[path] !== local[path].mtime) put.push(path);
+    });
+    Object.keys(stored).forEach(function (path) {
+      if (!(path in local)) gone.push(path);
+    });
+    if (!put.length && !gone.length) return;
+    // Folders before their files, files before their folders go.
+    put.sort();
+    gone.sort().reverse();
+    var failed = function (error) {
+      // What this write held is written again by the next one.
+      put.concat(gone).forEach(function (path) { delete stored[path]; });
+      unparkData['failures']++;
+      console.warn('[data] warning: saving to the browser store failed: ' + error);
+      unparkNotice.show('unsaved');
+    };
+    var transaction;
+    try {
+      // Strict: the browser reports the write done once it is on disk, not just handed over.
+      transaction = unparkData.db.transaction(['FILE_DATA'], 'readwrite', { 'durability': 'strict' });
+      var files = transaction.objectStore('FILE_DATA');
+      put.forEach(function (path) {
+        var entry = local[path];
+        var value = { 'timestamp': entry.stat.mtime, 'mode': entry.stat.mode };
+        if (FS.isFile(entry.stat.mode)) value['contents'] = FS.readFile(path);
+        files.put(value, path);
+        stored[path] = entry.mtime;
+      });
+      gone.forEach(function (path) {
+        files.delete(path);
+        delete stored[path];
+      });
+      // Committed now rather than when this task ends: a page that closes or dies right after the
+      // save has already handed the whole write to the browser.
+      // (Quoted: the minifier's browser externs may not know it yet.)
+      if (typeof transaction['commit'] === 'function') transaction['commit']();
+    } catch (e) {
+      try {
+        if (transaction) transaction.abort();
+      } catch (ignored) {
+      }
+      failed(e);
       return;
     }
+    unparkData.inFlight++;
     unparkData['busy'] = true;
-    FS.syncfs(false, function (error) {
-      unparkData['busy'] = false;
+    var settled = false;
+    var settle = function (error) {
+      if (settled) return;
+      settled = true;
+      unparkData.inFlight--;
+      unparkData['busy'] = unparkData.inFlight > 0;
       if (error) {
-        unparkData['failures']++;
-        console.warn('[data] warning: saving to the browser store failed: ' + error);
+        failed(error);
       } else {
         unparkData['syncs']++;
+        unparkNotice.hide('unsaved');
       }
-      if (unparkData['again']) {
-        unparkData['again'] = false;
-        unparkData['sync']();
-      }
-    });
+    };
+    transaction.oncomplete = function () { settle(null); };
+    transaction.onabort = function () { settle(transaction.error || 'the write was aborted'); };
   },
 };
 Module['unparkData'] = unparkData;
+
+// The entries under dir as IDBFS stores them: path -> { stat, mtime (ms) }.
+function unparkLocalEntries(dir) {
+  var entries = {};
+  var check = [dir];
+  while (check.length) {
+    var folder = check.pop();
+    FS.readdir(folder).forEach(function (name) {
+      if (name === '.' || name === '..') return;
+      var path = folder + '/' + name;
+      var stat = FS.stat(path);
+      if (FS.isDir(stat.mode)) check.push(path);
+      else if (!FS.isFile(stat.mode)) return;
+      entries[path] = { stat: stat, mtime: stat.mtime.getTime() };
+    });
+  }
+  return entries;
+}
+
+// Runs start() once this tab is the only one with the game; until then says why it waits.
+function unparkTakeData(start) {
+  var locks = typeof navigator !== 'undefined' ? navigator['locks'] : undefined;
+  if (!locks || typeof locks['request'] !== 'function') {
+    console.warn('[data] warning: this browser cannot keep the game to one tab; two tabs would write over each other');
+    start();
+    return;
+  }
+  var held = function (lock) {
+    if (!lock) return null;
+    if (unparkData['elsewhere']) {
+      unparkData['elsewhere'] = false;
+      unparkNotice.hide('elsewhere');
+      console.log('[data] the other tab has closed: the game goes on here');
+    }
+    start();
+    // Held for as long as this page lives.
+    return new Promise(function () {});
+  };
+  locks['request']('unpark-data', { 'ifAvailable': true }, function (lock) {
+    if (lock) return held(lock);
+    unparkData['elsewhere'] = true;
+    console.warn('[data] warning: the game is open in another tab; this one waits until that one closes');
+    unparkNotice.show('elsewhere');
+    locks['request']('unpark-data', held);
+    return null;
+  });
+}
 
 function unparkLoadData() {
   var dir = unparkData['directory'];
@@ -62,17 +208,33 @@ function unparkLoadData() {
     if (unparkData['loaded']) return;
     if (error) {
       console.warn('[data] warning: saved data could not be loaded (' + error + '); this visit keeps its files in memory');
+      unparkNotice.show('unloaded');
     } else {
-      unparkData['persistent'] = true;
+      // The load opened the database: later writes go straight into it.
+      // (The load's own open is cached, so this answers at once.)
+      IDBFS.getDB(dir, function (e, db) {
+        if (e || !db) return;
+        unparkData.db = db;
+        unparkData['persistent'] = true;
+        unparkNotice.hide('unloaded');
+        var local = unparkLocalEntries(dir);
+        Object.keys(local).forEach(function (path) { unparkData.stored[path] = local[path].mtime; });
+      });
+      if (!unparkData['persistent']) {
+        console.warn('[data] warning: the browser store is not open after the load; this visit keeps its files in memory');
+        unparkNotice.show('unloaded');
+      }
     }
     unparkData['loaded'] = true;
     removeRunDependency('unpark-data');
   };
-  try {
-    FS.syncfs(true, finish);
-  } catch (e) {
-    finish(e);
-  }
+  unparkTakeData(function () {
+    try {
+      FS.syncfs(true, finish);
+    } catch (e) {
+      finish(e);
+    }
+  });
 }
 
 Module['preRun'] = [].concat(Module['preRun'] || []);
@@ -80,7 +242,8 @@ Module['preRun'].push(unparkLoadData);
 
 if (typeof window !== 'undefined') {
   // A closing or backgrounded page gets one last chance to write (the game also syncs after
-  // every save, so this only covers writes that have not been synced yet).
+  // every save, so this only covers writes that have not been synced yet). The platform syncs
+  // on visibilitychange itself.
   window.addEventListener('pagehide', function () { unparkData['sync'](); });
 }
 
@@ -127,10 +290,21 @@ var unparkText = {
   element: null,
   wanted: false,
   typed: '',
+  max: 0,  // the most characters (UTF-16 units) kept until the engine takes them
   flush: function () {
     var el = unparkText.element;
     if (el.value) {
-      if (unparkText.wanted) unparkText.typed += el.value;
+      if (unparkText.wanted) {
+        var typed = unparkText.typed + el.value;
+        // A paste longer than the field takes is cut here, before the engine copies it into its
+        // heap; never between the two halves of a character outside the BMP.
+        if (typed.length > unparkText.max) {
+          typed = typed.slice(0, unparkText.max);
+          var last = typed.charCodeAt(typed.length - 1);
+          if (last >= 0xd800 && last <= 0xdbff) typed = typed.slice(0, -1);
+        }
+        unparkText.typed = typed;
+      }
       el.value = '';
     }
   },
@@ -158,11 +332,15 @@ var unparkText = {
     }
     unparkText.element = el;
   },
-  enable: function (on) {
+  enable: function (on, max) {
     if (on && !unparkText.element) unparkText.create();
     unparkText.wanted = on;
     unparkText.typed = '';
+    // A code point is one or two UTF-16 units.
+    unparkText.max = 2 * Math.max(1, max | 0);
     if (!unparkText.element) return;
+    // The browser itself cuts a paste to this length before the input event.
+    unparkText.element.maxLength = unparkText.max;
     unparkText.element.value = '';
     if (on) unparkText.element.focus();
     else unparkText.element.blur();
