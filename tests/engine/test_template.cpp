@@ -6,16 +6,16 @@
 #include <vector>
 
 #include "engine/assets/asset_database.h"
-#include "engine/assets/missing_asset.h"
 #include "engine/core/log.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/platform/headless/headless_platform.h"
-#include "engine/render/camera.h"
+#include "engine/runtime/camera.h"
 #include "engine/runtime/engine.h"
+#include "engine/runtime/scene_loading.h"
 #include "engine/scene/component_registry.h"
+#include "engine/scene/missing_asset.h"
 #include "engine/scene/scene.h"
-#include "engine/scene/template.h"
 
 using namespace engine;
 using nlohmann::json;
