@@ -15,9 +15,9 @@
 //
 // Problems are tagged "[template]" / "[scene]" messages naming the path (and the node and
 // component type), reported to the scene's AssetDatabase (the engine's) so the asset checker and
-// tests can count them. At run time nothing crashes: an unknown component is skipped, a field of the wrong
-// shape keeps its default, a missing template becomes a "Missing: <path>" node carrying a
-// MissingAsset marker (drawn as a magenta box).
+// tests can count them. At run time nothing crashes: an unknown component is skipped, a field of
+// the wrong shape keeps its default, a missing template becomes a "Missing: <path>" node carrying
+// a MissingAsset marker (drawn as a magenta box).
 //
 // These work on a Scene; the same calls on an Engine (its scene) are in
 // engine/runtime/scene_loading.h.
