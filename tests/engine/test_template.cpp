@@ -219,6 +219,17 @@ TEST_F(TemplateTest, MissingTemplateGivesAVisibleStandIn) {
   }
 }
 
+TEST(Template, ASceneOnItsOwnHasNoAssetsToLoadFromAndSaysSo) {
+  Scene scene;
+  Node* kept = scene.CreateNode("Kept");
+  Node* node = InstantiateTemplate(scene, "Car/2x2");
+  EXPECT_EQ(node->Name(), "Missing: Car/2x2");
+  ASSERT_NE(node->GetComponent<MissingAsset>(), nullptr);
+  EXPECT_EQ(scene.MissingAssets().Items(), std::vector<MissingAsset*>{node->GetComponent<MissingAsset>()});
+  EXPECT_FALSE(LoadSceneFile(scene, "Scenes/Main"));
+  EXPECT_EQ(scene.Roots(), (std::vector<Node*>{kept, node})) << "the scene stays as it was";
+}
+
 TEST_F(TemplateTest, UnknownComponentIsSkippedAndTheRestIsBuilt) {
   Node* odd = Instantiate(engine, "Templates/Unknown");
   EXPECT_EQ(odd->Name(), "Odd");
