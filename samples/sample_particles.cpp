@@ -11,10 +11,10 @@
 
 #include "engine/app/app.h"
 #include "engine/platform/platform.h"
-#include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_burst.h"
+#include "engine/runtime/camera.h"
 #include "engine/runtime/engine.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"

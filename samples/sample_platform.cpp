@@ -18,7 +18,7 @@
 #include "engine/app/app.h"
 #include "engine/platform/input.h"
 #include "engine/platform/platform.h"
-#include "engine/render/camera.h"
+#include "engine/runtime/camera.h"
 #include "engine/runtime/engine.h"
 #include "engine/scene/component.h"
 #include "engine/scene/node.h"

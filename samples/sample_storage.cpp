@@ -13,7 +13,7 @@
 #include "engine/app/app.h"
 #include "engine/platform/platform.h"
 #include "engine/platform/preferences.h"
-#include "engine/render/camera.h"
+#include "engine/runtime/camera.h"
 #include "engine/runtime/engine.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"

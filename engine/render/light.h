@@ -3,8 +3,7 @@
 // the ambient light that comes with it. The most recently enabled Light lights the scene; without
 // one the renderer's own ambient light is all there is.
 
-#include <vector>
-
+#include "engine/core/enabled_list.h"
 #include "engine/core/math.h"
 #include "engine/scene/component.h"
 
@@ -12,8 +11,6 @@ namespace engine {
 
 class Light : public Component {
  public:
-  ~Light() override;
-
   /// Sunlight colour; multiplied by intensity.
   Rgba color{1.0f, 0.97f, 0.92f, 1.0f};
   /// Brightness of the direct light; 1 lights a face turned to the sun to about its own colour.
@@ -27,14 +24,15 @@ class Light : public Component {
   Rgba ambientSky{0.55f, 0.60f, 0.68f, 1.0f};
   Rgba ambientGround{0.40f, 0.38f, 0.36f, 1.0f};
 
+  /// Join and leave the engine's list of enabled lights (Engine::Drawn); the newest is the sun.
   void OnEnable() override;
   void OnDisable() override;
 
   /// The unit direction the light travels in world space (its node's forward).
   Vec3 Direction() const;
 
-  /// Every light that is active and enabled now, newest first; the first is the sun.
-  static const std::vector<Light*>& Enabled();
+ private:
+  EnabledList<Light>::Place listed_;
 };
 
 }  // namespace engine

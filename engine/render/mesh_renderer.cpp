@@ -3,27 +3,20 @@
 #include <algorithm>
 
 #include "engine/assets/asset_database.h"
-#include "engine/core/enabled_list.h"
 #include "engine/render/mesh_library.h"
+#include "engine/runtime/draw_lists.h"
 #include "engine/runtime/engine.h"
 #include "engine/scene/node.h"
+#include "engine/scene/scene.h"
 
 namespace engine {
 
-namespace {
-EnabledList<MeshRenderer>& Listed() {
-  static EnabledList<MeshRenderer> list;
-  return list;
+void MeshRenderer::OnEnable() {
+  // A scene built without an engine (tools, tree-only tests) has nothing to draw it.
+  if (GetNode().GetScene().HasEngine()) GetEngine().Drawn().meshes.Add(this, listed_);
 }
-}  // namespace
 
-MeshRenderer::~MeshRenderer() { Listed().Remove(enabledSlot_); }
-
-void MeshRenderer::OnEnable() { Listed().Add(this, enabledSlot_); }
-
-void MeshRenderer::OnDisable() { Listed().Remove(enabledSlot_); }
-
-const std::vector<MeshRenderer*>& MeshRenderer::Enabled() { return Listed().Items(); }
+void MeshRenderer::OnDisable() { listed_.Leave(); }
 
 Material& MeshRenderer::GetMaterial(int slot) {
   if (slot <= 0) return material;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/enabled_list.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/primitives.h"
@@ -15,8 +16,6 @@ namespace engine {
 
 class MeshRenderer : public Component {
  public:
-  ~MeshRenderer() override;
-
   /// Game path of a .glb model ("Models/Car"); when set it wins over the primitive.
   std::string mesh;
   /// "box", "roundedBox", "cylinder", "sphere" or "plane"; used when mesh is empty. Empty draws
@@ -35,6 +34,7 @@ class MeshRenderer : public Component {
   /// Whether shadows darken this mesh.
   bool receiveShadows = true;
 
+  /// Joins and leaves its engine's list of enabled renderers (Engine::Drawn), which is drawn.
   void OnEnable() override;
   void OnDisable() override;
 
@@ -52,12 +52,10 @@ class MeshRenderer : public Component {
   /// The mesh's box in world space (the unit box when the mesh is missing).
   Bounds WorldBounds() const;
 
-  /// Every renderer that is active and enabled now, in the order they were enabled.
-  static const std::vector<MeshRenderer*>& Enabled();
-
  private:
-  int enabledSlot_ = -1;  // place in the enabled list, -1 while not in it
   void Resolve() const;
+
+  EnabledList<MeshRenderer>::Place listed_;
 
   std::vector<Material> moreMaterials_;  // slots 1..n
   // What the cached mesh was resolved from; re-resolved when the fields differ.

@@ -3,22 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/enabled_list.h"
 #include "engine/core/log.h"
 #include "engine/platform/platform.h"
+#include "engine/runtime/draw_lists.h"
 #include "engine/runtime/engine.h"
 #include "engine/scene/node.h"
+#include "engine/scene/scene.h"
 
 namespace engine {
 
 namespace {
 
 constexpr float kTau = 6.28318530718f;
-
-EnabledList<ParticleBurst>& Listed() {
-  static EnabledList<ParticleBurst> list;
-  return list;
-}
 
 // Bright toy colours; confetti draws from them.
 constexpr Rgba kConfettiPalette[] = {
@@ -37,16 +33,12 @@ PresetMotion MotionOf(ParticlePreset preset) {
 
 }  // namespace
 
-ParticleBurst::~ParticleBurst() { Listed().Remove(enabledSlot_); }
-
 void ParticleBurst::OnEnable() {
-  Listed().Add(this, enabledSlot_);
+  if (GetNode().GetScene().HasEngine()) GetEngine().Drawn().particles.Add(this, listed_);
   if (playOnEnable) Play();
 }
 
-void ParticleBurst::OnDisable() { Listed().Remove(enabledSlot_); }
-
-const std::vector<ParticleBurst*>& ParticleBurst::Enabled() { return Listed().Items(); }
+void ParticleBurst::OnDisable() { listed_.Leave(); }
 
 ParticlePreset ParticleBurst::Preset() const {
   return preset == "confetti" ? ParticlePreset::Confetti : ParticlePreset::Dust;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/enabled_list.h"
 #include "engine/core/math.h"
 #include "engine/scene/component.h"
 
@@ -29,8 +30,6 @@ struct Particle {
 
 class ParticleBurst : public Component {
  public:
-  ~ParticleBurst() override;
-
   /// "dust" or "confetti".
   std::string preset = "dust";
   /// Particles per burst; 0 for the preset's own (dust 14, confetti 90).
@@ -48,6 +47,7 @@ class ParticleBurst : public Component {
   /// Plays once when the component is enabled.
   bool playOnEnable = false;
 
+  /// Join and leave the engine's list of enabled bursts (Engine::Drawn), which is drawn.
   void OnEnable() override;
   void OnDisable() override;
   void Update() override;
@@ -66,11 +66,8 @@ class ParticleBurst : public Component {
   float SizeNow(const Particle& p) const;
   float AlphaNow(const Particle& p) const;
 
-  /// Every burst that is active and enabled now.
-  static const std::vector<ParticleBurst*>& Enabled();
-
  private:
-  int enabledSlot_ = -1;  // place in the enabled list, -1 while not in it
+  EnabledList<ParticleBurst>::Place listed_;
   std::vector<Particle> particles_;
 };
 

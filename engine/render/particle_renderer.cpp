@@ -9,6 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/render/particle_burst.h"
 #include "engine/render/shader_sources.h"
+#include "engine/runtime/draw_lists.h"
 #include "engine/runtime/engine.h"
 #include "engine/scene/node.h"
 
@@ -56,8 +57,8 @@ bool ParticleRenderer::Create(std::string& error) {
 
 int ParticleRenderer::Draw(const Engine& engine, const Mat4& viewProjection, const Mat4& cameraToWorld) {
   staging_.clear();
-  for (const ParticleBurst* burst : ParticleBurst::Enabled()) {
-    if (&burst->GetEngine() != &engine || !burst->IsPlaying()) continue;
+  for (const ParticleBurst* burst : engine.Drawn().particles.Items()) {
+    if (!burst->IsPlaying()) continue;
     const bool confetti = burst->Preset() == ParticlePreset::Confetti;
     const Mat4* toWorld = burst->localSpace ? &burst->GetTransform().LocalToWorld() : nullptr;
     for (const Particle& p : burst->Particles()) {

@@ -10,12 +10,10 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/assets/asset_database.h"
-#include "engine/assets/missing_asset.h"
 #include "engine/assets/png_codec.h"
 #include "engine/core/file_write.h"
 #include "engine/core/log.h"
 #include "engine/platform/platform.h"
-#include "engine/render/camera.h"
 #include "engine/render/draw_batches.h"
 #include "engine/render/gl_program.h"
 #include "engine/render/gpu_resources.h"
@@ -26,6 +24,9 @@
 #include "engine/render/shader_sources.h"
 #include "engine/render/shadow_map.h"
 #include "engine/render/stats_overlay.h"
+#include "engine/runtime/camera.h"
+#include "engine/runtime/draw_lists.h"
+#include "engine/scene/missing_asset.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
 
@@ -224,12 +225,7 @@ void Renderer::Render(Engine& engine) {
     Collect(engine, viewProjection, view);
     batches_->Prepare();
 
-    const Light* sun = nullptr;
-    for (const Light* l : Light::Enabled())
-      if (&l->GetEngine() == &engine) {
-        sun = l;
-        break;
-      }
+    const Light* sun = engine.Drawn().lights.Newest();
     bool shadowOn = false;
     if (sun && sun->shadows && sun->shadowStrength > 0.0f && shadowMap_->Texture()) {
       // The camera frustum, cut at the shadow distance: shadows beyond it are not drawn.
@@ -295,8 +291,7 @@ void Renderer::Collect(Engine& engine, const Mat4& viewProjection, const Mat4& v
   AssetDatabase& assets = engine.Assets();
   const Mesh& missingBox = *MeshLibrary::MissingBox();
 
-  for (const MeshRenderer* r : MeshRenderer::Enabled()) {
-    if (&r->GetEngine() != &engine) continue;
+  for (const MeshRenderer* r : engine.Drawn().meshes.Items()) {
     const Mesh* mesh = r->GetMesh();
     const Mat4& model = r->GetTransform().LocalToWorld();
     if (!mesh) {
@@ -362,8 +357,8 @@ DrawItem Renderer::MissingDraw(const Mesh& box, const Mat4& model) {
 
 void Renderer::CollectMissing(Engine& engine, const Vec4 (&planes)[6]) {
   const Mesh& box = *MeshLibrary::MissingBox();
-  for (const MissingAsset* c : MissingAsset::Enabled()) {
-    if (&c->GetNode().GetScene() != &engine.GetScene() || !c->IsActiveAndEnabled()) continue;
+  for (const MissingAsset* c : engine.GetScene().MissingAssets().Items()) {
+    if (!c->IsActiveAndEnabled()) continue;
     const Mat4& model = c->GetTransform().LocalToWorld();
     if (!BoxOutside(box.LocalBounds().Transformed(model), planes))
       batches_->Opaque().push_back(MissingDraw(box, model));

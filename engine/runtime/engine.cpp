@@ -7,11 +7,12 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/platform/platform.h"
-#include "engine/render/camera.h"
 #include "engine/routine/routine_manager.h"
-#include "engine/scene/component_registry.h"
+#include "engine/runtime/camera.h"
+#include "engine/runtime/draw_lists.h"
+#include "engine/runtime/engine_components.h"
+#include "engine/runtime/scene_loading.h"
 #include "engine/scene/scene.h"
-#include "engine/scene/template.h"
 #include "engine/tween/tween_manager.h"
 
 namespace engine {
@@ -22,7 +23,8 @@ Engine::Engine(Platform& platform, std::string assetRoot)
       physics_(std::make_unique<PhysicsWorld>(*this)),
       tweens_(std::make_unique<TweenManager>(*this)),
       routines_(std::make_unique<RoutineManager>(*this)),
-      scene_(std::make_unique<Scene>(this)) {
+      drawn_(std::make_unique<DrawLists>()),
+      scene_(std::make_unique<Scene>(this, assets_.get())) {
   RegisterEngineComponents();
 }
 

@@ -31,6 +31,7 @@ class TweenManager;
 class RoutineManager;
 class Camera;
 class AudioSystem;
+struct DrawLists;
 
 /// Something above the world that may take the pointer first (the UI canvas).
 class PointerLayer {
@@ -64,6 +65,8 @@ class Engine {
   PhysicsWorld& Physics() const { return *physics_; }
   TweenManager& Tweens() const { return *tweens_; }
   RoutineManager& Routines() const { return *routines_; }
+  /// The enabled meshes, particle bursts and lights of this engine's scene, which its renderer draws.
+  DrawLists& Drawn() const { return *drawn_; }
   const Time& GetTime() const { return time_; }
   const Input& GetInput() const { return input_; }
 
@@ -110,6 +113,7 @@ class Engine {
   std::unique_ptr<PhysicsWorld> physics_;
   std::unique_ptr<TweenManager> tweens_;
   std::unique_ptr<RoutineManager> routines_;
+  std::unique_ptr<DrawLists> drawn_;
   std::unique_ptr<Scene> scene_;  // last: its components use the services above while they die
   std::vector<PointerLayer*> pointerLayers_;
   std::vector<Camera*> cameras_;

@@ -2,12 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/assets/missing_asset.h"
-#include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
-#include "engine/physics/collider.h"
-#include "engine/physics/rigidbody.h"
-#include "engine/render/camera.h"
 
 namespace engine {
 
@@ -77,29 +72,6 @@ const NodeBlock* ComponentRegistry::FindNodeBlock(std::string_view key) const {
 ComponentRegistry& Components() {
   static ComponentRegistry registry;
   return registry;
-}
-
-void RegisterEngineComponents() {
-  static bool registered = false;
-  if (registered) return;
-  registered = true;
-  ComponentRegistry& r = Components();
-  r.Register<Camera>("Camera")
-      .Field("fieldOfView", &Camera::fieldOfView)
-      .Field("nearClip", &Camera::nearClip)
-      .Field("farClip", &Camera::farClip)
-      .Field("backgroundColor", &Camera::backgroundColor);
-  r.Register<BoxCollider>("BoxCollider")
-      .Field("center", &BoxCollider::center)
-      .Field("size", &BoxCollider::size)
-      .Field("isTrigger", &BoxCollider::isTrigger);
-  r.Register<Rigidbody>("Rigidbody").Field("isKinematic", &Rigidbody::isKinematic);
-  r.Register<MissingAsset>("MissingAsset").Field("path", &MissingAsset::path);
-  r.Register<AudioSource>("AudioSource")
-      .Property("clip", &AudioSource::ClipPath, &AudioSource::SetClipPath)
-      .Property("loop", &AudioSource::Loop, &AudioSource::SetLoop)
-      .Property("volume", &AudioSource::Volume, &AudioSource::SetVolume)
-      .Field("playOnAwake", &AudioSource::playOnAwake);
 }
 
 }  // namespace engine

@@ -10,7 +10,8 @@
 // Field types: bool, int, float, std::string, Vec2, Vec3, Vec4, Rgba and std::vector of those
 // (JSON forms in engine/assets/json_convert.h). A field behind accessors is declared with
 // Property(name, getter, setter). The registry is filled explicitly: the engine's own components
-// by RegisterEngineComponents() (the Engine constructor calls it), the game's by the game.
+// by RegisterEngineComponents() (engine/runtime/engine_components.h; the Engine constructor calls
+// it), the media library's by RegisterMediaComponents(), the game's by the game.
 
 #include <cstddef>
 #include <cstring>
@@ -191,9 +192,5 @@ class ComponentRegistry {
 
 /// The process-wide registry.
 ComponentRegistry& Components();
-
-/// Registers the engine's own components (Camera, BoxCollider, Rigidbody, MissingAsset,
-/// AudioSource), once per process. Called by the Engine constructor; later calls do nothing.
-void RegisterEngineComponents();
 
 }  // namespace engine

@@ -7,7 +7,8 @@
 
 namespace engine {
 
-Scene::Scene(Engine* engine) : engine_(engine), root_(std::make_unique<Node>(*this, "<root>")) {}
+Scene::Scene(Engine* engine, AssetDatabase* assets)
+    : engine_(engine), assets_(assets), root_(std::make_unique<Node>(*this, "<root>")) {}
 
 Scene::~Scene() {
   // Let every live component say goodbye, then drop the tree.

@@ -7,23 +7,33 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/enabled_list.h"
 #include "engine/core/object.h"
 #include "engine/scene/node.h"
 
 namespace engine {
 
+class AssetDatabase;
 class Engine;
+class MissingAsset;
 
 class Scene {
  public:
-  /// engine may be null for a scene used on its own (tools, tests of the tree alone).
-  explicit Scene(Engine* engine = nullptr);
+  /// engine may be null for a scene used on its own (tools, tests of the tree alone); assets is
+  /// where templates are loaded from and problems with them reported (the engine's), or null.
+  explicit Scene(Engine* engine = nullptr, AssetDatabase* assets = nullptr);
   ~Scene();
   Scene(const Scene&) = delete;
   Scene& operator=(const Scene&) = delete;
 
   Engine& GetEngine() const;
   bool HasEngine() const { return engine_ != nullptr; }
+  /// The asset database templates of this scene come from; null for a scene on its own.
+  AssetDatabase* Assets() const { return assets_; }
+
+  /// The enabled missing-asset markers of this scene, in the order they were enabled (the
+  /// renderer draws them without looking through the tree).
+  EnabledList<MissingAsset>& MissingAssets() { return missingAssets_; }
 
   /// A new empty node, active, under parent (null: a scene root) at the end of its children.
   Node* CreateNode(std::string name, Node* parent = nullptr);
@@ -74,6 +84,9 @@ class Scene {
   void CallDestroyHooks(Component& component);
 
   Engine* engine_ = nullptr;
+  AssetDatabase* assets_ = nullptr;
+  // Before root_: the markers in the tree leave it while they die.
+  EnabledList<MissingAsset> missingAssets_;
   // Nodes alive, the hidden root included; each node counts itself in and out. Declared before
   // root_, which is the first to count.
   int nodeCount_ = 0;

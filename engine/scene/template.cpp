@@ -8,11 +8,10 @@
 
 #include "engine/assets/asset_database.h"
 #include "engine/assets/json_convert.h"
-#include "engine/assets/missing_asset.h"
 #include "engine/core/file_read.h"
 #include "engine/core/log.h"
-#include "engine/runtime/engine.h"
 #include "engine/scene/component_registry.h"
+#include "engine/scene/missing_asset.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
 
@@ -34,8 +33,7 @@ bool IsNodeKey(std::string_view key) {
 // (a game path, or "<json>" for a tree given in code).
 class TreeBuilder {
  public:
-  TreeBuilder(Scene& scene, std::string source)
-      : scene_(scene), source_(std::move(source)), assets_(scene.HasEngine() ? &scene.GetEngine().Assets() : nullptr) {}
+  TreeBuilder(Scene& scene, std::string source) : scene_(scene), source_(std::move(source)), assets_(scene.Assets()) {}
 
   Node* Build(const json& tree, Node* parent, std::string_view rootName) {
     if (!tree.is_object()) {
@@ -309,13 +307,10 @@ Node* Instantiate(Scene& scene, const json& tree, Node* parent) {
   return InstantiateFrom(scene, tree, parent, "<json>", "Node");
 }
 
-Node* Instantiate(Engine& engine, const json& tree, Node* parent) {
-  return Instantiate(engine.GetScene(), tree, parent);
-}
-
-Node* Instantiate(Engine& engine, std::string_view templatePath, Node* parent) {
-  Scene& scene = engine.GetScene();
-  const std::shared_ptr<const json> tree = engine.Assets().LoadTemplate(templatePath);
+Node* InstantiateTemplate(Scene& scene, std::string_view templatePath, Node* parent) {
+  if (!scene.Assets())
+    LogError("template", "'" + std::string(templatePath) + "': this scene has no assets to load from");
+  const std::shared_ptr<const json> tree = scene.Assets() ? scene.Assets()->LoadTemplate(templatePath) : nullptr;
   if (!tree) {
     HeldBuild build(scene);
     Node* node = TreeBuilder::MakeMissing(scene, parent, std::string(templatePath));
@@ -328,8 +323,12 @@ Node* Instantiate(Engine& engine, std::string_view templatePath, Node* parent) {
 
 json Serialize(const Node& node) { return TreeWriter().Write(node); }
 
-bool LoadSceneFile(Engine& engine, std::string_view path) {
-  AssetDatabase& assets = engine.Assets();
+bool LoadSceneFile(Scene& scene, std::string_view path) {
+  if (!scene.Assets()) {
+    LogError("scene", "scene '" + std::string(path) + "' not loaded: this scene has no assets to load from");
+    return false;
+  }
+  AssetDatabase& assets = *scene.Assets();
   const std::shared_ptr<const json> file = assets.LoadJson(path, AssetKind::Json);
   if (!file) {
     LogError("scene", "scene '" + std::string(path) + "' not loaded; the current scene stays");
@@ -344,7 +343,6 @@ bool LoadSceneFile(Engine& engine, std::string_view path) {
     if (it.key() != "nodes")
       assets.ReportWarning("scene", std::string(path) + ": unknown key '" + Excerpt(it.key(), 40) + "' ignored");
 
-  Scene& scene = engine.GetScene();
   scene.DestroyNonPersistentRoots();
   scene.FlushDestroys();
   std::vector<std::string> survivors;

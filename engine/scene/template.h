@@ -14,10 +14,13 @@
 // A scene file is {"nodes": [ ...nodes... ]}; a root marked "persistent" survives scene loads.
 //
 // Problems are tagged "[template]" / "[scene]" messages naming the path (and the node and
-// component type), reported to the engine's AssetDatabase so the asset checker and tests can
-// count them. At run time nothing crashes: an unknown component is skipped, a field of the wrong
-// shape keeps its default, a missing template becomes a "Missing: <path>" node carrying a
-// MissingAsset marker (drawn as a magenta box).
+// component type), reported to the scene's AssetDatabase (the engine's) so the asset checker and
+// tests can count them. At run time nothing crashes: an unknown component is skipped, a field of
+// the wrong shape keeps its default, a missing template becomes a "Missing: <path>" node carrying
+// a MissingAsset marker (drawn as a magenta box).
+//
+// These work on a Scene; the same calls on an Engine (its scene) are in
+// engine/runtime/scene_loading.h.
 
 #include <string>
 #include <string_view>
@@ -26,7 +29,6 @@
 
 namespace engine {
 
-class Engine;
 class Scene;
 class Node;
 
@@ -36,15 +38,9 @@ class Node;
 /// phase). An inactive tree wakes at its first activation. Never returns null: a tree that is
 /// not a JSON object gives a "Missing: <source>" node.
 Node* Instantiate(Scene& scene, const nlohmann::json& tree, Node* parent = nullptr);
-Node* Instantiate(Engine& engine, const nlohmann::json& tree, Node* parent = nullptr);
-/// Builds the template at a game path ("Car/2x2"), loaded once through engine.Assets().
-Node* Instantiate(Engine& engine, std::string_view templatePath, Node* parent = nullptr);
-inline Node* Instantiate(Engine& engine, const char* templatePath, Node* parent = nullptr) {
-  return Instantiate(engine, std::string_view(templatePath), parent);
-}
-inline Node* Instantiate(Engine& engine, const std::string& templatePath, Node* parent = nullptr) {
-  return Instantiate(engine, std::string_view(templatePath), parent);
-}
+/// Builds the template at a game path ("Car/2x2"), loaded once through the scene's
+/// AssetDatabase; a missing template (or a scene without one) gives the "Missing: <path>" node.
+Node* InstantiateTemplate(Scene& scene, std::string_view templatePath, Node* parent = nullptr);
 
 /// Writes a node tree in the template format: every value that differs from its default
 /// (declared component fields only; components of unregistered classes and nodes or components
@@ -58,7 +54,7 @@ nlohmann::json Serialize(const Node& node);
 /// woken together, so an Awake can already find every node of the file. A persistent node of the
 /// file is skipped when a persistent root of the same name survived (it keeps its state).
 /// Returns false (logged, tagged with the path) when the file is missing or malformed; the scene
-/// is then left as it was.
-bool LoadSceneFile(Engine& engine, std::string_view path);
+/// is then left as it was (so it is for a scene without an AssetDatabase).
+bool LoadSceneFile(Scene& scene, std::string_view path);
 
 }  // namespace engine

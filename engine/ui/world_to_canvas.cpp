@@ -1,6 +1,6 @@
 #include "engine/ui/world_to_canvas.h"
 
-#include "engine/render/camera.h"
+#include "engine/runtime/camera.h"
 
 namespace engine::ui {
 

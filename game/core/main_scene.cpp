@@ -5,7 +5,7 @@
 #include "engine/core/file_read.h"
 #include "engine/platform/platform.h"
 #include "engine/runtime/engine.h"
-#include "engine/scene/template.h"
+#include "engine/runtime/scene_loading.h"
 #include "game/core/game_components.h"
 #include "game/core/game_manager.h"
 #include "game/driver/headless_driver.h"

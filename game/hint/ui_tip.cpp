@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "engine/render/camera.h"
+#include "engine/runtime/camera.h"
 #include "engine/runtime/engine.h"
 #include "engine/scene/node.h"
 #include "engine/tween/tween_manager.h"

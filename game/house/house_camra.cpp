@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/platform/input.h"
-#include "engine/render/camera.h"
+#include "engine/runtime/camera.h"
 #include "engine/runtime/engine.h"
 #include "engine/scene/node.h"
 #include "game/house/house_page.h"

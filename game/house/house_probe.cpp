@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/render/camera.h"
+#include "engine/runtime/camera.h"
 #include "engine/scene/node.h"
 #include "game/house/house_camra.h"
 #include "game/house/house_scene.h"

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "engine/core/log.h"
-#include "engine/render/camera.h"
+#include "engine/runtime/camera.h"
+#include "engine/runtime/scene_loading.h"
 #include "engine/scene/node.h"
-#include "engine/scene/template.h"
 #include "game/core/game_manager.h"
 #include "game/core/house_data.h"
 

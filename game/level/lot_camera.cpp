@@ -6,7 +6,7 @@
 #include <glm/trigonometric.hpp>
 
 #include "engine/core/log.h"
-#include "engine/render/camera.h"
+#include "engine/runtime/camera.h"
 #include "engine/scene/node.h"
 #include "game/level/load_scene.h"
 

@@ -4,9 +4,9 @@
 #include "engine/platform/platform.h"
 #include "engine/routine/routine_manager.h"
 #include "engine/runtime/engine.h"
+#include "engine/runtime/scene_loading.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
-#include "engine/scene/template.h"
 #include "game/ui/ui_manager.h"
 
 namespace {

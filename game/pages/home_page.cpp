@@ -6,9 +6,9 @@
 
 #include "engine/core/log.h"
 #include "engine/platform/platform.h"
-#include "engine/render/camera.h"
 #include "engine/routine/routine.h"
 #include "engine/routine/routine_manager.h"
+#include "engine/runtime/camera.h"
 #include "engine/runtime/engine.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "engine/runtime/engine.h"
+#include "engine/runtime/scene_loading.h"
 #include "engine/scene/node.h"
-#include "engine/scene/template.h"
 #include "game/play/car.h"
 #include "game/play/road_manager.h"
 

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "engine/physics/collider.h"
-#include "engine/render/camera.h"
 #include "engine/render/particle_burst.h"
 #include "engine/routine/routine_manager.h"
+#include "engine/runtime/camera.h"
 #include "engine/runtime/engine.h"
 #include "engine/scene/node.h"
 #include "engine/tween/tween_manager.h"

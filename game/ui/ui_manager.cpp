@@ -4,10 +4,10 @@
 #include "engine/core/log.h"
 #include "engine/platform/input.h"
 #include "engine/runtime/engine.h"
+#include "engine/runtime/scene_loading.h"
 #include "engine/scene/component_registry.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
-#include "engine/scene/template.h"
 #include "game/bridge/ad_control.h"
 #include "game/house/house_page.h"
 

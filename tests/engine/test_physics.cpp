@@ -15,7 +15,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/platform/headless/headless_platform.h"
-#include "engine/render/camera.h"
+#include "engine/runtime/camera.h"
 #include "engine/runtime/engine.h"
 #include "engine/scene/scene.h"
 

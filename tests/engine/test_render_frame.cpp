@@ -14,14 +14,14 @@
 
 #include "engine/app/app.h"
 #include "engine/assets/image.h"
-#include "engine/assets/missing_asset.h"
 #include "engine/assets/png_codec.h"
-#include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_burst.h"
 #include "engine/render/renderer.h"
+#include "engine/runtime/camera.h"
 #include "engine/runtime/engine.h"
+#include "engine/scene/missing_asset.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
 

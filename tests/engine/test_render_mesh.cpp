@@ -22,9 +22,9 @@
 #include "engine/render/primitives.h"
 #include "engine/render/render_components.h"
 #include "engine/runtime/engine.h"
+#include "engine/runtime/scene_loading.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
-#include "engine/scene/template.h"
 
 using namespace engine;
 using nlohmann::json;

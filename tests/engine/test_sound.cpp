@@ -16,9 +16,9 @@
 #include "engine/core/log.h"
 #include "engine/platform/headless/headless_platform.h"
 #include "engine/runtime/engine.h"
+#include "engine/runtime/scene_loading.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
-#include "engine/scene/template.h"
 
 using namespace engine;
 

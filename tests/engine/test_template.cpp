@@ -6,16 +6,16 @@
 #include <vector>
 
 #include "engine/assets/asset_database.h"
-#include "engine/assets/missing_asset.h"
 #include "engine/core/log.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/platform/headless/headless_platform.h"
-#include "engine/render/camera.h"
+#include "engine/runtime/camera.h"
 #include "engine/runtime/engine.h"
+#include "engine/runtime/scene_loading.h"
 #include "engine/scene/component_registry.h"
+#include "engine/scene/missing_asset.h"
 #include "engine/scene/scene.h"
-#include "engine/scene/template.h"
 
 using namespace engine;
 using nlohmann::json;
@@ -217,6 +217,17 @@ TEST_F(TemplateTest, MissingTemplateGivesAVisibleStandIn) {
     EXPECT_EQ(assets.LastError().substr(0, c.error.size()), c.error);
     EXPECT_EQ(assets.ErrorCount(), errors + 1);
   }
+}
+
+TEST(Template, ASceneOnItsOwnHasNoAssetsToLoadFromAndSaysSo) {
+  Scene scene;
+  Node* kept = scene.CreateNode("Kept");
+  Node* node = InstantiateTemplate(scene, "Car/2x2");
+  EXPECT_EQ(node->Name(), "Missing: Car/2x2");
+  ASSERT_NE(node->GetComponent<MissingAsset>(), nullptr);
+  EXPECT_EQ(scene.MissingAssets().Items(), std::vector<MissingAsset*>{node->GetComponent<MissingAsset>()});
+  EXPECT_FALSE(LoadSceneFile(scene, "Scenes/Main"));
+  EXPECT_EQ(scene.Roots(), (std::vector<Node*>{kept, node})) << "the scene stays as it was";
 }
 
 TEST_F(TemplateTest, UnknownComponentIsSkippedAndTheRestIsBuilt) {

@@ -10,10 +10,10 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/platform/headless/headless_platform.h"
-#include "engine/render/camera.h"
+#include "engine/runtime/camera.h"
 #include "engine/runtime/engine.h"
+#include "engine/runtime/scene_loading.h"
 #include "engine/scene/scene.h"
-#include "engine/scene/template.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_scaler.h"
 #include "engine/ui/rect_transform.h"

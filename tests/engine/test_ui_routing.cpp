@@ -8,7 +8,7 @@
 
 #include "engine/physics/collider.h"
 #include "engine/platform/headless/headless_platform.h"
-#include "engine/render/camera.h"
+#include "engine/runtime/camera.h"
 #include "engine/runtime/engine.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/button.h"

@@ -5,9 +5,9 @@
 #include <string_view>
 
 #include "engine/assets/json_parse.h"
+#include "engine/runtime/scene_loading.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
-#include "engine/scene/template.h"
 #include "tests/fuzz/game_in_memory.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

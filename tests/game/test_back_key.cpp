@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/camera.h"
+#include "engine/runtime/camera.h"
 #include "engine/scene/node.h"
 #include "game/house/house_page.h"
 #include "game/pages/android_event_listener.h"

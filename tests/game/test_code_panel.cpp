@@ -10,7 +10,7 @@
 #include <fstream>
 
 #include "engine/assets/asset_database.h"
-#include "engine/scene/template.h"
+#include "engine/runtime/scene_loading.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"

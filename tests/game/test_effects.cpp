@@ -10,8 +10,8 @@
 
 #include "engine/platform/headless/headless_platform.h"
 #include "engine/runtime/engine.h"
+#include "engine/runtime/scene_loading.h"
 #include "engine/scene/node.h"
-#include "engine/scene/template.h"
 #include "game/core/game_components.h"
 
 namespace {

@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "engine/platform/input.h"
-#include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/runtime/camera.h"
+#include "engine/runtime/draw_lists.h"
 #include "engine/runtime/engine.h"
 #include "engine/scene/node.h"
 #include "engine/ui/button.h"
@@ -172,9 +173,9 @@ TEST(HouseScene, HiddenSceneDrawsNothingAndOnlyOneCameraIsOn) {
   MainScene game(Options({"hData0=4,1,1,1,1,1,1", "hData3=2,0,1"}));
   engine::Engine& e = game.Engine();
   Node& root = HouseScene::Get().GetNode();
-  auto houseRenderers = [&root] {
+  auto houseRenderers = [&root, &e] {
     int n = 0;
-    for (const engine::MeshRenderer* r : engine::MeshRenderer::Enabled()) n += r->GetNode().IsChildOf(root) ? 1 : 0;
+    for (const engine::MeshRenderer* r : e.Drawn().meshes.Items()) n += r->GetNode().IsChildOf(root) ? 1 : 0;
     return n;
   };
   // At start: scaled to 0, camera off, no renderer of the island or the houses at work.

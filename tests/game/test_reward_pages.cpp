@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/runtime/scene_loading.h"
 #include "engine/scene/node.h"
-#include "engine/scene/template.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"

@@ -11,7 +11,7 @@
 #include <tuple>
 #include <vector>
 
-#include "engine/scene/template.h"
+#include "engine/runtime/scene_loading.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/scroll_rect.h"

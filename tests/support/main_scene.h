@@ -38,7 +38,7 @@
 #include "engine/audio/silent_audio_system.h"
 #include "engine/core/log.h"
 #include "engine/platform/headless/headless_platform.h"
-#include "engine/render/camera.h"
+#include "engine/runtime/camera.h"
 #include "engine/runtime/engine.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"

@@ -4,8 +4,8 @@
 // as a magenta box so the hole is visible instead of a crash.
 
 #include <string>
-#include <vector>
 
+#include "engine/core/enabled_list.h"
 #include "engine/scene/component.h"
 
 namespace engine {
@@ -15,13 +15,12 @@ class MissingAsset : public Component {
   /// The game path that could not be loaded ("Car/9x2").
   std::string path;
 
-  /// Leaves the list of enabled markers if the hooks never got the chance.
-  ~MissingAsset() override;
+  /// Joins and leaves its scene's list of enabled markers (Scene::MissingAssets).
   void OnEnable() override;
   void OnDisable() override;
-  /// Every enabled marker of every engine, in the order they were enabled (the renderer draws
-  /// those of its engine without looking through the tree).
-  static const std::vector<MissingAsset*>& Enabled();
+
+ private:
+  EnabledList<MissingAsset>::Place listed_;
 };
 
 }  // namespace engine

@@ -1,4 +1,4 @@
-#include "engine/render/camera.h"
+#include "engine/runtime/camera.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
