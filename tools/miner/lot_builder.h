@@ -1,0 +1,51 @@
+#pragma once
+// Building deep lots: a lot's cars and scenery are drawn at random to a brief, then changed a
+// piece at a time (a car moved, turned, lengthened, added or taken away, scenery set or
+// cleared), each change kept when the lot's deepest start asks for as much thought or more.
+// Since the whole position space is searched, a design is only its lanes, car lengths and
+// scenery; its start is the deepest position. A pedestrian's path is then laid where it makes
+// timing and a trap part of the lot without making it shallower.
+
+#include <cstdint>
+#include <random>
+#include <string>
+
+#include "tools/miner/lot_search.h"
+
+namespace miner {
+
+/// What one lot should be.
+struct LotBrief {
+  int width = 8;
+  int height = 12;
+  int cars = 7;
+  int scenery = 1;         ///< single cells of scenery inside the lot
+  int railings = 1;        ///< runs of railing along the border
+  bool cutCorner = false;  ///< a corner of the lot walled off: not a plain rectangle
+  bool pedestrian = false;
+};
+
+/// A built lot with its measures and its score (more is more thought).
+struct BuiltLot {
+  bool ok = false;
+  CellLot lot;
+  LotMeasures measures;
+  double score = 0.0;
+  size_t positionsSearched = 0;  ///< positions of the whole-space searches behind it
+  int lotsSearched = 0;          ///< designs whose whole space was searched
+};
+
+/// Limits of the search for one lot.
+struct BuildLimits {
+  size_t spaceCap = 1500000;  ///< positions of one design's whole space
+  size_t reachCap = 40000;    ///< positions reachable from a level's start (the content check re-proves them)
+  int steps = 120;            ///< changes tried per lot
+};
+
+/// Builds one lot to the brief with the random generator rng.
+BuiltLot BuildLot(const LotBrief& brief, const BuildLimits& limits, std::mt19937_64& rng);
+
+/// The lot's text with mirrored forms folded together, to tell repeated lots apart.
+std::string CanonicalText(const CellLot& lot);
+
+}  // namespace miner
