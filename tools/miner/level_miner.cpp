@@ -125,14 +125,10 @@ LotBrief BriefOf(int n, std::mt19937_64& rng) {
     b.pedestrian = k % 2 == 1;
     return b;
   }
-  b.cars = std::min(12, 5 + k / 2 + pick(0, 2) + j / 4);
-  b.width = std::min(10, b.cars <= 5   ? 6 + pick(0, 1)
-                         : b.cars <= 7 ? 7 + pick(0, 1)
-                         : b.cars <= 9 ? 8 + pick(0, 1)
-                                       : 9 + pick(0, 1));
-  b.height = std::min(kMaxSide, b.width + pick(2, 5));
-  b.scenery = pick(1, 3);
-  b.railings = pick(0, 2);
+  b.cars = std::min(11, 6 + k / 3 + pick(0, 2));
+  b.width = pick(8, 10);
+  b.height = std::min(kMaxSide, b.width + pick(2, 6));
+  b.scenery = 0;
   b.cutCorner = pick(0, 3) == 0;
   b.pedestrian = (j % 2 == 1) || (k >= 4 && j % 3 == 0);
   return b;
@@ -175,10 +171,17 @@ int MineSet(const std::string& dir, int threads, int steps) {
       std::mt19937_64 rng(1000003ULL * static_cast<std::uint64_t>(job.level) + 7919ULL * job.attempt);
       const LotBrief brief = BriefOf(job.level, rng);
       BuildLimits limits;
+      limits.spaceCap = 150000;
+      limits.reachCap = 15000;
       const bool relief = (job.level - 6) % 10 == 9;
-      limits.steps = relief ? 10 : steps;
+      limits.steps = steps;
       BuiltLot b;
-      for (int t = 0; t < 4 && !b.ok; ++t) b = BuildLot(brief, limits, rng);
+      LotBrief tried = brief;
+      for (int t = 0; t < 6 && !b.ok; ++t) {
+        // A small relief lot may leave no room for a fair path: then it goes without her.
+        if (relief && t == 3) tried.pedestrian = false;
+        b = relief ? BuildLot(tried, limits, rng) : BuildDeepLot(tried, limits, rng);
+      }
       mined[i] = {job.level, relief, b};
       std::lock_guard<std::mutex> lock(log);
       std::fprintf(stderr, "lot %d.%d: %s %dx%d, %zu cars, %d flicks, %d repositioning, %d decisions%s\n", job.level,
@@ -255,7 +258,7 @@ int main(int argc, char** argv) {
     return MeasureSet(args[1], args.size() > 2 ? std::stoi(args[2]) : kLevels);
   if (args.size() >= 2 && args[0] == "mine") {
     const int threads = args.size() > 2 ? std::stoi(args[2]) : static_cast<int>(std::thread::hardware_concurrency());
-    return MineSet(args[1], std::max(1, threads), args.size() > 3 ? std::stoi(args[3]) : 120);
+    return MineSet(args[1], std::max(1, threads), args.size() > 3 ? std::stoi(args[3]) : 10);
   }
   std::fprintf(stderr, "usage: level_miner measure DIR [COUNT] | level_miner mine DIR [THREADS] [STEPS]\n");
   return 2;

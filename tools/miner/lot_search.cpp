@@ -277,14 +277,13 @@ namespace {
 /// An open-addressing set of positions with their depth, for the whole-space search.
 class DepthTable {
  public:
-  explicit DepthTable(size_t capacity) {
-    size_t n = 1024;
-    while (n < capacity * 2) n *= 2;
-    keys_.assign(n, kEmpty);
-    mask_ = n - 1;
+  DepthTable() {
+    keys_.assign(1 << 12, kEmpty);
+    mask_ = keys_.size() - 1;
   }
   /// Inserts s; false when it was there.
   bool Insert(State s) {
+    if (2 * (size_ + 1) > keys_.size()) Grow();
     size_t h = Hash(s) & mask_;
     while (keys_[h] != kEmpty) {
       if (keys_[h] == s) return false;
@@ -293,6 +292,17 @@ class DepthTable {
     keys_[h] = s;
     ++size_;
     return true;
+  }
+  void Grow() {
+    std::vector<State> old(keys_.size() * 2, kEmpty);
+    old.swap(keys_);
+    mask_ = keys_.size() - 1;
+    for (State s : old) {
+      if (s == kEmpty) continue;
+      size_t h = Hash(s) & mask_;
+      while (keys_[h] != kEmpty) h = (h + 1) & mask_;
+      keys_[h] = s;
+    }
   }
   size_t Size() const { return size_; }
 
@@ -319,7 +329,7 @@ DeepResult SearchDeepest(const CellLot& lot, size_t cap, size_t keep) {
     if (g == Ground::kPath) g = Ground::kEmpty;
   cars.path.clear();
   const CellRules rules(cars);
-  DepthTable seen(cap);
+  DepthTable seen;
   std::vector<State> layer = {rules.Goal()}, next, before;
   seen.Insert(layer[0]);
   int depth = 0;
