@@ -2,7 +2,9 @@
 //
 //   level_miner measure DIR [COUNT]         measures DIR/1.png .. COUNT.png; JSON records on stdout
 //   level_miner mine DIR [THREADS] [STEPS]  keeps DIR/1..5.png (the teaching levels), mines
-//                                           levels 6..105 into DIR and writes DIR/levels.json
+//                                           levels 6..105 into DIR, lays the traps, and writes
+//                                           DIR/levels.json
+//   level_miner traps DIR [THREADS]         the traps stage alone, on a set already mined
 //
 // Mining: each level's brief (lot size, cars, scenery, a cut corner, a pedestrian) is built by
 // lot_builder from its own seed, so a run gives the same set whatever the threads. The built
@@ -140,6 +142,65 @@ struct Mined {
   BuiltLot built;
 };
 
+/// The second stage: on every level past the teaching ones from the third wave on (relief
+/// aside), and on the pedestrian levels before, her path is laid again as a trap that opens on
+/// the way where one fits; a level keeps its lot when none does. Each level has its own seed.
+int LayTraps(const std::string& dir, int threads, json& mining) {
+  std::vector<int> levels;
+  for (int n = kTeaching + 1; n <= kLevels; ++n)
+    if ((n - 6) % 10 != 9) levels.push_back(n);
+  std::vector<json> records(static_cast<size_t>(kLevels + 1));
+  std::vector<int> laid(static_cast<size_t>(kLevels + 1), 0);
+  std::atomic<size_t> next{0};
+  std::atomic<bool> failed{false};
+  auto work = [&] {
+    for (size_t i; (i = next++) < levels.size();) {
+      const int n = levels[i];
+      const std::string path = dir + "/" + std::to_string(n) + ".png";
+      BuiltLot b;
+      std::string error;
+      if (!ReadLot(path, b.lot, error)) {
+        failed = true;
+        continue;
+      }
+      if (b.lot.path.empty() && n < 26) continue;
+      b.measures = Measure(b.lot, kReachLimit, false);
+      b.ok = true;
+      BuildLimits limits;
+      limits.reachCap = 15000;
+      std::mt19937_64 rng(7777ULL * static_cast<std::uint64_t>(n));
+      if (!LayTrap(b, limits, rng)) continue;
+      const std::vector<std::uint8_t> png = engine::EncodePng(LotToImage(b.lot));
+      std::ofstream(path, std::ios::binary)
+          .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+      laid[static_cast<size_t>(n)] = 1;
+    }
+  };
+  std::vector<std::thread> pool;
+  for (int t = 0; t < threads; ++t) pool.emplace_back(work);
+  for (std::thread& t : pool) t.join();
+  if (failed) return 1;
+  mining["trapsLaid"] = std::count(laid.begin(), laid.end(), 1);
+  return 0;
+}
+
+/// The record of every level of DIR, measured from its image.
+bool RecordSet(const std::string& dir, const json& mining) {
+  std::vector<json> records;
+  for (int n = 1; n <= kLevels; ++n) {
+    CellLot lot;
+    std::string error;
+    if (!ReadLot(dir + "/" + std::to_string(n) + ".png", lot, error)) {
+      std::fprintf(stderr, "level %d: %s\n", n, error.c_str());
+      return false;
+    }
+    records.push_back(Record(n, lot, Measure(lot, kReachLimit, !lot.path.empty())));
+  }
+  json doc = {{"levels", records}, {"mining", mining}};
+  std::ofstream(dir + "/levels.json") << doc.dump(1) << "\n";
+  return true;
+}
+
 int MineSet(const std::string& dir, int threads, int steps) {
   std::vector<json> records;
   for (int n = 1; n <= kTeaching; ++n) {
@@ -245,7 +306,7 @@ int MineSet(const std::string& dir, int threads, int steps) {
                    {"positionsSearched", positions},
                    {"threads", threads},
                    {"seconds", std::round(seconds)}};
-  std::ofstream(dir + "/levels.json") << doc.dump(1) << "\n";
+  if (LayTraps(dir, threads, doc["mining"]) || !RecordSet(dir, doc["mining"])) return 1;
   std::fprintf(stderr, "mined %ld designs, %zu positions, %d threads, %.0f s\n", designs, positions, threads, seconds);
   return 0;
 }
@@ -256,6 +317,14 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (args.size() >= 2 && args[0] == "measure")
     return MeasureSet(args[1], args.size() > 2 ? std::stoi(args[2]) : kLevels);
+  if (args.size() >= 2 && args[0] == "traps") {
+    // The second stage of mine alone, on a set already mined.
+    std::ifstream in(args[1] + "/levels.json");
+    json doc = json::parse(in, nullptr, false);
+    json mining = doc.is_object() ? doc.value("mining", json::object()) : json::object();
+    const int threads = args.size() > 2 ? std::stoi(args[2]) : static_cast<int>(std::thread::hardware_concurrency());
+    return LayTraps(args[1], std::max(1, threads), mining) || !RecordSet(args[1], mining) ? 1 : 0;
+  }
   if (args.size() >= 2 && args[0] == "mine") {
     const int threads = args.size() > 2 ? std::stoi(args[2]) : static_cast<int>(std::thread::hardware_concurrency());
     return MineSet(args[1], std::max(1, threads), args.size() > 3 ? std::stoi(args[3]) : 10);

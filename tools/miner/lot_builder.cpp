@@ -388,6 +388,146 @@ std::vector<CellLot> Neighbours(const CellLot& d, std::mt19937_64& rng, size_t p
   return out;
 }
 
+/// A pedestrian's path laid as a trap: a car flicked the wrong way at some point of the solution
+/// parks against what stops it; her path runs along one of its lanes under its parked end and on
+/// behind it, then turns a corner out of its lanes. Once it parks there she walks up behind it,
+/// and it cannot back out without running into her. Kept as LayPath keeps a path, scored by a
+/// trap that opens on the way (not at the first flick).
+bool LayTrapPath(BuiltLot& built, const BuildLimits& limits, std::mt19937_64& rng) {
+  CellLot base = built.lot;
+  for (Ground& g : base.ground)
+    if (g == Ground::kPath) g = Ground::kEmpty;
+  base.path.clear();
+  const LotMeasures m0 = Measure(base, limits.reachCap, false);
+  if (!m0.complete || !m0.winnable) return false;
+  const CellRules rules(base);
+  std::vector<State> states = {rules.Start()};
+  std::vector<Flick> flicks;
+  for (const Move& mv : m0.solution) {
+    rules.Flicks(states.back(), flicks);
+    for (const Flick& f : flicks)
+      if (f.car == mv.car && f.step == mv.step) states.push_back(f.next[0]);
+  }
+  const Mask atStart = rules.Occupied(rules.Start());
+  std::vector<std::vector<int>> paths;
+  for (size_t j = 0; j < states.size(); ++j) {
+    rules.Flicks(states[j], flicks);
+    for (const Flick& f : flicks) {
+      if (f.leaves || f.nexts == 0) continue;
+      const CellCar& car = base.cars[static_cast<size_t>(f.car)];
+      const int parked = CarPos(f.next[0], f.car);
+      const int along = car.alongZ ? base.height : base.width, across = car.alongZ ? base.width : base.height;
+      auto cell = [&](int a, int b) { return car.alongZ ? b * base.width + a : a * base.width + b; };
+      for (int side = 0; side < 2; ++side)
+        for (int under = 0; under < car.length; ++under)
+          for (int behind = 0; behind < 3; ++behind)
+            for (int dir = -1; dir <= 1; dir += 2)
+              for (int leg = 3; leg <= 5; ++leg) {
+                const int c = car.lane + side;
+                std::vector<int> path;
+                int end = 0;
+                if (f.step < 0) {  // it came down from above: she waits above it
+                  end = parked + car.length + behind;
+                  if (end >= along) continue;
+                  for (int b = parked + car.length - 1 - under; b <= end; ++b) path.push_back(cell(c, b));
+                } else {
+                  end = parked - 1 - behind;
+                  if (end < 0) continue;
+                  for (int b = parked + under; b >= end; --b) path.push_back(cell(c, b));
+                }
+                bool ok = true;
+                for (int k = 1; k <= leg && ok; ++k) {
+                  const int a = c + dir * k;
+                  if (a < 0 || a >= across)
+                    ok = false;
+                  else
+                    path.push_back(cell(a, end));
+                }
+                for (int p : path) ok = ok && base.ground[static_cast<size_t>(p)] == Ground::kEmpty && !atStart.Test(p);
+                if (ok) paths.push_back(path);
+              }
+    }
+  }
+  // Or a car of its own brought in as the trap: her path turns a corner into its lane; flicked
+  // the wrong way it runs down her path and parks on it against a piece of scenery (drawn for a
+  // car along z in a box, then turned, mirrored and placed where the lot is free).
+  std::vector<std::pair<CellCar, int>> pieces(paths.size(), {CellCar(), -1});
+  for (int t = 0; t < 400 && static_cast<int>(base.cars.size()) < kMaxCars - 1; ++t) {
+    const bool transpose = Rand(rng, 0, 1), fx = Rand(rng, 0, 1), fy = Rand(rng, 0, 1);
+    const int cw = transpose ? base.height : base.width, ch = transpose ? base.width : base.height;
+    const int length = Rand(rng, 2, 3), legAcross = Rand(rng, 3, 5), below = Rand(rng, 0, length - 1);
+    const int above = Rand(rng, 1, 3), gap = Rand(rng, 0, 1);
+    const int bw = 2 + legAcross, bh = 1 + length + above + 1 + gap + length;
+    const int corner = length + above, from = corner + 1 + gap;
+    if (bw > cw || bh > ch || corner - below < 3) continue;
+    const int ox = Rand(rng, 0, cw - bw), oy = Rand(rng, 0, ch - bh);
+    auto at = [&](int x, int y) {
+      x += ox;
+      y += oy;
+      if (fx) x = cw - 1 - x;
+      if (fy) y = ch - 1 - y;
+      return transpose ? x * base.width + y : y * base.width + x;
+    };
+    std::vector<int> kCells, path;
+    for (int x = 0; x < 2; ++x)
+      for (int y = from; y < from + length; ++y) kCells.push_back(at(x, y));
+    for (int y = 1 + below; y <= corner; ++y) path.push_back(at(1, y));
+    for (int k = 1; k <= legAcross; ++k) path.push_back(at(1 + k, corner));
+    const int stopper = at(0, 0);
+    bool ok = true;
+    for (int c : kCells) ok = ok && base.ground[static_cast<size_t>(c)] == Ground::kEmpty && !atStart.Test(c);
+    for (int c : path) ok = ok && base.ground[static_cast<size_t>(c)] == Ground::kEmpty && !atStart.Test(c);
+    ok = ok && !atStart.Test(stopper) && base.ground[static_cast<size_t>(stopper)] != Ground::kPath;
+    if (!ok) continue;
+    int minX = 99, minY = 99, maxX = -1;
+    for (int c : kCells) {
+      const int x = c % base.width, y = c / base.width;
+      minX = std::min(minX, x), minY = std::min(minY, y), maxX = std::max(maxX, x);
+    }
+    CellCar k;
+    k.length = length;
+    k.alongZ = maxX - minX + 1 < 3;
+    k.lane = k.alongZ ? minX : minY;
+    k.pos = k.alongZ ? minY : minX;
+    paths.push_back(path);
+    pieces.push_back({k, stopper});
+  }
+  std::vector<size_t> order(paths.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::shuffle(order.begin(), order.end(), rng);
+  double bestScore = -1e9;
+  BuiltLot best;
+  for (size_t u = 0; u < order.size() && u < 300; ++u) {
+    const size_t t = order[u];
+    CellLot lot = base;
+    for (int c : paths[t]) lot.ground[static_cast<size_t>(c)] = Ground::kPath;
+    lot.path = paths[t];
+    if (pieces[t].second >= 0) {
+      lot.ground[static_cast<size_t>(pieces[t].second)] = Ground::kWhite;
+      lot.cars.push_back(pieces[t].first);
+      lot.SortCars();
+      Paint(lot);
+    }
+    if (!lot.OrderPath() || CellRules(lot).UnsafeCars()) continue;
+    LotMeasures m = Measure(lot, limits.reachCap, false);
+    if (!m.complete || !m.winnable || m.unsafeMoves || m.parkedShorter || m.pathAvoidable) continue;
+    if (m.repositioning < m0.repositioning || m.decisions < m0.decisions) continue;
+    if (m.trap.after < 0) continue;
+    double score = Score(m, lot.cars.size()) + 4.0;
+    if (!m.trapsOffered.empty() && m.trapsOffered[0] > 0 && m.trap.after >= 1) score += 12.0;
+    if (score > bestScore) {
+      bestScore = score;
+      best = built;
+      best.lot = lot;
+      best.measures = m;
+      best.score = Score(m, lot.cars.size());
+    }
+  }
+  if (bestScore <= -1e9) return false;
+  built = best;
+  return true;
+}
+
 }  // namespace
 
 BuiltLot EvaluateDesign(const CellLot& design, const BuildLimits& limits) { return Evaluate(design, limits); }
@@ -395,6 +535,10 @@ BuiltLot EvaluateDesign(const CellLot& design, const BuildLimits& limits) { retu
 CellLot RandomLotDesign(const LotBrief& brief, std::mt19937_64& rng) { return RandomDesign(brief, rng); }
 
 void LayPedestrian(BuiltLot& built, const BuildLimits& limits, std::mt19937_64& rng) { LayPath(built, limits, rng); }
+
+bool LayTrap(BuiltLot& built, const BuildLimits& limits, std::mt19937_64& rng) {
+  return LayTrapPath(built, limits, rng);
+}
 
 BuiltLot DeepenLot(const CellLot& seed, int targetRep, int rounds, const BuildLimits& limits, std::mt19937_64& rng) {
   BuiltLot cur = Evaluate(seed, limits);

@@ -54,6 +54,11 @@ BuiltLot EvaluateDesign(const CellLot& design, const BuildLimits& limits);
 /// no path fits).
 void LayPedestrian(BuiltLot& built, const BuildLimits& limits, std::mt19937_64& rng);
 
+/// Lays her path as a trap on a built lot: a car flicked the wrong way at some point of the
+/// solution parks on her path and she boxes it in. False (the lot unchanged) when no such path
+/// keeps the lot as deep and fair.
+bool LayTrap(BuiltLot& built, const BuildLimits& limits, std::mt19937_64& rng);
+
 /// Deepens a design piece by piece (a car, a white cell, or both at once), each step the first
 /// found that asks for a flick or a decision more, until its deepest start needs targetRep
 /// flicks beyond one per car or nothing nearby is deeper.
