@@ -189,8 +189,13 @@ arrangement of its cars from which the lot can be emptied, with the fewest flick
 its start is the deepest arrangement with every car in the lot. More cars are then added where
 they keep the lot as deep, and on pedestrian levels her path is laid where she can always be
 waited out, she has to be crossed, and a trap opens on the way (once some cars are out). Each
-lot has its own seed; the lots of the ten waves are ranked by the thought they ask for and dealt
-out so that the curve rises, each wave closing with a relief level built plain and small.
+lot has its own seed. Two lots are mined per level; the lots that no greedy + forced player wins
+are ranked by the thought they ask for, and level j of wave k (both from 0) takes the free lot
+nearest the rank quantile 0.1 + 0.06 (k + j), so each wave rises to its peak at its ninth level and
+starts above where the one before started; each wave closes with a relief level built plain and
+small. A second stage then lays the pedestrian's path as a trap where one fits: a car flicked the
+wrong way parks on her path (along one of its lanes, or a car of its own brought in for it with a
+piece of scenery that stops it) and she boxes it in.
 
 ## The measures
 
@@ -298,7 +303,8 @@ def write_curve(record):
     mining = record.get("mining")
     if mining:
         lines.append(f"\nMining took {mining['seconds']:g} s on {mining['threads']} threads: {mining['designsSearched']} designs "
-                     f"searched over their whole position space, {mining['positionsSearched']} positions in all.\n")
+                     f"searched over their whole position space, {mining['positionsSearched']} positions in all; "
+                     f"the second stage laid {mining.get('trapsLaid', 0)} traps.\n")
     lines.append("\n![Repositioning flicks (blue) and decisions (orange) by level; relief levels on grey; a red "
                  "dot: the greedy + forced player wins; a green dot: a trap opens on the way; a line between "
                  "waves, one per unit](levels-curve.png)\n")

@@ -261,8 +261,10 @@ int MineSet(const std::string& dir, int threads, int steps) {
     positions += m.built.positionsSearched;
     designs += m.built.lotsSearched;
   }
-  // Deal the lots out: no two the same after mirroring; the non-relief lots ranked by score, nine
-  // to a wave, each wave rising; relief lots where they were briefed.
+  // Deal the lots out: no two the same after mirroring, none that the greedy + forced player wins;
+  // the non-relief lots ranked by score, and level j of wave k takes the lot nearest the rank
+  // quantile 0.1 + 0.06 (k + j) still free, so each wave rises to its peak at its ninth level and
+  // starts above where the one before started; relief lots where they were briefed.
   std::set<std::string> seen;
   std::vector<const Mined*> ranked;
   std::vector<const Mined*> relief(10, nullptr);
@@ -272,7 +274,7 @@ int MineSet(const std::string& dir, int threads, int steps) {
     if (!seen.insert(key).second) continue;
     if (m.relief) {
       relief[static_cast<size_t>((m.seedLevel - 6) / 10)] = &m;
-    } else {
+    } else if (!m.built.measures.greedyForcedWins) {
       ranked.push_back(&m);
     }
   }
@@ -281,13 +283,26 @@ int MineSet(const std::string& dir, int threads, int steps) {
     return 1;
   }
   std::stable_sort(ranked.begin(), ranked.end(),
-                   [](const Mined* a, const Mined* b) { return a->built.score > b->built.score; });
-  ranked.resize(90);
-  std::stable_sort(ranked.begin(), ranked.end(),
                    [](const Mined* a, const Mined* b) { return a->built.score < b->built.score; });
+  std::vector<bool> taken(ranked.size(), false);
+  auto deal = [&](int k, int j) {
+    const double q = std::min(1.0, 0.1 + 0.06 * (k + j));
+    const long want = std::lround(q * static_cast<double>(ranked.size() - 1));
+    // The nearest free rank, the deeper side first when both are as near.
+    for (long d = 0;; ++d)
+      for (long at : {want + d, want - d})
+        if (at >= 0 && at < static_cast<long>(ranked.size()) && !taken[static_cast<size_t>(at)]) {
+          taken[static_cast<size_t>(at)] = true;
+          return ranked[static_cast<size_t>(at)];
+        }
+  };
+  // Peaks first, so the deepest lots go to the peaks of the last waves.
+  std::vector<const Mined*> dealt(90, nullptr);
+  for (int k = 9; k >= 0; --k)
+    for (int j = 8; j >= 0; --j) dealt[static_cast<size_t>(9 * k + j)] = deal(k, j);
   for (int n = kTeaching + 1; n <= kLevels; ++n) {
     const int k = (n - 6) / 10, j = (n - 6) % 10;
-    const Mined* m = j == 9 ? relief[static_cast<size_t>(k)] : ranked[static_cast<size_t>(9 * k + j)];
+    const Mined* m = j == 9 ? relief[static_cast<size_t>(k)] : dealt[static_cast<size_t>(9 * k + j)];
     const CellLot& lot = m->built.lot;
     const std::vector<std::uint8_t> png = engine::EncodePng(LotToImage(lot));
     std::ofstream(dir + "/" + std::to_string(n) + ".png", std::ios::binary)
