@@ -452,7 +452,7 @@ bool LayTrapPath(BuiltLot& built, const BuildLimits& limits, std::mt19937_64& rn
   // the wrong way it runs down her path and parks on it against a piece of scenery (drawn for a
   // car along z in a box, then turned, mirrored and placed where the lot is free).
   std::vector<std::pair<CellCar, int>> pieces(paths.size(), {CellCar(), -1});
-  for (int t = 0; t < 400 && static_cast<int>(base.cars.size()) < kMaxCars - 1; ++t) {
+  for (int t = 0; t < 3000 && static_cast<int>(base.cars.size()) < kMaxCars - 1; ++t) {
     const bool transpose = Rand(rng, 0, 1), fx = Rand(rng, 0, 1), fy = Rand(rng, 0, 1);
     const int cw = transpose ? base.height : base.width, ch = transpose ? base.width : base.height;
     const int length = Rand(rng, 2, 3), legAcross = Rand(rng, 3, 5), below = Rand(rng, 0, length - 1);
@@ -497,7 +497,7 @@ bool LayTrapPath(BuiltLot& built, const BuildLimits& limits, std::mt19937_64& rn
   std::shuffle(order.begin(), order.end(), rng);
   double bestScore = -1e9;
   BuiltLot best;
-  for (size_t u = 0; u < order.size() && u < 300; ++u) {
+  for (size_t u = 0; u < order.size() && u < 800; ++u) {
     const size_t t = order[u];
     CellLot lot = base;
     for (int c : paths[t]) lot.ground[static_cast<size_t>(c)] = Ground::kPath;
