@@ -3,7 +3,8 @@
 // flick per move, each played out before the next. Logic only, so the whole set takes seconds.
 // The tool's sliding rules and the game's must agree for every recorded solution to win; a flick
 // across the pedestrian's path waits until she stands clear of it, as a player would. Every
-// recorded trap is played too: the car it parks on her path ends boxed in behind her.
+// recorded trap is played too, after the flicks of the solution that come before it (a trap may
+// open only once some cars are out): the car it parks on her path ends boxed in behind her.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -137,10 +138,11 @@ TEST(LevelBot, EveryPedestrianLevelMakesHerPathPartOfThePuzzle) {
 }
 
 TEST(LevelBot, EveryTrapBoxesItsCarInBehindThePedestrian) {
-  // A level's trap is a first flick after which the lot can no longer be emptied: the car parks
-  // on the pedestrian's path against a piece of scenery, she walks up behind it and waits there.
-  // Played in the game (timed like any flick across her path), given time for her to walk up,
-  // the car flicked on stays in the lot, and flicked back it runs into her: the level is lost.
+  // A level's trap is a flick after which the lot can no longer be emptied, on offer once the
+  // first `after` flicks of the recorded solution are played: the car parks on the pedestrian's
+  // path, she walks up behind it and waits there. Played in the game (timed like any flick across
+  // her path), given time for her to walk up, the car flicked on stays in the lot, and flicked
+  // back it runs into her: the level is lost.
   std::vector<json> traps;
   for (const json& level : ShippedLevels())
     if (!level.value("trap", json()).is_null()) traps.push_back(level);
@@ -152,7 +154,11 @@ TEST(LevelBot, EveryTrapBoxesItsCarInBehindThePedestrian) {
         const std::string way = level["trap"]["move"].get<std::string>();
         // She walks a cell a second: to the far end of her path and back up to the car at most.
         const std::string walk = std::to_string(2 * level["pathCells"].get<int>());
-        return "frames 2\nclear " + c + "\nflick " + c + " " + way + "\nsettle\nwait " + walk + "\nflick " + c + " " +
+        std::string before = "frames 2\n";
+        const json& moves = level["solution"];
+        const size_t after = std::min<size_t>(level["trap"].value("after", 0), moves.size());
+        for (size_t i = 0; i < after; ++i) before += FlickScript(moves[i]);
+        return before + "clear " + c + "\nflick " + c + " " + way + "\nsettle\nwait " + walk + "\nflick " + c + " " +
                way + "\nsettle\nflick " + c + " " + Opposite(way) + "\nsettle\n";
       },
       [](const json& level) { return "--set level=" + std::to_string(level["level"].get<int>()); },

@@ -1,130 +1,53 @@
 #!/usr/bin/env python3
-"""Writes the level images assets/Level/<n>.png, their record assets/Level/levels.json, and the
-small fixture levels for the game's tests (tests/game/fixtures/Level).
+"""Writes the level images assets/Level/<n>.png, their record assets/Level/levels.json, the curve
+in docs/levels.md with its plot docs/levels-curve.png, and the small fixture levels for the
+game's tests (tests/game/fixtures/Level).
 
-Levels 1..3 are drawn by hand (one free car, a blocker, a car that must move twice). Every later
-level is built to a brief from the difficulty curve (lot size, cars, how many cars must make way
-and come back, whether a wrong flick may trap the player, scenery, a pedestrian; see curve()) by
-a seeded generator: it places the manoeuvre of a car that must make way (GADGET) once per extra
-flick wanted, then the trap (trap_pieces: a car the pedestrian boxes in when it parks on her
-path) or a straight path, a car that has to cross her path, railings, and then cars and scenery
-one at a time, each the best of a few tries that the solver proves winnable and fair (she can
-always be waited out, and parking on her path never wins faster). When a brief cannot be met,
-a bigger lot is tried, then the nearest lighter brief, and docs/levels.md says so. Each level
-has its own seed, so the output is the same on every run, in parallel or not.
+Levels 1..3 are drawn by hand (one free car, a blocker, a car that must move twice); 4 and 5,
+the last teaching levels, are kept as they are. Levels 6..105 are mined by the level miner
+(tools/miner, built with the game: build/native/tools/miner/level_miner), which searches lots in
+the game's cell rules, takes each lot's deepest start, measures what it asks of a player, and
+writes the images and levels.json. This tool then writes the page of the curve from the record.
 
 levels.json records each level's size, cars, the cells of the pedestrian's path, fewest flicks,
 reachable positions, dead ends, one shortest solution as (car index, direction) pairs with the
-flicks that cross the pedestrian's path marked, and a trap (a first flick into a dead end,
-parking on her path where it can) where there is one.
+flicks that cross the pedestrian's path marked, a trap the level bot plays (a flick into a dead
+end, after `after` flicks of the solution), and the miner's measures (see docs/levels.md).
 
-    tools/content/make_levels.py            write levels 1..105, levels.json, docs/levels.md and the fixtures
+    tools/content/make_levels.py            mine levels 6..105 and write everything
     tools/content/make_levels.py --check    solve the shipped images again and compare
-    tools/content/make_levels.py --doc      write docs/levels.md again from levels.json
+    tools/content/make_levels.py --doc      write docs/levels.md and its plot again from levels.json
 """
 
 import argparse
-import copy
 import json
-import multiprocessing
 import os
-import random
+import statistics
+import subprocess
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
-from levels import MAX_SIDE, RED, SHIPPED_LEVELS, WHITE, Lot, Solver, direction_name, lot_png, pedestrian_problems, read_lot  # noqa: E402
+from levels import WHITE, Lot, Solver, lot_png, read_lot  # noqa: E402
+from pngkit import Canvas  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(HERE))
 LEVEL_DIR = os.path.join(ROOT, "assets", "Level")
 FIXTURE_DIR = os.path.join(ROOT, "tests", "game", "fixtures", "Level")
+MINER = os.path.join(ROOT, "build", "native", "tools", "miner", "level_miner")
 
-# Flat, opaque car colours: each car of a level takes its own.
+# Flat, opaque car colours: each car of a level takes its own (the miner uses the same).
 PALETTE = [(30, 144, 255), (50, 205, 50), (255, 165, 0), (148, 0, 211), (0, 206, 209), (255, 20, 147),
            (255, 215, 0), (139, 69, 19), (0, 128, 128), (128, 128, 0), (70, 130, 180), (210, 105, 30),
            (154, 205, 50), (106, 90, 205), (199, 21, 133), (64, 224, 208), (220, 20, 60), (0, 100, 0)]
 BLACK_CELL = (0, 0, 0, 255)
 
-# The search's bound on reachable positions: larger lots are rejected rather than proven slowly.
-STATE_LIMIT = 12000
-# Tries per car or piece of scenery added, and builds per level.
-TRIES = 8
-ATTEMPTS = 8
-# Levels built at once (one process each).
-WORKERS = 6
 
-
-class Brief:
-    """What one level should be: lot size, cars, how many extra flicks its cars must make (cars
-    that make way and come back), whether a wrong flick may trap the player (a car that parks on
-    the pedestrian's path and is boxed in by her), scenery inside the lot, and where the
-    pedestrian walks ("" for nobody, "row", "column", or "corner" for a path that turns)."""
-
-    def __init__(self, width, height, cars, extra=0, trap=False, scenery=0, railings=2, path="", note=""):
-        self.width, self.height, self.cars = width, height, cars
-        self.extra, self.trap, self.scenery, self.railings = extra, trap, scenery, railings
-        self.path = "corner" if trap else path
-        self.note = note
-
-
-def lot_size(cars, extra=0, wave=0, trap=False):
-    """A portrait lot: width 6 to 10 by the number of cars, height up to 16; later waves leave
-    more room round the cars (bigger lots, longer slides). A lot with a car that must make way
-    or a trap is at least 8 x 11 (the room the manoeuvre takes), with both 16 high, with two cars
-    that must make way 10 x 16."""
-    width = 6 if cars <= 5 else 7 if cars <= 7 else 8 if cars <= 10 else 9 if cars <= 12 else 10
-    fill = 0.52 - 0.012 * wave
-    height = max(width + (3 if extra else 2), min(MAX_SIDE, round(cars * 6 / fill / width) + 1))
-    if extra or trap:
-        width = max(width, 8)
-    if extra and trap:
-        height = MAX_SIDE
-    if extra >= 2:
-        width, height = 10, MAX_SIDE
-    return width, height
-
-
-def curve():
-    """The briefs of levels 4..105: two more teaching levels, then ten waves of ten. Within a
-    wave the levels rise to a peak at its ninth level; the tenth is a relief level, small and
-    direct. Each wave starts a little above the one before; from the third wave on a wrong flick
-    can trap the player, from the sixth on most levels have such a trap."""
-    briefs = {}
-    # Teaching: level 1 one free car, 2 a blocker, 3 a car that must move twice; 4 and 5 put them
-    # together.
-    briefs[4] = Brief(6, 8, 4, railings=2, scenery=1, note="two blockers deep")
-    briefs[5] = Brief(8, 11, 5, extra=1, railings=2, scenery=1, note="make way, come back")
-    for k in range(10):
-        for j in range(10):
-            n = 6 + 10 * k + j
-            if j == 9:
-                cars = 3 + k // 3
-                w, h = lot_size(cars)
-                briefs[n] = Brief(w, h, cars, railings=1, scenery=k // 4, note="relief")
-                continue
-            # One car that makes way and comes back per level; two do not fit a lot of 10 x 16
-            # with their ways out clear of each other.
-            if k == 0:
-                extra = 1 if j >= 5 else 0
-            elif k < 3:
-                extra = 1 if j >= 3 else 0
-            else:
-                extra = 1 if j >= 1 else 0
-            trap = (k >= 2 and 4 <= j <= 8) or (k >= 5 and j >= 1)
-            cars = min(12, 4 + k // 2 + (j * (4 + k // 2) + 4) // 8 + (1 if j == 8 else 0))
-            cars = max(cars, 4 * extra + trap + 1)
-            w, h = lot_size(cars, extra, k, trap)
-            if trap:
-                h = max(h, 12)
-            path = ""
-            if not trap and n >= 9 and j % 3 == 0:
-                # A car that must cross a column path lies across it, three cells long: too wide
-                # for a narrow lot with scenery at its back.
-                path = "row" if (n // 3) % 2 or w < 8 else "column"
-            briefs[n] = Brief(w, h, cars, extra=extra, trap=trap, scenery=min(4, 1 + k // 3 + j // 4) if k else j // 5,
-                              railings=2 + k // 3, path=path, note="peak" if j == 8 else "")
-    return briefs
+def car_cells(axis, lane, pos, length):
+    if axis == "Z":
+        return [(lane + dx, pos + k) for k in range(length) for dx in (0, 1)]
+    return [(pos + k, lane + dy) for k in range(length) for dy in (0, 1)]
 
 
 def teaching_levels():
@@ -151,14 +74,6 @@ def teaching_levels():
     p[(7, 10)] = WHITE
     out[3] = (8, 11, p)
     return out
-
-
-# ---- the generator ----
-
-def car_cells(axis, lane, pos, length):
-    if axis == "Z":
-        return [(lane + dx, pos + k) for k in range(length) for dx in (0, 1)]
-    return [(pos + k, lane + dy) for k in range(length) for dy in (0, 1)]
 
 
 # A car that must make way and come back, in a box of 10 x 8 cells: car "y" is held below by
@@ -193,461 +108,6 @@ def place_gadget(transpose, fx, fy, ox, oy):
         cars.append([at(*c) for c in car_cells(axis, lane, pos, length)])
     return cars, [at(*c) for c in GADGET["white"]]
 
-
-def gadget_pieces(rng, lot_w, lot_h):
-    """The gadget turned and mirrored at random and placed at a random spot, or None when it does
-    not fit."""
-    bw, bh = GADGET["size"]
-    transpose = rng.random() < 0.5
-    fx, fy = rng.random() < 0.5, rng.random() < 0.5
-    tw, th = (bh, bw) if transpose else (bw, bh)
-    if tw > lot_w or th > lot_h:
-        transpose = not transpose
-        tw, th = th, tw
-        if tw > lot_w or th > lot_h:
-            return None
-    return place_gadget(transpose, fx, fy, rng.randrange(0, lot_w - tw + 1), rng.randrange(0, lot_h - th + 1))
-
-
-def trap_pieces(rng, lot_w, lot_h):
-    """A trap: the pedestrian's path turns a corner into the lane of car K. Flicked the right way,
-    K leaves without meeting her; flicked the wrong way, it runs down her path and parks on it
-    against a piece of scenery, she walks up behind it and waits there, and K can no longer back
-    out without running into her. Drawn for K along z in a box, then turned, mirrored and placed
-    at a random spot of the lot: (K's cells, scenery cells, path cells in walking order), or None
-    when it does not fit."""
-    transpose = rng.random() < 0.5
-    fx, fy = rng.random() < 0.5, rng.random() < 0.5
-    cw, ch = (lot_h, lot_w) if transpose else (lot_w, lot_h)
-    length = rng.choice((2, 3))
-    leg_across = rng.randint(3, 5)           # her path's run across K's lane, from the corner
-    below = rng.randrange(length)            # her path ends that far above K's parked end
-    above = rng.randint(1, 3)                # path cells between K parked and the corner
-    gap = rng.randrange(2)                   # rows between the corner and K at the start
-    # In the box: K's other column is x = 0, her path comes down x = 1; the scenery piece that
-    # stops K is at (0, 0), so K parks on rows 1 .. length.
-    bw, bh = 2 + leg_across, 1 + length + above + 1 + gap + length
-    if bw > cw or bh > ch:
-        return None
-    ox, oy = rng.randrange(cw - bw + 1), rng.randrange(ch - bh + 1)
-    corner = length + above
-    k_from = corner + 1 + gap
-
-    def at(x, y):
-        x, y = ox + x, oy + y
-        if fx:
-            x = cw - 1 - x
-        if fy:
-            y = ch - 1 - y
-        return (y, x) if transpose else (x, y)
-    k_cells = [at(x, y) for x in (0, 1) for y in range(k_from, k_from + length)]
-    path = [at(1, y) for y in range(1 + below, corner + 1)] + [at(1 + k, corner) for k in range(1, leg_across + 1)]
-    if corner - below < 3:
-        return None  # she needs three cells of the leg to stand clear of cars crossing it
-    return k_cells, [at(0, 0)], path
-
-
-def full_lot(brief, pix):
-    """The Lot the level builder would read from pix (the far corner marked so the lot has its
-    full size)."""
-    w, h = brief.width, brief.height
-    full = {(x, y): BLACK_CELL for x in range(w) for y in range(h)}
-    full.update(pix)
-    return Lot(w, h, full)
-
-
-def judge(brief, pix):
-    """(score, record of the solve, lot) of a winnable lot the player can always time, else None:
-    no flick meets the pedestrian where she cannot be waited out, and parking on her path never
-    wins faster."""
-    lot = full_lot(brief, pix)
-    if lot.problems():
-        return None
-    r = Solver(lot).solve(limit=STATE_LIMIT)
-    if r is None or r["minMoves"] is None or r["unsafeMoves"] or r["parkedShorter"]:
-        return None
-    if lot.red and pedestrian_problems(lot):
-        return None
-    extra = r["minMoves"] - len(lot.cars)
-    share = r["deadEnds"] / r["states"]
-    score = 100 * min(extra, brief.extra) - 100 * max(0, extra - brief.extra - 1)
-    score += (40 + 100 * min(share, 0.4)) if r["deadEnds"] else (-200 if brief.trap else 0)
-    if lot.red:
-        score += 0 if r["pathAvoidable"] else 60
-        score += 10 * min(3, sum(r["crossing"]))
-    # More flicks is harder; a lot with many more positions is rather looser, and slow to prove.
-    score += r["minMoves"] - 0.004 * max(0, r["states"] - 5000)
-    return score, r, lot
-
-
-def plan_path(brief, rng):
-    """A straight path through the lot's inside, long enough for her to step clear of any lane."""
-    w, h = brief.width, brief.height
-    if brief.path == "row":
-        y = rng.randrange(2, h - 2)
-        n = rng.randint(max(5, w - 3), w - 1)
-        x0 = rng.randrange(0, w - n + 1)
-        return [(x0 + k, y) for k in range(n)]
-    if brief.path == "column":
-        x = rng.randrange(2, w - 2)
-        n = rng.randint(5, min(h - 2, 8))
-        y0 = rng.randrange(1, h - n)
-        return [(x, y0 + k) for k in range(n)]
-    return []
-
-
-def runs_along(axis, lane, path):
-    """Whether a car of that axis in that lane would lie along her path (two path cells next to
-    each other along its axis inside its lanes)."""
-    cells = set(path)
-    lanes = (lane, lane + 1)
-    for x, y in path:
-        if axis == "Z" and x in lanes and (x, y + 1) in cells:
-            return True
-        if axis == "X" and y in lanes and (x + 1, y) in cells:
-            return True
-    return False
-
-
-def random_car(brief, rng, pix, color, path):
-    """A car at a random free spot (not lying along the path), or None."""
-    w, h = brief.width, brief.height
-    for _ in range(60):
-        length = rng.choices((2, 3, 4), weights=(3, 5, 3))[0]
-        axis = "Z" if length == 2 else rng.choice(("X", "Z"))
-        if axis == "Z":
-            lane, pos = rng.randrange(0, w - 1), rng.randrange(0, h - length + 1)
-        else:
-            lane, pos = rng.randrange(0, h - 1), rng.randrange(0, w - length + 1)
-        if path and runs_along(axis, lane, path):
-            continue
-        cells = car_cells(axis, lane, pos, length)
-        if any(c in pix for c in cells):
-            continue
-        out = dict(pix)
-        for c in cells:
-            out[c] = color
-        return out
-    return None
-
-
-def crossing_car(brief, rng, pix, color, path):
-    """A car whose only way out crosses her path: it stands across the path, a cell or more off
-    it, with a piece of scenery (or a railing) at its back. None when none fits."""
-    w, h = brief.width, brief.height
-    cells_on_path = set(path)
-    for _ in range(60):
-        x, y = rng.choice(path)
-        # Across the path: along z where she walks along x there, and the other way round.
-        along_x = (x + 1, y) in cells_on_path or (x - 1, y) in cells_on_path
-        axis = "Z" if along_x else "X"
-        length = rng.choice((2, 3)) if axis == "Z" else 3
-        lane = (x - rng.randrange(2)) if axis == "Z" else (y - rng.randrange(2))
-        limit_across, limit_along = (w, h) if axis == "Z" else (h, w)
-        if lane < 0 or lane + 1 >= limit_across or runs_along(axis, lane, path):
-            continue
-        at = y if axis == "Z" else x
-        gap = rng.randint(1, 3)
-        if rng.random() < 0.5:
-            pos, back = at + gap, at + gap + length      # past the path; held from behind further on
-        else:
-            pos, back = at - gap - length + 1, at - gap - length
-        if pos < 0 or pos + length > limit_along or not 0 <= back < limit_along:
-            continue
-        cells = car_cells(axis, lane, pos, length)
-        stopper = (lane + rng.randrange(2), back) if axis == "Z" else (back, lane + rng.randrange(2))
-        if any(c in pix for c in cells) or stopper in pix or stopper in cells_on_path:
-            continue
-        out = dict(pix)
-        for c in cells:
-            out[c] = color
-        out[stopper] = WHITE
-        return out
-    return None
-
-
-def attempt(brief, rng):
-    """One build: the gadgets, the trap or the path, railings, then cars and scenery added one at a
-    time, each the best of a few tries that keeps the lot winnable and safe. None when it gets
-    stuck."""
-    w, h = brief.width, brief.height
-    pix = {(w - 1, h - 1): WHITE}  # the lot's extent is set by its farthest non-black cell
-    placed = 0
-    path = []
-    best = judge(brief, pix)
-    if best is None:
-        return None
-    # The gadgets, each kept only where it works in this lot (it adds its extra flick).
-    for _ in range(brief.extra):
-        if placed + 4 > brief.cars:
-            break
-        for _ in range(25):
-            g = gadget_pieces(rng, w, h)
-            if g is None:
-                break
-            cars, white = g
-            if any(c in pix and pix[c] != WHITE for c in white) or any(c in pix for cc in cars for c in cc):
-                continue
-            cand = dict(pix)
-            for c in white:
-                cand[c] = WHITE
-            for k, cc in enumerate(cars):
-                for c in cc:
-                    cand[c] = PALETTE[placed + k] + (255,)
-            j = judge(brief, cand)
-            if j and j[1]["minMoves"] - len(j[2].cars) > best[1]["minMoves"] - len(best[2].cars):
-                pix, best, placed = cand, j, placed + 4
-                break
-    floor = best[1]["minMoves"] - len(best[2].cars)
-    if floor < min(brief.extra, brief.cars // 4):
-        return None
-    # The trap: a car, a piece of scenery and the whole path, kept where the extra flicks stay.
-    if brief.trap:
-        judged = 0
-        for _ in range(400):
-            t = trap_pieces(rng, w, h)
-            if t is None:
-                continue
-            k_cells, white, cells = t
-            if any(c in pix for c in k_cells + cells) or any(pix.get(c, WHITE) != WHITE for c in white):
-                continue
-            judged += 1
-            if judged > 30:
-                break
-            cand = dict(pix)
-            cand.update({c: RED for c in cells})
-            cand.update({c: WHITE for c in white})
-            cand.update({c: PALETTE[placed] + (255,) for c in k_cells})
-            j = judge(brief, cand)
-            if j and j[1]["deadEnds"] and j[1]["minMoves"] - len(j[2].cars) >= floor:
-                pix, best, path, placed = cand, j, cells, placed + 1
-                break
-        if not path:
-            return None
-    if brief.path and not path:
-        for _ in range(80):
-            cells = plan_path(brief, rng)
-            if any(c in pix for c in cells):
-                continue
-            cand = dict(pix)
-            cand.update({c: RED for c in cells})
-            j = judge(brief, cand)
-            if j and j[1]["minMoves"] - len(j[2].cars) >= floor:
-                pix, best, path = cand, j, cells
-                break
-        if not path:
-            return None
-
-    def keeps(j):
-        return j and j[1]["minMoves"] - len(j[2].cars) >= floor and (j[1]["deadEnds"] or not brief.trap)
-    # A car whose only way out crosses her path, so that timing is part of the puzzle.
-    if path and placed < brief.cars:
-        for _ in range(30):
-            cand = crossing_car(brief, rng, pix, PALETTE[placed] + (255,), path)
-            if cand is None:
-                continue
-            j = judge(brief, cand)
-            if keeps(j) and not j[1]["pathAvoidable"]:
-                pix, best, placed = cand, j, placed + 1
-                break
-    # Railing runs along the border, each kept only when the lot stays as good.
-    for _ in range(brief.railings):
-        side = rng.choice(("left", "right", "bottom", "top"))
-        n = rng.randint(2, 4)
-        if side in ("left", "right"):
-            x = 0 if side == "left" else w - 1
-            y0 = rng.randrange(0, h - n + 1)
-            cells = [(x, y0 + k) for k in range(n)]
-        else:
-            y = 0 if side == "bottom" else h - 1
-            x0 = rng.randrange(0, w - n + 1)
-            cells = [(x0 + k, y) for k in range(n)]
-        if any(c in path for c in cells):
-            continue
-        cand = dict(pix)
-        for c in cells:
-            cand.setdefault(c, WHITE)
-        j = judge(brief, cand)
-        if keeps(j) and j[0] >= best[0] - 1:
-            pix, best = cand, j
-    scenery = 0
-    while placed < brief.cars or scenery < brief.scenery:
-        tries = []
-        for _ in range(TRIES):
-            if scenery < brief.scenery and (placed >= brief.cars or rng.random() < 0.3):
-                c = (rng.randrange(1, w - 1), rng.randrange(1, h - 1))
-                if c in pix:
-                    continue
-                cand = dict(pix)
-                cand[c] = WHITE
-                kind = "s"
-            else:
-                cand = random_car(brief, rng, pix, PALETTE[placed] + (255,), path)
-                kind = "c"
-                if cand is None:
-                    continue
-            j = judge(brief, cand)
-            if keeps(j):
-                tries.append((j[0], len(tries), kind, cand, j))
-        if not tries:
-            if placed >= brief.cars - 1 and scenery >= brief.scenery - 1:
-                break  # close enough: the lot is full
-            return None
-        _, _, kind, pix, best = max(tries, key=lambda t: (t[0], -t[1]))
-        if kind == "c":
-            placed += 1
-        else:
-            scenery += 1
-    return pix, best
-
-
-def meets(brief, j):
-    _, r, lot = j
-    extra = r["minMoves"] - len(lot.cars)
-    ok = extra >= brief.extra and bool(r["deadEnds"]) == brief.trap and len(lot.cars) >= brief.cars - 1
-    return ok and (not lot.red or not r["pathAvoidable"])
-
-
-def generate(args):
-    index, brief = args
-    rng = random.Random(7000 + index)
-    best = None
-    built = 0
-    for k in range(ATTEMPTS):
-        a = attempt(brief, rng)
-        if a is None:
-            continue
-        built += 1
-        pix, j = a
-        key = (meets(brief, j), j[0])
-        if best is None or key > best[0]:
-            best = (key, pix, j)
-        if best[0][0] or built >= 3:
-            break
-    if best is None or (best[1] and best[2][2].red and best[2][1]["pathAvoidable"]):
-        return None  # a pedestrian nobody has to wait for is not wanted: a lighter brief instead
-    return index, best[1], best[2][2], best[2][1], best[0][0]
-
-
-def relaxed(brief):
-    """The same brief, one demand lighter: a bigger lot first (16 high, then wider), then the
-    extra flicks, then the trap, then the pedestrian, then a car less."""
-    b = copy.copy(brief)
-    if (b.extra or b.trap) and b.height < MAX_SIDE:
-        b.height = MAX_SIDE
-    elif (b.extra or b.trap) and b.width < 10:
-        b.width += 1
-    elif b.extra:
-        b.extra -= 1
-    elif b.trap:
-        b.trap = False
-        b.path = "row"
-    elif b.path:
-        b.path = ""
-    else:
-        b.cars -= 1
-    return b
-
-
-def generate_level(args):
-    """Level index's lot: its brief, or the nearest lighter brief that can be met."""
-    index, brief = args
-    b = brief
-    while True:
-        r = generate((index, b))
-        if r:
-            return r[:4] + (r[4] and b is brief,)
-        b = relaxed(b)
-
-
-def record(n, lot, r, path):
-    return {
-        "level": n, "file": path, "width": lot.width, "height": lot.height, "cars": len(lot.cars),
-        "lengths": [c.length for c in lot.cars], "railings": len(lot.white), "pedestrian": bool(lot.red),
-        "pathCells": len(lot.red),
-        "minMoves": r["minMoves"], "rounds": Solver(lot).rounds(), "states": r["states"],
-        "deadEnds": r["deadEnds"], "crossings": r["crossings"],
-        "trap": None if r["trap"] is None else {"car": r["trap"][0], "move": direction_name(lot.cars[r["trap"][0]], r["trap"][1])},
-        "solution": [dict({"car": i, "move": direction_name(lot.cars[i], step)}, **({"crossesPath": True} if x else {}))
-                     for (i, step), x in zip(r["solution"], r["crossing"])],
-    }
-
-
-# ---- the curve, for the designers ----
-
-DOC_PATH = os.path.join(ROOT, "docs", "levels.md")
-
-DOC_HEAD = """# Levels and their difficulty curve
-
-The game shows the level images `assets/Level/1.png` .. `105.png` in order, then again from level
-106 on. `tools/content/make_levels.py` makes all 105 (the image format and the solver are in
-`tools/content/levels.py`), and the level bot (`tests/scenario/test_level_bot.cpp`) wins every
-one of them in the game with the solution recorded in `assets/Level/levels.json`, waiting for the
-pedestrian before each flick across her path; on every level with a trap it also plays the trap
-and shows the car boxed in. This page is written by the same tool; the numbers are the solver's.
-
-How the curve is built:
-
-- **Teaching (1..5).** 1: one car, free. 2: a car held by a railing with a car across its way: the
-  blocker goes first. 3: a car that must move twice: it slides aside to let a car out, then comes
-  back out the other way once the cars that held that way are gone. 4 and 5 put these together.
-- **Ten waves of ten (6..105).** Within a wave the levels rise (more cars, bigger lots, more
-  cars that must make way and come back, scenery inside the lot, traps) to a peak at the wave's
-  ninth level; the tenth is a relief level, small and direct. Each wave starts a little above the
-  one before, and later waves leave more room round the cars.
-- **Extra flicks** are flicks beyond one per car: cars that must make way and come back.
-- **The pedestrian** walks her path back and forth. On every level with her, the lot cannot be
-  emptied without crossing her path, so the player times those flicks; every level stays
-  winnable by waiting until she has walked clear (one end of her path always runs three cells or
-  more outside the lanes of any car that can meet it). She waits in front of a car that stands on
-  her path, for as long as it stands there.
-- **Dead ends** are reachable positions from which the lot can no longer be emptied (the restart
-  button answers them); the share is of all reachable positions. Sliding cars alone never make
-  one: a car that has slid can always slide back, and the solver has found no position of any
-  lot, generated or random, from which a wrong flick of cars alone loses the level. The traps
-  are the pedestrian's: her path turns a corner into the lane of a car; flicked the wrong way, the
-  car runs down her path and parks on it against a piece of scenery, she walks up behind it and
-  waits, and the car can no longer back out without running into her. From the third wave on
-  such a trap is part of the peaks, from the sixth of nearly every level.
-- Lots are 6 to 10 cells wide and up to 16 high: a car slides at most 15 cells in one flick, and
-  the camera frames the lot with its road on a phone's portrait screen.
-"""
-
-
-def write_curve(records, briefs):
-    lines = [DOC_HEAD]
-    # The waves at a glance.
-    lines.append("\n| wave | levels | cars | fewest flicks | levels with extra flicks | with dead ends | "
-                 "with the pedestrian |\n|---|---|---|---|---|---|---|\n")
-    groups = [("teaching", [r for r in records if r["level"] <= 5])]
-    for k in range(10):
-        groups.append((str(k + 1), [r for r in records if 6 + 10 * k <= r["level"] <= 15 + 10 * k]))
-    for name, recs in groups:
-        if not recs:
-            continue
-        lo, hi = recs[0]["level"], recs[-1]["level"]
-        cars = [r["cars"] for r in recs]
-        moves = [r["minMoves"] for r in recs]
-        lines.append(f"| {name} | {lo}..{hi} | {min(cars)}..{max(cars)} | {min(moves)}..{max(moves)} | "
-                     f"{sum(r['minMoves'] > r['cars'] for r in recs)} | {sum(r['deadEnds'] > 0 for r in recs)} | "
-                     f"{sum(r['pedestrian'] for r in recs)} |\n")
-    lines.append("\nEvery level (the bar is the fewest flicks):\n\n"
-                 "| level | lot | cars | fewest flicks | extra | positions | dead ends | dead-end share | pedestrian | "
-                 "wave | curve |\n|---|---|---|---|---|---|---|---|---|---|---|\n")
-    for rec in records:
-        n = rec["level"]
-        b = briefs.get(n)
-        extra = rec["minMoves"] - rec["cars"]
-        wave = "teaching" if n <= 5 else f"{(n - 6) // 10 + 1}" + (f" ({b.note})" if b and b.note else "")
-        if b and (extra < b.extra or bool(rec["deadEnds"]) != b.trap or rec["pedestrian"] != bool(b.path)
-                  or rec["cars"] < b.cars):
-            wave += ", lighter than its brief"
-        share = rec["deadEnds"] / rec["states"]
-        lines.append(f"| {n} | {rec['width']} x {rec['height']} | {rec['cars']} | {rec['minMoves']} | {extra} | "
-                     f"{rec['states']} | {rec['deadEnds']} | {100 * share:.0f} % | {'yes' if rec['pedestrian'] else ''} | "
-                     f"{wave} | `{'#' * rec['minMoves']}` |\n")
-    with open(DOC_PATH, "w") as f:
-        f.write("".join(lines))
 
 
 # ---- fixtures for the game's tests ----
@@ -699,17 +159,203 @@ def write_fixtures():
         f.write('{"fixtures": [\n' + ",\n".join(lines) + "\n]}\n")
 
 
+# ---- the curve, for the designers ----
+
+DOC_PATH = os.path.join(ROOT, "docs", "levels.md")
+PLOT_PATH = os.path.join(ROOT, "docs", "levels-curve.png")
+
+DOC_HEAD = """# Levels and their difficulty curve
+
+The game shows the level images `assets/Level/1.png` .. `105.png` in order, then again from level
+106 on. `tools/content/make_levels.py` makes them: levels 1..3 are drawn by hand, 4 and 5 are kept,
+and levels 6..105 are mined by the level miner (`tools/miner`), which searches lots in the game's
+cell rules and writes the images and `assets/Level/levels.json`. The level bot
+(`tests/scenario/test_level_bot.cpp`) wins every level in the game with the recorded solution,
+waiting for the pedestrian before each flick across her path, and plays each recorded trap after
+the flicks of the solution that come before it. This page is written from the record; every
+number on it is the miner's.
+
+## How the levels are mined
+
+Random lots are shallow: a random lot, even from its hardest arrangement of its cars, almost never
+needs a car to move twice. So the miner builds from structure. It starts each lot from a car that
+must make way and come back (a car held by scenery whose way out is crossed by a car that cannot
+leave, but can slide aside), turned, mirrored and placed at random in a lot of the brief's size,
+and deepens it piece by piece: every design one piece away (each free spot for a car of each axis
+and length, each white cell set or cleared, and a sample of a car and a white cell together) is
+searched, and the first that needs a flick or a decision more is kept, until nothing nearby is
+deeper. Each design is searched over its whole position space, back from the empty lot (every
+arrangement of its cars from which the lot can be emptied, with the fewest flicks from each), and
+its start is the deepest arrangement with every car in the lot. More cars are then added where
+they keep the lot as deep, and on pedestrian levels her path is laid where she can always be
+waited out, she has to be crossed, and a trap opens on the way (once some cars are out). Each
+lot has its own seed. Two lots are mined per level; the lots that no greedy + forced player wins
+are ranked by the thought they ask for, and level j of wave k (both from 0) takes the free lot
+nearest the rank quantile 0.1 + 0.06 (k + j), so each wave rises to its peak at its ninth level and
+starts above where the one before started; each wave closes with a relief level built plain and
+small. A second stage then lays the pedestrian's path as a trap where one fits: a car flicked the
+wrong way parks on her path (along one of its lanes, or a car of its own brought in for it with a
+piece of scenery that stops it) and she boxes it in.
+
+## The measures
+
+- **Fewest flicks**: breadth-first over every position reachable from the start.
+- **Repositioning flicks**: flicks beyond one per car (cars that must make way and come back).
+- **Decisions**: points on the recorded shortest solution where no car can leave and at least one
+  legal flick leads away (it does not bring the lot nearer to empty, or it leads into a dead end).
+- **Greedy**: a player who only ever flicks out a car whose way is free. **Greedy + forced**: one
+  who also plays the only legal flick when no car can leave (and gives up when there are more).
+- **Random flicker** (pedestrian levels): every flick that moves a car equally likely, timed past
+  her as any flick; the chance it empties the lot before a trap or a flick into her ends it, and
+  the flicks it takes when it wins.
+- **Trap on offer**: the flicks of the solution before which a flick into a dead end is on offer
+  (a car that parks on her path where she then boxes it in); "opens at" is the first of them.
+- Lots are 6 to 10 cells wide and up to 16 high, taller than wide: a car slides at most 15 cells
+  in one flick, and the camera frames the lot with its road on a phone's portrait screen.
+- The pedestrian walks her path back and forth; every level stays winnable by waiting until she
+  has walked clear (one end of her path always runs three cells or more outside the lanes of any
+  car that can meet it), and on every level with her the lot cannot be emptied without crossing
+  her path.
+
+Before the miner, the same measures on the earlier set: greedy won 32 of 105 levels (19 of the 90
+past the teaching levels outside the relief levels), greedy + forced 95 (71 of the 81 non-relief
+levels 16..105); repositioning flicks 0 on 32 levels, 1 on 72, 2 on one (levels 71..105 outside
+relief: median 1, median decisions 0); one decision in the whole set; the trap was on offer at the
+first flick in 54 of its 55 trap levels.
+"""
+
+
+def relief(n):
+    return n >= 6 and (n - 6) % 10 == 9
+
+
+def wave_of(n):
+    return "teaching" if n <= 5 else str((n - 6) // 10 + 1)
+
+
+def opens_at(rec):
+    offered = rec.get("trapsOffered") or []
+    return offered[0] if offered else None
+
+
+def summary(records):
+    past = [r for r in records if r["level"] > 5 and not relief(r["level"])]
+    g16 = [r for r in records if r["level"] >= 16 and not relief(r["level"])]
+    late = [r for r in records if r["level"] >= 71 and not relief(r["level"])]
+    traps = [r for r in records if r.get("trapsOffered")]
+    return {
+        "greedy": sum(r["greedyWins"] for r in records), "greedyPast": sum(r["greedyWins"] for r in past),
+        "forced": sum(r["greedyForcedWins"] for r in records), "forced16": sum(r["greedyForcedWins"] for r in g16),
+        "n16": len(g16), "lateRep": statistics.median(r["repositioning"] for r in late),
+        "lateDec": statistics.median(r["decisions"] for r in late),
+        "maxRep": max(r["repositioning"] for r in records), "decisions": sum(r["decisions"] for r in records),
+        "trapLevels": len(traps), "trapMid": sum(1 for r in traps if opens_at(r) > 0),
+        "rep": {k: sum(1 for r in records if r["repositioning"] == k) for k in range(0, 1 + max(r["repositioning"] for r in records))},
+    }
+
+
+def write_plot(records):
+    """Repositioning flicks (blue) and decisions (orange) by level; relief levels on grey, a red
+    dot under a level the greedy + forced player wins; a line between waves, one per unit."""
+    bar, unit, left, bottom, top = 8, 22, 20, 30, 20
+    hi = max(max(r["repositioning"], r["decisions"]) for r in records)
+    w, h = left * 2 + bar * len(records), bottom + top + unit * max(hi, 1)
+    c = Canvas(w, h, (1, 1, 1, 1))
+    base = h - bottom
+    for r in records:
+        x = left + bar * (r["level"] - 1)
+        if relief(r["level"]):
+            c.rrect(x, top, x + bar, base, 0, (0.88, 0.88, 0.88, 1))
+    for k in range(1, max(hi, 1) + 1):
+        c.line(left, base - unit * k, w - left, base - unit * k, 1, (0.8, 0.8, 0.8, 1))
+    for n in [6] + [6 + 10 * k for k in range(1, 10)]:
+        x = left + bar * (n - 1)
+        c.line(x, top, x, base, 1, (0.4, 0.4, 0.4, 1))
+    for r in records:
+        x = left + bar * (r["level"] - 1)
+        if r["repositioning"]:
+            c.rrect(x + 1, base - unit * r["repositioning"], x + 4, base, 0, (0.12, 0.45, 0.9, 1))
+        if r["decisions"]:
+            c.rrect(x + 4, base - unit * min(r["decisions"], hi), x + 7, base, 0, (1.0, 0.6, 0.1, 1))
+        if r["greedyForcedWins"]:
+            c.circle(x + bar / 2, base + 8, 2.5, (0.85, 0.1, 0.1, 1))
+        if opens_at(r):
+            c.circle(x + bar / 2, base + 17, 2.5, (0.2, 0.6, 0.2, 1))
+    c.line(left, base, w - left, base, 1, (0, 0, 0, 1))
+    c.save(PLOT_PATH)
+
+
+def write_curve(record):
+    records = record["levels"]
+    s = summary(records)
+    lines = [DOC_HEAD]
+    lines.append(f"""
+## This set
+
+- Greedy wins {s['greedy']} of 105 levels: {s['greedyPast']} past the teaching levels outside the relief levels.
+- Greedy + forced wins {s['forced']} of 105: {s['forced16']} of the {s['n16']} non-relief levels 16..105.
+- Repositioning flicks: {', '.join(f'{v} levels with {k}' for k, v in s['rep'].items() if v)}; levels 71..105
+  outside relief: median {s['lateRep']:g} repositioning flicks, median {s['lateDec']:g} decisions; the deepest
+  level needs {s['maxRep']}.
+- Decisions in the whole set: {s['decisions']}.
+- Traps: on {s['trapLevels']} levels; on {s['trapMid']} of them the first trap opens on the way, not at the first flick.
+""")
+    mining = record.get("mining")
+    if mining:
+        lines.append(f"\nMining took {mining['seconds']:g} s on {mining['threads']} threads: {mining['designsSearched']} designs "
+                     f"searched over their whole position space, {mining['positionsSearched']} positions in all; "
+                     f"the second stage laid {mining.get('trapsLaid', 0)} traps.\n")
+    lines.append("\n![Repositioning flicks (blue) and decisions (orange) by level; relief levels on grey; a red "
+                 "dot: the greedy + forced player wins; a green dot: a trap opens on the way; a line between "
+                 "waves, one per unit](levels-curve.png)\n")
+    lines.append("\n## The waves\n\n| wave | levels | cars | fewest flicks | repositioning (median, most) | decisions (median) "
+                 "| greedy wins | greedy + forced wins | pedestrian | trap opens on the way |\n"
+                 "|---|---|---|---|---|---|---|---|---|---|\n")
+    groups = [("teaching", [r for r in records if r["level"] <= 5])]
+    for k in range(10):
+        groups.append((str(k + 1), [r for r in records if 6 + 10 * k <= r["level"] <= 15 + 10 * k]))
+    for name, recs in groups:
+        if not recs:
+            continue
+        cars = [r["cars"] for r in recs]
+        moves = [r["minMoves"] for r in recs]
+        rep = [r["repositioning"] for r in recs]
+        dec = [r["decisions"] for r in recs]
+        lines.append(f"| {name} | {recs[0]['level']}..{recs[-1]['level']} | {min(cars)}..{max(cars)} | "
+                     f"{min(moves)}..{max(moves)} | {statistics.median(rep):g}, {max(rep)} | {statistics.median(dec):g} | "
+                     f"{sum(r['greedyWins'] for r in recs)} | {sum(r['greedyForcedWins'] for r in recs)} | "
+                     f"{sum(r['pedestrian'] for r in recs)} | {sum(1 for r in recs if opens_at(r))} |\n")
+    lines.append("\n## Every level\n\n| level | wave | lot | cars | fewest flicks | repositioning | decisions | greedy | "
+                 "greedy + forced | random win | random flicks | trap on offer before flick | positions | dead ends |\n"
+                 "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n")
+    for r in records:
+        n = r["level"]
+        wave = wave_of(n) + (" (relief)" if relief(n) else " (peak)" if n > 5 and (n - 6) % 10 == 8 else "")
+        offered = r.get("trapsOffered") or []
+        shown = ", ".join(str(j + 1) for j in offered[:6]) + (" .." if len(offered) > 6 else "")
+        rw = f"{100 * r['randomWin']:.1f} %" if "randomWin" in r else ""
+        rf = f"{r['randomFlicks']:g}" if "randomFlicks" in r else ""
+        lines.append(f"| {n} | {wave} | {r['width']} x {r['height']} | {r['cars']} | {r['minMoves']} | {r['repositioning']} | "
+                     f"{r['decisions']} | {'wins' if r['greedyWins'] else ''} | {'wins' if r['greedyForcedWins'] else ''} | "
+                     f"{rw} | {rf} | {shown} | {r['states']} | {r['deadEnds']} |\n")
+    with open(DOC_PATH, "w") as f:
+        f.write("".join(lines))
+    write_plot(records)
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--check", action="store_true", help="re-solve the shipped images and compare with levels.json")
-    ap.add_argument("--doc", action="store_true", help="write docs/levels.md again from levels.json")
+    ap.add_argument("--doc", action="store_true", help="write docs/levels.md and its plot again from levels.json")
+    ap.add_argument("--threads", type=int, default=os.cpu_count() or 1, help="the miner's threads")
     args = ap.parse_args()
+    record_path = os.path.join(LEVEL_DIR, "levels.json")
     if args.doc:
-        with open(os.path.join(LEVEL_DIR, "levels.json")) as f:
-            write_curve(json.load(f)["levels"], curve())
+        with open(record_path) as f:
+            write_curve(json.load(f))
         return 0
     if args.check:
-        with open(os.path.join(LEVEL_DIR, "levels.json")) as f:
+        with open(record_path) as f:
             shipped = json.load(f)["levels"]
         bad = 0
         for rec in shipped:
@@ -722,35 +368,18 @@ def main():
             bad += not ok
         return 1 if bad else 0
     os.makedirs(LEVEL_DIR, exist_ok=True)
-    briefs = curve()
-    made = {}
     for n, (w, h, pix) in teaching_levels().items():
-        lot = full_lot(Brief(w, h, 0), pix)
-        made[n] = (pix, lot, Solver(lot).solve(), True)
-    # Each level has its own seed, so the parallel run gives the same levels as a serial one.
-    with multiprocessing.Pool(min(len(briefs), os.cpu_count() or 1, WORKERS)) as pool:
-        for n, pix, lot, r, ok in pool.imap_unordered(generate_level, sorted(briefs.items())):
-            made[n] = (pix, lot, r, ok)
-            print(f"level {n}: built{'' if ok else ' (short of its brief)'}", flush=True)
-    records = []
-    for n in sorted(made):
-        if n > SHIPPED_LEVELS:
-            stale = os.path.join(LEVEL_DIR, f"{n}.png")
-            if os.path.exists(stale):
-                os.remove(stale)
-            continue
-        pix, lot, r, ok = made[n]
+        full = {(x, y): BLACK_CELL for x in range(w) for y in range(h)}
+        full.update(pix)
+        lot = Lot(w, h, full)
         with open(os.path.join(LEVEL_DIR, f"{n}.png"), "wb") as f:
             f.write(lot_png(lot.width, lot.height, pix))
-        records.append(record(n, lot, r, f"Level/{n}"))
-        rec = records[-1]
-        print(f"level {n}: {lot.width}x{lot.height}, {rec['cars']} cars, {rec['minMoves']} flicks, "
-              f"{rec['deadEnds']} dead ends of {rec['states']} positions{', pedestrian' if lot.red else ''}"
-              f"{'' if ok else ', SHORT OF ITS BRIEF'}")
-    write_curve(records, briefs)
-    with open(os.path.join(LEVEL_DIR, "levels.json"), "w") as f:
-        json.dump({"levels": records}, f, indent=1)
-        f.write("\n")
+    if not os.path.exists(MINER):
+        sys.exit(f"{MINER} is missing: build the native preset first")
+    subprocess.run([MINER, "mine", LEVEL_DIR, str(args.threads)], check=True)
+    with open(record_path) as f:
+        write_curve(json.load(f))
+    subprocess.run([sys.executable, os.path.join(HERE, "make_level_moves.py")], check=True)
     write_fixtures()
     return 0
 
