@@ -1,7 +1,12 @@
 // Packs a web program's assets into PROGRAM.data and writes the script that loads them, with the
 // package's file list in a compact form:
 //
-//   node web/file_list.mjs OUT_DIR PROGRAM LIST_JS -- PACKAGER_ARGS...
+//   node web/file_list.mjs OUT_DIR PROGRAM LIST_JS [--stage DIR] -- PACKAGER_ARGS...
+//
+// With --stage, the folder that --preload names (less what --exclude names) is first staged in
+// DIR as the package holds it (web/stage_assets.mjs: pictures as WebP, JSON without its
+// whitespace), and DIR is packed instead. LIST_JS ends with web/picture_loader.js, which has the
+// browser decode the WebP pictures as they are put in place.
 //
 // Emscripten's file packager (run here as the link would run it for --preload-file, with
 // PACKAGER_ARGS: --preload, --exclude) writes OUT_DIR/PROGRAM.data and a loader script whose file
@@ -14,10 +19,14 @@
 
 import { execFileSync } from 'node:child_process';
 import { promises as fs } from 'node:fs';
-import { join, resolve } from 'node:path';
+import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { isDeepStrictEqual } from 'node:util';
 import vm from 'node:vm';
+
+import { stageAssets } from './stage_assets.mjs';
+
+const here = dirname(fileURLToPath(import.meta.url));
 
 // The list's lines: ">FOLDER" (a full path, made with FS_createPath, parents on the way), then
 // "NAME SIZE" for each file of the last folder named ("SIZE!" for a sound: the packager marks
@@ -112,22 +121,38 @@ export function compactLoader(text) {
   return out;
 }
 
+// Stages the one folder that PACKAGER_ARGS preload (--preload SRC@DEST, then --exclude PATH...)
+// in stage; the arguments that pack the stage instead.
+async function stageFor(packing, stage) {
+  const preload = packing.indexOf('--preload');
+  const exclude = packing.indexOf('--exclude');
+  const ok = preload === 0 && (packing[1] || '').includes('@') && (exclude === -1 ? packing.length === 2 : exclude === 2);
+  if (!ok) throw new Error('--stage takes one --preload SRC@DEST, then --exclude PATH...');
+  const at = packing[1].lastIndexOf('@');
+  const src = packing[1].slice(0, at);
+  await stageAssets(src, stage, exclude === -1 ? [] : packing.slice(3));
+  return ['--preload', `${stage}@${packing[1].slice(at + 1)}`];
+}
+
 async function main() {
   const args = process.argv.slice(2);
   const split = args.indexOf('--');
-  const [outDir, program, listJs] = args.slice(0, split);
-  if (split !== 3 || !/^[A-Za-z0-9_-]+$/.test(program || '')) {
-    console.error('usage: node web/file_list.mjs OUT_DIR PROGRAM LIST_JS -- PACKAGER_ARGS...');
+  const [outDir, program, listJs, option, stage] = args.slice(0, split);
+  const staged = option === '--stage' && split === 5;
+  if ((split !== 3 && !staged) || !/^[A-Za-z0-9_-]+$/.test(program || '')) {
+    console.error('usage: node web/file_list.mjs OUT_DIR PROGRAM LIST_JS [--stage DIR] -- PACKAGER_ARGS...');
     process.exit(2);
   }
+  let packing = args.slice(split + 1);
+  if (staged) packing = await stageFor(packing, resolve(stage));
   const root = process.env.EMSCRIPTEN_ROOT || '/usr/share/emscripten';
   const text = execFileSync(
     process.env.EMSDK_PYTHON || 'python3',
     [join(root, 'tools', 'file_packager.py'), `${program}.data`, '--from-emcc', '--export-name=Module', '--no-node',
-     ...args.slice(split + 1)],
+     ...packing],
     { cwd: outDir, encoding: 'utf8', maxBuffer: 256 << 20, stdio: ['ignore', 'pipe', 'inherit'] },
   );
-  const out = compactLoader(text);
+  const out = compactLoader(text) + '\n' + (await fs.readFile(join(here, 'picture_loader.js'), 'utf8'));
   let old = null;
   try {
     old = await fs.readFile(listJs, 'utf8');

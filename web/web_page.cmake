@@ -28,8 +28,8 @@ function(unpark_web_page target)
   find_program(UNPARK_NODE NAMES node nodejs REQUIRED)
   # The assets are packed as --preload-file would pack them, by web/file_list.mjs, which writes
   # the loader with a compact file list (3.3 KB less gzip for the game); the link takes the loader
-  # as its first --pre-js. The packager matches the EXCLUDE patterns against the full path of
-  # each folder and file it walks.
+  # as its first --pre-js. The assets are first staged in <target>_assets as the package holds
+  # them (pictures as WebP, JSON minified: web/stage_assets.mjs), less the EXCLUDE paths.
   set(excluded)
   foreach(path IN LISTS PAGE_EXCLUDE)
     list(APPEND excluded ${PROJECT_SOURCE_DIR}/assets/${path})
@@ -43,8 +43,9 @@ function(unpark_web_page target)
     OUTPUT ${out}/${target}.data ${loader}
     COMMAND ${CMAKE_COMMAND} -E env EMSDK_PYTHON=/usr/bin/python3 EMSCRIPTEN_ROOT=${EMSCRIPTEN_ROOT_PATH}
             ${UNPARK_NODE} ${UNPARK_WEB_DIR}/file_list.mjs ${out} ${target} ${loader}
-            -- --preload ${PROJECT_SOURCE_DIR}/assets@/assets ${excluded}
-    DEPENDS ${asset_files} ${UNPARK_WEB_DIR}/file_list.mjs
+            --stage ${CMAKE_CURRENT_BINARY_DIR}/${target}_assets -- --preload ${PROJECT_SOURCE_DIR}/assets@/assets ${excluded}
+    DEPENDS ${asset_files} ${UNPARK_WEB_DIR}/file_list.mjs ${UNPARK_WEB_DIR}/stage_assets.mjs
+            ${UNPARK_WEB_DIR}/picture_loader.js
     COMMENT "Packing the assets of ${target}"
     VERBATIM)
   add_custom_target(${target}_assets DEPENDS ${out}/${target}.data ${loader})
