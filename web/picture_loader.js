@@ -74,7 +74,7 @@
   // The runtime sets Module.FS_createDataFile as its script starts, and the loader calls it for
   // each file of the package (at once, if the package came before the runtime): the picture's
   // step stands in front of it from the start.
-  var create = null;
+  var create = Module['FS_createDataFile'] || null;
   Object.defineProperty(Module, 'FS_createDataFile', {
     configurable: true,
     get: function () { return create && createFile; },
@@ -85,7 +85,7 @@
     if (!/\.webp$/.test(path)) return create(parent, name, data, canRead, canWrite, canOwn);
     var id = 'picture ' + path;
     Module['addRunDependency'](id);
-    decodePicture(data).then(function (raw) {
+    Module['decodePicture'](data).then(function (raw) {
       create(path.slice(0, -5) + '.rgba', null, raw, true, true, true);
       Module['removeRunDependency'](id);
     }, function (e) {
