@@ -85,11 +85,14 @@
     if (!/\.webp$/.test(path)) return create(parent, name, data, canRead, canWrite, canOwn);
     var id = 'picture ' + path;
     Module['addRunDependency'](id);
-    Module['decodePicture'](data).then(function (raw) {
+    var made = Module['decodePicture'](data).then(function (raw) {
       create(path.slice(0, -5) + '.rgba', null, raw, true, true, true);
       Module['removeRunDependency'](id);
-    }, function (e) {
+    });
+    made.catch(function (e) {
       abort('cannot decode ' + path + ': ' + e);
     });
+    // The second stage waits for its pictures with this.
+    return made;
   }
 })();
