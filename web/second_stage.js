@@ -29,8 +29,16 @@
   // own key listeners) see it.
   var PRESSES = ['mousedown', 'touchstart', 'pointerdown', 'keydown', 'wheel'];
   var OTHERS = ['mouseup', 'mousemove', 'touchmove', 'touchend', 'touchcancel', 'pointerup', 'pointermove', 'keyup'];
+  // What the game listens to: the canvas, the text field, the page itself (keys, the back key's
+  // Escape). A page overlay over the game (a stand-in advert, the page's own buttons) keeps its
+  // input.
+  function forTheGame(target) {
+    if (!target || target.nodeType !== 1) return true;  // the window, the document
+    return target === Module['canvas'] || target.tagName === 'INPUT' || target === document.body ||
+           target === document.documentElement;
+  }
   function hold(event) {
-    if (status['state'] === 'ready') return;
+    if (status['state'] === 'ready' || !forTheGame(event.target)) return;
     if (PRESSES.indexOf(event.type) >= 0 && !holding) {
       holding = true;
       show();
