@@ -8,7 +8,8 @@
 // loading bar shows how far the second stage has come, so a page that needs a file of it is never
 // opened before the file is there (the start itself, up to the first level under the calendar,
 // needs none: the browser test test_stages holds the second stage back and checks it). Once the
-// stage is in, the bar goes and the next press goes to the game as usual.
+// stage is in, the bar goes, the first press held back (with its release) is played to the game,
+// and input goes to the game as usual.
 //
 // unparkSecondStage (written before this script by file_list.mjs) is the package's file list:
 // { files: [{ filename, start, end }], folders, remote_package_size, package_uuid: the file's name }.
@@ -43,8 +44,48 @@
       holding = true;
       show();
     }
+    remember(event);
     event.stopImmediatePropagation();
     if (event.cancelable) event.preventDefault();
+  }
+
+  // The first press held back, and its release, are played to the game once the stage is in:
+  // the page the player asked for opens then.
+  var KINDS = { 'mousedown': 'mouse', 'mouseup': 'mouse', 'touchstart': 'touch', 'touchend': 'touch',
+                'keydown': 'key', 'keyup': 'key' };
+  var FIELDS = {
+    'mouse': ['clientX', 'clientY', 'screenX', 'screenY', 'button', 'buttons'],
+    'key': ['key', 'code', 'keyCode', 'location'],
+    'touch': [],
+  };
+  var replay = [];
+  function remember(event) {
+    var kind = KINDS[event.type];
+    var press = /down|start/.test(event.type);
+    if (!kind || (replay.length === 0) !== press || replay.length > 1 || (replay[0] && replay[0].kind !== kind)) return;
+    var init = { 'bubbles': true, 'cancelable': true, 'ctrlKey': event.ctrlKey, 'shiftKey': event.shiftKey,
+                 'altKey': event.altKey, 'metaKey': event.metaKey };
+    FIELDS[kind].forEach(function (field) { init[field] = event[field]; });
+    var touches = [];
+    for (var i = 0; kind === 'touch' && i < event.changedTouches.length; i++) {
+      var t = event.changedTouches[i];
+      touches.push({ 'identifier': t.identifier, 'clientX': t.clientX, 'clientY': t.clientY, 'screenX': t.screenX,
+                     'screenY': t.screenY, 'pageX': t.pageX, 'pageY': t.pageY });
+    }
+    replay.push({ kind: kind, type: event.type, target: event.target, init: init, touches: touches });
+  }
+  function play(held) {
+    var target = held.target && held.target.isConnected !== false ? held.target : window;
+    var event;
+    if (held.kind === 'touch') {
+      var touches = held.touches.map(function (t) { t['target'] = target; return new Touch(t); });
+      held.init['changedTouches'] = touches;
+      held.init['touches'] = held.init['targetTouches'] = held.type === 'touchstart' ? touches : [];
+      event = new TouchEvent(held.type, held.init);
+    } else {
+      event = held.kind === 'mouse' ? new MouseEvent(held.type, held.init) : new KeyboardEvent(held.type, held.init);
+    }
+    target.dispatchEvent(event);
   }
   PRESSES.concat(OTHERS).forEach(function (type) {
     window.addEventListener(type, hold, { capture: true, passive: false });
@@ -57,6 +98,13 @@
     });
     show();
     console.log('[assets] the second stage is in: ' + stage['files'].length + ' files');
+    try {
+      replay.forEach(play);
+    } catch (e) {
+      // A browser without these event constructors: the player presses again.
+      console.warn('[assets] warning: the press made while loading is lost: ' + e);
+    }
+    replay = [];
   }
 
   function put(bytes) {

@@ -1,6 +1,7 @@
 // The game's package comes in two stages (web/second_stage.js): the start, up to level 1 under the
 // sign-in calendar, runs on the first alone; a press made before the second is in waits for it
-// under the loading bar and never reaches a page whose files are missing.
+// under the loading bar, never reaching a page whose files are missing, and is played once the
+// second stage is in.
 
 import assert from 'node:assert/strict';
 import { dirname, join } from 'node:path';
@@ -51,9 +52,9 @@ export const tests = [
         letThrough();
         await page.waitForFunction(() => Module.secondStage.state === 'ready', null, { timeout: 60000 });
         assert.equal(await loadingShown(page), false, 'the bar goes once the second stage is in');
-        // The next press reaches the game; a page of the second stage opens whole.
-        await tapButton(page, 'homePageBtn');
-        await waitForProbe(page, (p) => p.panels.join() === 'HomePage', { what: 'the calendar closed' });
+        // The held tap is played then: the calendar closes. The next press opens a page of the
+        // second stage, whole.
+        await waitForProbe(page, (p) => p.panels.join() === 'HomePage', { what: 'the held tap closing the calendar' });
         await tapButton(page, 'shopBtn');
         await waitForProbe(page, (p) => p.panels.join() === 'HomePage,ShopPage', { what: 'the shop' });
         await page.screenshot({ path: join(SHOTS, 'stages-shop-390x844.png') });
