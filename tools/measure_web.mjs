@@ -2,13 +2,16 @@
 // Measures the game's page in Debian's Chromium (software WebGL, loopback), served the way
 // ./play --web serves it:
 //
-//   node tools/measure_web.mjs start [BUILD_DIR...] [--runs N]  start-up times, median of N (5)
+//   node tools/measure_web.mjs start [BUILD_DIR...] [--runs N] [--throttle KBIT/MS]
+//                                                  start-up times, median of N (5)
 //   node tools/measure_web.mjs memory [BUILD_DIR] [--levels N]  tab memory after each level (10)
 //   node tools/measure_web.mjs size [BUILD_DIR...]              the first visit's download, gzip
 //
 // BUILD_DIR is a web build (default build/web); start measures several in turns (A B A B ...).
 // Every start is a first visit: a fresh browser context, so nothing is cached and no service
-// worker runs. The times, in ms from navigation:
+// worker runs. --throttle 1600/150 has Chromium hold the page to a link of 1.6 Mbit/s down (and
+// up) with 150 ms of latency (the DevTools protocol's Network.emulateNetworkConditions; the
+// worker's own fetches, which come after the start, are not held). The times, in ms from navigation:
 //   main         the program's main() begins (its runtime and data are ready)
 //   frame        the first frame has been drawn (the splash scene)
 //   level        the first frame that draws the lot of a level (after the splash has run)
@@ -61,11 +64,20 @@ function stampInit() {
   };
 }
 
-async function oneStart(browser, url) {
+async function oneStart(browser, url, throttle) {
   const context = await browser.newContext(PHONE);
   try {
     await context.addInitScript(stampInit);
     const page = await context.newPage();
+    if (throttle) {
+      const cdp = await context.newCDPSession(page);
+      await cdp.send('Network.enable');
+      await cdp.send('Network.setCacheDisabled', { cacheDisabled: true });
+      const bytesPerSecond = (throttle.kbit * 1000) / 8;
+      await cdp.send('Network.emulateNetworkConditions', {
+        offline: false, latency: throttle.ms, downloadThroughput: bytesPerSecond, uploadThroughput: bytesPerSecond,
+      });
+    }
     await page.goto(url);
     // The level is built in the frame whose log says Level_in; that frame draws it.
     await page.waitForFunction(() => window.unparkMarks.logs.some((l) => /\[stats\] Level_in/.test(l[2])), null, { timeout: 60000 });
@@ -92,7 +104,7 @@ const median = (values) => {
 
 // Several builds are measured in turns (A, B, A, B, ...), so a busy moment of the machine falls
 // on all of them alike.
-async function measureStart(builds, runs) {
+async function measureStart(builds, runs, throttle) {
   const servers = [];
   for (const build of builds) servers.push(await startServer(build, { port: 0, app: 'game' }));
   const browser = await launchBrowser();
@@ -100,14 +112,18 @@ async function measureStart(builds, runs) {
     const results = builds.map(() => []);
     for (let i = 0; i < runs; i++) {
       for (let b = 0; b < builds.length; b++) {
-        const r = await oneStart(browser, servers[b].url);
+        const r = await oneStart(browser, servers[b].url, throttle);
         results[b].push(r);
         console.log(`${builds[b]} run ${i + 1}: ${Object.entries(r).map(([k, v]) => `${k} ${v.toFixed(0)}`).join(', ')}`);
       }
     }
     for (let b = 0; b < builds.length; b++) {
       const keys = Object.keys(results[b][0]);
-      console.log(`${builds[b]} median of ${runs}: ${keys.map((k) => `${k} ${median(results[b].map((r) => r[k])).toFixed(0)} ms`).join(', ')}`);
+      const spread = (k) => {
+        const v = results[b].map((r) => r[k]);
+        return `${median(v).toFixed(0)} ms (${Math.min(...v).toFixed(0)}-${Math.max(...v).toFixed(0)})`;
+      };
+      console.log(`${builds[b]} median of ${runs} (range): ${keys.map((k) => `${k} ${spread(k)}`).join(', ')}`);
     }
   } finally {
     await browser.close();
@@ -144,22 +160,33 @@ const what = args.shift();
 const builds = [];
 let runs = 5;
 let levels = 10;
+let throttle = null;
 for (let i = 0; i < args.length; i++) {
   if (args[i] === '--runs') runs = Number(args[++i]);
   else if (args[i] === '--levels') levels = Number(args[++i]);
+  else if (args[i] === '--throttle') {
+    const m = /^(\d+)\/(\d+)$/.exec(args[++i] || '');
+    if (!m) {
+      console.error('--throttle takes KBIT/MS, such as 1600/150');
+      process.exit(2);
+    }
+    throttle = { kbit: Number(m[1]), ms: Number(m[2]) };
+  }
   else builds.push(resolve(args[i]));
 }
 if (builds.length === 0) builds.push(join(repo, 'build', 'web'));
-if (what === 'start') await measureStart(builds, runs);
+if (what === 'start') await measureStart(builds, runs, throttle);
 else if (what === 'memory') await measureMemory(builds[0], levels);
 else if (what === 'size') {
   for (const build of builds) {
     const report = await downloadReport(join(build, 'game'));
     console.log(build);
-    for (const f of report.files) console.log(`  ${f.name.padEnd(24)} ${String(f.raw).padStart(9)} ${String(f.gzip).padStart(9)}`);
-    console.log(`  ${'total'.padEnd(24)} ${String(report.raw).padStart(9)} ${String(report.gzip).padStart(9)}`);
+    const line = (name, f) => `  ${name.padEnd(24)} ${[f.raw, f.gzip, f.br].map((n) => String(n).padStart(9)).join(' ')}`;
+    console.log(`  ${'file'.padEnd(24)} ${['raw', 'gzip', 'brotli'].map((h) => h.padStart(9)).join(' ')}`);
+    for (const f of report.files) console.log(line(f.name, f));
+    console.log(line('total', report));
   }
 } else {
-  console.error('usage: node tools/measure_web.mjs start|memory|size [BUILD_DIR...] [--runs N] [--levels N]');
+  console.error('usage: node tools/measure_web.mjs start|memory|size [BUILD_DIR...] [--runs N] [--levels N] [--throttle KBIT/MS]');
   process.exit(2);
 }

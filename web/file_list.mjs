@@ -1,7 +1,15 @@
 // Packs a web program's assets into PROGRAM.data and writes the script that loads them, with the
 // package's file list in a compact form:
 //
-//   node web/file_list.mjs OUT_DIR PROGRAM LIST_JS -- PACKAGER_ARGS...
+//   node web/file_list.mjs OUT_DIR PROGRAM LIST_JS [--stage DIR [--first-stage LIST]] -- PACKAGER_ARGS...
+//
+// With --stage, the folder that --preload names (less what --exclude names) is first staged in
+// DIR as the package holds it (web/stage_assets.mjs: pictures as WebP, JSON without its
+// whitespace), and DIR is packed instead. LIST_JS then has web/picture_loader.js, which has the
+// browser decode the WebP pictures as they are put in place. With --first-stage, PROGRAM.data
+// holds only the files LIST names (paths under the folder, one a line, '#' a comment: see
+// tools/make_first_stage.py), and PROGRAM-2.data the rest, which web/second_stage.js (at the end
+// of LIST_JS) loads once main() runs.
 //
 // Emscripten's file packager (run here as the link would run it for --preload-file, with
 // PACKAGER_ARGS: --preload, --exclude) writes OUT_DIR/PROGRAM.data and a loader script whose file
@@ -14,10 +22,14 @@
 
 import { execFileSync } from 'node:child_process';
 import { promises as fs } from 'node:fs';
-import { join, resolve } from 'node:path';
+import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { isDeepStrictEqual } from 'node:util';
 import vm from 'node:vm';
+
+import { stageAssets } from './stage_assets.mjs';
+
+const here = dirname(fileURLToPath(import.meta.url));
 
 // The list's lines: ">FOLDER" (a full path, made with FS_createPath, parents on the way), then
 // "NAME SIZE" for each file of the last folder named ("SIZE!" for a sound: the packager marks
@@ -112,22 +124,100 @@ export function compactLoader(text) {
   return out;
 }
 
+// Stages the one folder that PACKAGER_ARGS preload (--preload SRC@DEST, then --exclude PATH...)
+// in stage; { src, dest }: the staged folder and where the package puts it.
+async function stageFor(packing, stage) {
+  const preload = packing.indexOf('--preload');
+  const exclude = packing.indexOf('--exclude');
+  const ok = preload === 0 && (packing[1] || '').includes('@') && (exclude === -1 ? packing.length === 2 : exclude === 2);
+  if (!ok) throw new Error('--stage takes one --preload SRC@DEST, then --exclude PATH...');
+  const at = packing[1].lastIndexOf('@');
+  await stageAssets(packing[1].slice(0, at), stage, exclude === -1 ? [] : packing.slice(3));
+  return { src: stage, dest: packing[1].slice(at + 1) };
+}
+
+async function filesUnder(dir) {
+  const out = [];
+  for (const e of await fs.readdir(dir, { withFileTypes: true })) {
+    const path = join(dir, e.name);
+    if (e.isDirectory()) out.push(...(await filesUnder(path)));
+    else out.push(path);
+  }
+  return out;
+}
+
+function pack(outDir, data, packing) {
+  const root = process.env.EMSCRIPTEN_ROOT || '/usr/share/emscripten';
+  return execFileSync(
+    process.env.EMSDK_PYTHON || 'python3',
+    [join(root, 'tools', 'file_packager.py'), data, '--from-emcc', '--export-name=Module', '--no-node', ...packing],
+    { cwd: outDir, encoding: 'utf8', maxBuffer: 256 << 20, stdio: ['ignore', 'pipe', 'inherit'] },
+  );
+}
+
+// The script that loads PROGRAM-2.data after main() (web/second_stage.js), with the packager's
+// list of that package in the compact form.
+async function secondStageLoader(text, data) {
+  const load = text.match(LOAD);
+  if (!load) throw new Error('the packager wrote no loadPackage({...}) call for the second stage');
+  const metadata = JSON.parse(load[1]);
+  const folders = [];
+  text.replace(CREATE_PATH, (line, parent, name) => {
+    const p = JSON.parse(parent);
+    folders.push((p === '/' ? '' : p) + '/' + JSON.parse(name));
+    return '';
+  });
+  const list = compactList(metadata, folders);
+  const expanded = vm.runInNewContext(`${EXPAND}; expandFileList(${JSON.stringify(list)}, 0, '')`);
+  if (!isDeepStrictEqual(JSON.parse(JSON.stringify(expanded.files)), metadata.files)) {
+    throw new Error("the second stage's compact list does not make the packager's list");
+  }
+  const call = `var unparkSecondStage = expandFileList(${JSON.stringify(list)}, ${metadata.remote_package_size}, ${JSON.stringify(data)});`;
+  return call + '\n' + (await fs.readFile(join(here, 'second_stage.js'), 'utf8'));
+}
+
 async function main() {
   const args = process.argv.slice(2);
   const split = args.indexOf('--');
-  const [outDir, program, listJs] = args.slice(0, split);
-  if (split !== 3 || !/^[A-Za-z0-9_-]+$/.test(program || '')) {
-    console.error('usage: node web/file_list.mjs OUT_DIR PROGRAM LIST_JS -- PACKAGER_ARGS...');
+  const [outDir, program, listJs, ...options] = split < 0 ? [] : args.slice(0, split);
+  let stage = null;
+  let firstStage = null;
+  for (let i = 0; i < options.length; i += 2) {
+    if (options[i] === '--stage' && options[i + 1]) stage = resolve(options[i + 1]);
+    else if (options[i] === '--first-stage' && options[i + 1]) firstStage = resolve(options[i + 1]);
+    else stage = firstStage = undefined;
+  }
+  if (split < 3 || stage === undefined || (firstStage && !stage) || !/^[A-Za-z0-9_-]+$/.test(program || '')) {
+    console.error('usage: node web/file_list.mjs OUT_DIR PROGRAM LIST_JS [--stage DIR [--first-stage LIST]] -- PACKAGER_ARGS...');
     process.exit(2);
   }
-  const root = process.env.EMSCRIPTEN_ROOT || '/usr/share/emscripten';
-  const text = execFileSync(
-    process.env.EMSDK_PYTHON || 'python3',
-    [join(root, 'tools', 'file_packager.py'), `${program}.data`, '--from-emcc', '--export-name=Module', '--no-node',
-     ...args.slice(split + 1)],
-    { cwd: outDir, encoding: 'utf8', maxBuffer: 256 << 20, stdio: ['ignore', 'pipe', 'inherit'] },
-  );
-  const out = compactLoader(text);
+  let packing = args.slice(split + 1);
+  let second = '';
+  const secondData = `${program}-2.data`;
+  if (stage) {
+    const { src, dest } = await stageFor(packing, stage);
+    packing = ['--preload', `${src}@${dest}`];
+    if (firstStage) {
+      // The list names the tree's files; a picture is staged as WebP.
+      const wanted = new Set();
+      for (const line of (await fs.readFile(firstStage, 'utf8')).split('\n')) {
+        const name = line.trim();
+        if (!name || name.startsWith('#')) continue;
+        wanted.add(join(src, name));
+        if (name.endsWith('.png')) wanted.add(join(src, name.slice(0, -4) + '.webp'));
+      }
+      const files = await filesUnder(src);
+      const [first, rest] = [files.filter((f) => wanted.has(f)), files.filter((f) => !wanted.has(f))];
+      if (first.length === 0) throw new Error(`${firstStage} names none of the staged files`);
+      if (rest.length > 0) {
+        second = await secondStageLoader(pack(outDir, secondData, [...packing, '--exclude', ...first]), secondData);
+        packing = [...packing, '--exclude', ...rest];
+      }
+    }
+  }
+  if (!second) await fs.rm(join(outDir, secondData), { force: true });
+  const text = pack(outDir, `${program}.data`, packing);
+  const out = [compactLoader(text), await fs.readFile(join(here, 'picture_loader.js'), 'utf8'), second].join('\n');
   let old = null;
   try {
     old = await fs.readFile(listJs, 'utf8');

@@ -114,22 +114,40 @@ function chunk(type, data) {
   return Buffer.concat([head, data, crc]);
 }
 
-/// A PNG (8-bit RGBA) of the icon, size x size pixels.
+/// A PNG of the icon, size x size pixels: with a palette (the icon has about a hundred colours:
+/// 40 % of the bytes of 8-bit RGBA), RGBA should a drawing ever have more than 256.
 export function iconPng(size, options = {}) {
   const rgba = iconPixels(size, options);
-  const rows = Buffer.alloc(size * (size * 4 + 1));
+  const index = new Map();
+  for (let i = 0; i < size * size && index.size <= 256; i++) {
+    const colour = rgba.readUInt32BE(i * 4);
+    if (!index.has(colour)) index.set(colour, index.size);
+  }
+  const palette = index.size <= 256;
+  const bytesPerPixel = palette ? 1 : 4;
+  const stride = size * bytesPerPixel + 1;
+  const rows = Buffer.alloc(size * stride);  // each row starts with its filter: none
   for (let y = 0; y < size; y++) {
-    rows[y * (size * 4 + 1)] = 0;  // filter: none
-    rgba.copy(rows, y * (size * 4 + 1) + 1, y * size * 4, (y + 1) * size * 4);
+    if (!palette) {
+      rgba.copy(rows, y * stride + 1, y * size * 4, (y + 1) * size * 4);
+      continue;
+    }
+    for (let x = 0; x < size; x++) rows[y * stride + 1 + x] = index.get(rgba.readUInt32BE((y * size + x) * 4));
   }
   const header = Buffer.alloc(13);
   header.writeUInt32BE(size, 0);
   header.writeUInt32BE(size, 4);
   header[8] = 8;  // bit depth
-  header[9] = 6;  // RGBA
+  header[9] = palette ? 3 : 6;  // indexed, or RGBA
+  const chunks = [chunk('IHDR', header)];
+  if (palette) {
+    const colours = [...index.keys()];
+    chunks.push(chunk('PLTE', Buffer.from(colours.flatMap((c) => [c >>> 24, (c >>> 16) & 255, (c >>> 8) & 255]))));
+    chunks.push(chunk('tRNS', Buffer.from(colours.map((c) => c & 255))));
+  }
   return Buffer.concat([
     Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
-    chunk('IHDR', header),
+    ...chunks,
     chunk('IDAT', deflateSync(rows, { level: 9 })),
     chunk('IEND', Buffer.alloc(0)),
   ]);

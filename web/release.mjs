@@ -2,7 +2,8 @@
 //
 //   node web/release.mjs DIR PROGRAM
 //
-// DIR holds PROGRAM.{html,js,wasm,data} and host.js (from unpark_web_page). Written there:
+// DIR holds PROGRAM.{html,js,wasm,data}, PROGRAM-2.data (the second stage) and host.js (from
+// unpark_web_page). Written there:
 //   index.html             the page (a copy of PROGRAM.html), so the folder's address opens it
 //   icon-192.png, icon-512.png, icon-maskable-512.png   drawn by icons.mjs
 //   manifest.webmanifest   name, icons, standalone, portrait, theme colour
@@ -63,6 +64,9 @@ export async function release(dir, program) {
 
   // The page first: the worker answers every name of the page with it.
   const names = ['index.html', `${program}.js`, `${program}.wasm`, `${program}.data`, 'host.js', 'manifest.webmanifest', ...ICONS.map((i) => i.file)];
+  // The second stage of the data, when the package has one (web/file_list.mjs --first-stage).
+  const second = `${program}-2.data`;
+  if (await fs.stat(join(dir, second)).then(() => true, () => false)) names.splice(4, 0, second);
   const files = [];
   for (const name of names) {
     const digest = createHash('sha256').update(await fs.readFile(join(dir, name))).digest('base64');

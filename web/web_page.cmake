@@ -28,8 +28,8 @@ function(unpark_web_page target)
   find_program(UNPARK_NODE NAMES node nodejs REQUIRED)
   # The assets are packed as --preload-file would pack them, by web/file_list.mjs, which writes
   # the loader with a compact file list (3.3 KB less gzip for the game); the link takes the loader
-  # as its first --pre-js. The packager matches the EXCLUDE patterns against the full path of
-  # each folder and file it walks.
+  # as its first --pre-js. The assets are first staged in <target>_assets as the package holds
+  # them (pictures as WebP, JSON minified: web/stage_assets.mjs), less the EXCLUDE paths.
   set(excluded)
   foreach(path IN LISTS PAGE_EXCLUDE)
     list(APPEND excluded ${PROJECT_SOURCE_DIR}/assets/${path})
@@ -38,13 +38,23 @@ function(unpark_web_page target)
     list(PREPEND excluded --exclude)
   endif()
   set(loader ${CMAKE_CURRENT_BINARY_DIR}/${target}_files.js)
+  # The game comes in two stages: what its start reads (web/first_stage.txt, written by
+  # tools/make_first_stage.py) in <target>.data, the rest in <target>-2.data, loaded once main()
+  # runs (web/second_stage.js).
+  set(stages)
+  set(stage_outputs)
+  if(PAGE_RELEASE)
+    set(stages --first-stage ${UNPARK_WEB_DIR}/first_stage.txt)
+    set(stage_outputs ${out}/${target}-2.data)
+  endif()
   file(GLOB_RECURSE asset_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/assets/*)
   add_custom_command(
-    OUTPUT ${out}/${target}.data ${loader}
+    OUTPUT ${out}/${target}.data ${stage_outputs} ${loader}
     COMMAND ${CMAKE_COMMAND} -E env EMSDK_PYTHON=/usr/bin/python3 EMSCRIPTEN_ROOT=${EMSCRIPTEN_ROOT_PATH}
             ${UNPARK_NODE} ${UNPARK_WEB_DIR}/file_list.mjs ${out} ${target} ${loader}
-            -- --preload ${PROJECT_SOURCE_DIR}/assets@/assets ${excluded}
-    DEPENDS ${asset_files} ${UNPARK_WEB_DIR}/file_list.mjs
+            --stage ${CMAKE_CURRENT_BINARY_DIR}/${target}_assets ${stages} -- --preload ${PROJECT_SOURCE_DIR}/assets@/assets ${excluded}
+    DEPENDS ${asset_files} ${UNPARK_WEB_DIR}/file_list.mjs ${UNPARK_WEB_DIR}/stage_assets.mjs
+            ${UNPARK_WEB_DIR}/picture_loader.js ${UNPARK_WEB_DIR}/second_stage.js ${UNPARK_WEB_DIR}/first_stage.txt
     COMMENT "Packing the assets of ${target}"
     VERBATIM)
   add_custom_target(${target}_assets DEPENDS ${out}/${target}.data ${loader})

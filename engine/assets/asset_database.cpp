@@ -1,5 +1,6 @@
 #include "engine/assets/asset_database.h"
 
+#include "engine/assets/raw_picture.h"
 #include "engine/core/file_read.h"
 #include "engine/core/log.h"
 
@@ -138,7 +139,9 @@ std::shared_ptr<const Image> AssetDatabase::LoadImage(std::string_view path) {
     if (const auto data = ReadFile(path, AssetKind::Image, *file, limits_.maxFileBytes)) {
       std::string error;
       const auto* bytes = reinterpret_cast<const std::uint8_t*>(data->data());
-      Image image = DecodePng({bytes, data->size()}, error, limits_.image);
+      const std::span<const std::uint8_t> span(bytes, data->size());
+      const bool raw = file->size() > 5 && file->compare(file->size() - 5, 5, ".rgba") == 0;
+      Image image = raw ? DecodeRawPicture(span, error, limits_.image) : DecodePng(span, error, limits_.image);
       if (image.IsValid())
         value = std::make_shared<const Image>(std::move(image));
       else

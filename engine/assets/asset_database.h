@@ -69,7 +69,8 @@ class AssetDatabase {
   }
   /// A .txt file as UTF-8 text, without a byte order mark.
   std::shared_ptr<const std::string> LoadText(std::string_view path);
-  /// A PNG picture, decoded to RGBA8 (see image.h for the row order).
+  /// A picture (PNG, or a raw picture of the web build), decoded to RGBA8 (see image.h for the row
+  /// order).
   std::shared_ptr<const Image> LoadImage(std::string_view path);
   /// The bytes of a model or sound file (decoded by their own modules).
   std::shared_ptr<const AssetBytes> LoadBytes(std::string_view path, AssetKind kind);

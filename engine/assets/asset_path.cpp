@@ -15,7 +15,7 @@ const char* AssetKindName(AssetKind kind) {
 }
 
 const std::vector<const char*>& AssetExtensions(AssetKind kind) {
-  static const std::vector<const char*> json{".json"}, text{".txt"}, image{".png"}, model{".glb"},
+  static const std::vector<const char*> json{".json"}, text{".txt"}, image{".png", ".rgba"}, model{".glb"},
       sound{".ogg", ".wav"};
   switch (kind) {
     case AssetKind::Template:

@@ -15,7 +15,7 @@ enum class AssetKind {
   Template,  ///< a node tree, .json
   Json,      ///< any JSON document (catalogues, settings, scene files), .json
   Text,      ///< UTF-8 text, .txt
-  Image,     ///< PNG picture, .png
+  Image,     ///< picture: .png, else .rgba (the raw pictures the web loader writes, raw_picture.h)
   Model,     ///< glTF binary, .glb
   Sound,     ///< .ogg, else .wav
 };

@@ -15,6 +15,7 @@
 #include "engine/assets/asset_database.h"
 #include "engine/assets/json_parse.h"
 #include "engine/assets/png_codec.h"
+#include "engine/assets/raw_picture.h"
 #include "engine/core/log.h"
 
 using namespace engine;
@@ -73,10 +74,14 @@ TEST_F(AssetsTest, GamePathsResolveByKind) {
     const char* file;  // null: missing
   };
   const Case cases[] = {
-      {"Car/2x2", AssetKind::Template, "Car/2x2.json"},  {"Car/2x2", AssetKind::Json, "Car/2x2.json"},
-      {"UI/UIPanelType", AssetKind::Text, "UI/UIPanelType.txt"}, {"Level/7", AssetKind::Image, "Level/7.png"},
-      {"Car/Body", AssetKind::Model, "Car/Body.glb"},    {"Sfx/Both", AssetKind::Sound, "Sfx/Both.ogg"},
-      {"Sfx/Click", AssetKind::Sound, "Sfx/Click.wav"},  {"Car/2x2", AssetKind::Text, nullptr},
+      {"Car/2x2", AssetKind::Template, "Car/2x2.json"},
+      {"Car/2x2", AssetKind::Json, "Car/2x2.json"},
+      {"UI/UIPanelType", AssetKind::Text, "UI/UIPanelType.txt"},
+      {"Level/7", AssetKind::Image, "Level/7.png"},
+      {"Car/Body", AssetKind::Model, "Car/Body.glb"},
+      {"Sfx/Both", AssetKind::Sound, "Sfx/Both.ogg"},
+      {"Sfx/Click", AssetKind::Sound, "Sfx/Click.wav"},
+      {"Car/2x2", AssetKind::Text, nullptr},
       {"Folder", AssetKind::Json, nullptr},  // a folder named Folder.json is not an asset
   };
   for (const Case& c : cases) {
@@ -137,7 +142,9 @@ TEST_F(AssetsTest, PathsThatCouldLeaveTheRootAreRefused) {
 }
 
 TEST(JsonParse, LimitsAndMalformedDocumentsAreErrorsNotCrashes) {
-  auto nested = [](int depth) { return std::string(static_cast<size_t>(depth), '[') + std::string(static_cast<size_t>(depth), ']'); };
+  auto nested = [](int depth) {
+    return std::string(static_cast<size_t>(depth), '[') + std::string(static_cast<size_t>(depth), ']');
+  };
   struct Case {
     std::string text;
     const char* error;  // empty: parses; else the start of the error
@@ -178,11 +185,13 @@ TEST_F(AssetsTest, BadJsonFilesNameTheirPath) {
   limits.json.maxBytes = 64;
   AssetDatabase assets(root, limits);
   EXPECT_FALSE(assets.LoadJson("Broken/Bad"));
-  EXPECT_EQ(assets.LastError().rfind("[assets] bad Json 'Broken/Bad' (" + root + "/Broken/Bad.json): syntax error at byte 16", 0),
+  EXPECT_EQ(assets.LastError().rfind(
+                "[assets] bad Json 'Broken/Bad' (" + root + "/Broken/Bad.json): syntax error at byte 16", 0),
             0u)
       << assets.LastError();
   EXPECT_FALSE(assets.LoadJson("Broken/Big"));
-  EXPECT_EQ(assets.LastError(), "[assets] Json 'Broken/Big' too large (" + root + "/Broken/Big.json): more than 64 bytes");
+  EXPECT_EQ(assets.LastError(),
+            "[assets] Json 'Broken/Big' too large (" + root + "/Broken/Big.json): more than 64 bytes");
 }
 
 TEST_F(AssetsTest, PngDecodesToExactPixelsWithRowZeroAtTheBottom) {
@@ -246,6 +255,51 @@ TEST_F(AssetsTest, NonPngAndOversizedPicturesAreRefused) {
   tight.image.maxSide = 1;
   AssetDatabase strict(root, tight);
   EXPECT_FALSE(strict.LoadImage("Small"));
+}
+
+TEST_F(AssetsTest, RawPicturesLoadLikePngAndAreCheckedLikeThem) {
+  // The web build's loader writes the pictures the browser decoded as NAME.rgba; a game path
+  // finds one where no PNG is, with the same pixels and row order.
+  const Image picture(3, 2, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24});
+  const std::vector<std::uint8_t> raw = EncodeRawPicture(picture);
+  ASSERT_EQ(raw.size(), kRawPictureHeader + 24u);
+  const std::string bytes(raw.begin(), raw.end());
+  Write("UI/Pic.rgba", bytes);
+  AssetDatabase assets(root);
+  const auto image = assets.LoadImage("UI/Pic");
+  ASSERT_TRUE(image) << assets.LastError();
+  EXPECT_EQ(image->Width(), 3);
+  EXPECT_EQ(image->Pixels(), picture.Pixels());
+  EXPECT_EQ(*image->PixelBytes(0, 1), 13);  // row 1 is the second row of the file: bottom row first
+
+  std::string huge = bytes;
+  huge[5] = 0x10;  // 4099 pixels wide
+  const auto little = [](std::uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
+  struct Case {
+    const char* file;
+    std::string bytes;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"Short", bytes.substr(0, bytes.size() - 1), "a 3x2 raw picture holds 23 bytes of pixels, not 24"},
+      {"Long", bytes + "x", "a 3x2 raw picture holds 25 bytes of pixels, not 24"},
+      {"Wide", huge, "4099x2 pixels is larger than 4096x4096"},
+      // Sides whose product overflows 32 bits must still be refused, not wrap to a small size.
+      {"Overflow", "RGBA" + little(65536) + little(65536), "65536x65536 pixels is larger than 4096x4096"},
+      {"Empty", "RGBA" + little(0) + little(2), "a raw picture without pixels"},
+      {"Png", Read("UI/Pic.rgba").replace(0, 4, "\x89PNG"), "not a raw picture"},
+      {"Header", "RGBA\x01", "not a raw picture"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    Write(std::string(c.file) + ".rgba", c.bytes);
+    EXPECT_FALSE(assets.LoadImage(c.file));
+    EXPECT_EQ(assets.LastError(),
+              "[assets] bad Image '" + std::string(c.file) + "' (" + root + "/" + c.file + ".rgba): " + c.reason);
+  }
+  // A PNG of the same name comes first (natively only PNG files exist).
+  WritePng("UI/Pic.png", 1, 1, {9, 9, 9, 9});
+  EXPECT_EQ(AssetDatabase(root).LoadImage("UI/Pic")->Width(), 1);
 }
 
 TEST(PngDecode, EveryFlippedBitOfALevelImageDecodesOrSaysWhy) {

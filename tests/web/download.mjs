@@ -1,11 +1,15 @@
 // What a first visit to the game's page downloads: the files of the release (the list its
 // service worker installs, which the page and the worker fetch between them) and the worker's
-// own script, each counted as served compressed: its precompressed .gz beside it when the
-// release made one, else gzip at level 9.
+// own script, each counted as served to a browser that takes gzip, and to one that takes brotli:
+// its precompressed .gz or .br beside it when the release made one, else as it is (the release
+// keeps no copy of a file that does not shrink, and the server then sends the file itself). A file
+// of no release (a build without copies) counts as gzip level 9 or brotli quality 11.
 
 import { promises as fs } from 'node:fs';
 import { join } from 'node:path';
-import { gzipSync } from 'node:zlib';
+import { brotliCompressSync, constants, gzipSync } from 'node:zlib';
+
+import { KEEP_SHARE } from '../../web/precompress.mjs';
 
 /// The names of the files the release's service worker caches, as release.mjs wrote them.
 export async function releaseFiles(dir) {
@@ -15,25 +19,33 @@ export async function releaseFiles(dir) {
   return JSON.parse(list[1].replace(/,\n\]$/, '\n]')).map((f) => f[0]);
 }
 
-async function gzipSize(file) {
+const COMPRESS = {
+  '.gz': (bytes) => gzipSync(bytes, { level: 9 }),
+  '.br': (bytes) => brotliCompressSync(bytes, { params: { [constants.BROTLI_PARAM_QUALITY]: constants.BROTLI_MAX_QUALITY } }),
+};
+
+async function servedSize(file, suffix) {
   try {
-    const [plain, packed] = await Promise.all([fs.stat(file), fs.stat(file + '.gz')]);
-    // A .gz older than its file belongs to an earlier build.
+    const [plain, packed] = await Promise.all([fs.stat(file), fs.stat(file + suffix)]);
+    // A copy older than its file belongs to an earlier build.
     if (packed.mtimeMs >= plain.mtimeMs) return packed.size;
   } catch {
     // no precompressed copy
   }
-  return gzipSync(await fs.readFile(file), { level: 9 }).length;
+  const bytes = await fs.readFile(file);
+  const packed = COMPRESS[suffix](bytes).length;
+  return packed <= bytes.length * KEEP_SHARE ? packed : bytes.length;
 }
 
-/// { files: [{ name, raw, gzip }], raw, gzip } for the release in dir, largest first.
+/// { files: [{ name, raw, gzip, br }], raw, gzip, br } for the release in dir, largest first.
 export async function downloadReport(dir) {
   const names = [...(await releaseFiles(dir)), 'sw.js'];
   const files = [];
   for (const name of names) {
     const file = join(dir, name);
-    files.push({ name, raw: (await fs.stat(file)).size, gzip: await gzipSize(file) });
+    files.push({ name, raw: (await fs.stat(file)).size, gzip: await servedSize(file, '.gz'), br: await servedSize(file, '.br') });
   }
   files.sort((a, b) => b.gzip - a.gzip);
-  return { files, raw: files.reduce((s, f) => s + f.raw, 0), gzip: files.reduce((s, f) => s + f.gzip, 0) };
+  const sum = (key) => files.reduce((s, f) => s + f[key], 0);
+  return { files, raw: sum('raw'), gzip: sum('gzip'), br: sum('br') };
 }

@@ -1,5 +1,6 @@
-// The whole game downloads in at most 1.0 MB gzip on a first visit: every file the page and its
-// service worker ask the server for, counted as served compressed (tests/web/download.mjs).
+// The whole game downloads in at most 0.80 MB gzip and 0.73 MB brotli on a first visit: every file
+// the page and its service worker ask the server for, counted as served compressed
+// (tests/web/download.mjs).
 
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
@@ -8,11 +9,11 @@ import { errorsIn, waitForRunning } from '../../web/testing.mjs';
 import { downloadReport } from './download.mjs';
 import { PHONE, openGame, serveGame } from './test_e2e.mjs';
 
-const BUDGET = 1000000;  // bytes, gzip
+const BUDGET = { gzip: 800000, br: 730000 };  // bytes
 
 export const tests = [
   {
-    name: `a first visit downloads the whole game in at most ${(BUDGET / 1e6).toFixed(1)} MB gzip`,
+    name: `a first visit downloads the whole game in at most ${BUDGET.gzip / 1e6} MB gzip, ${BUDGET.br / 1e6} MB brotli`,
     async run({ browser, build }) {
       const server = await serveGame(build);
       // Every request the server sees, from the page and from its worker.
@@ -29,8 +30,11 @@ export const tests = [
         const missing = [...asked].map((p) => (p === '/' ? 'index.html' : p.slice(1))).filter((name) => !counted.has(name));
         assert.deepEqual(missing, [], 'the page fetched files the count does not know');
         const kb = (b) => `${(b / 1024).toFixed(0)} KiB`;
-        console.log(`     ${(report.gzip / 1e6).toFixed(3)} MB gzip: ${report.files.map((f) => `${f.name} ${kb(f.gzip)}`).join(', ')}`);
-        assert.ok(report.gzip <= BUDGET, `the game downloads ${report.gzip} bytes gzip, the budget is ${BUDGET}`);
+        console.log(`     ${(report.gzip / 1e6).toFixed(3)} MB gzip, ${(report.br / 1e6).toFixed(3)} MB brotli: ` +
+                    report.files.map((f) => `${f.name} ${kb(f.gzip)} / ${kb(f.br)}`).join(', '));
+        for (const kind of ['gzip', 'br']) {
+          assert.ok(report[kind] <= BUDGET[kind], `the game downloads ${report[kind]} bytes ${kind}, the budget is ${BUDGET[kind]}`);
+        }
         assert.deepEqual(errorsIn(log), []);
       } finally {
         await context.close();

@@ -13,6 +13,8 @@ import { fileURLToPath } from 'node:url';
 import vm from 'node:vm';
 
 import { compactLoader } from '../../web/file_list.mjs';
+import { iconPixels, iconPng } from '../../web/icons.mjs';
+import { minifyJson } from '../../web/stage_assets.mjs';
 
 const packer = join(dirname(fileURLToPath(import.meta.url)), '..', '..', 'web', 'file_list.mjs');
 
@@ -47,6 +49,7 @@ function runLoader(script, data) {
     }
   };
   vm.runInContext(script, context);
+  made.Module = Module;
   return made;
 }
 
@@ -91,6 +94,65 @@ export const tests = [
         const folders = ['', '/Fonts', '/Models', '/Models/Cars', '/Models/Cars/1', '/Models/Cars/2', '/Sounds'];
         assert.deepEqual([...made.folders].sort(), folders.map((f) => '/assets' + f));
         assert.deepEqual([...made.dependencies], [], 'every run dependency is released');
+      } finally {
+        await rm(dir, { recursive: true, force: true });
+      }
+    },
+  },
+  {
+    name: 'asset packer: --stage packs pictures as WebP of the same pixels, decoded before main(), and JSON minified',
+    async run() {
+      const dir = await mkdtemp(join(tmpdir(), 'unpark-stage-'));
+      try {
+        const assets = join(dir, 'assets');
+        const layout = '{\n  "name": "a b",\n  "size": [1.0, 2e3, -0],\n  "text": "say \\"hi\\"  twice"\n}\n';
+        const fixture = {
+          'UI/Pic.png': iconPng(32),
+          'UI/Layout.json': layout,
+          'UI/Broken.json': '{ "not": json }\n',
+          'Models/a.glb': Buffer.from([0, 1, 2, 255]),
+          'Samples/left out.png': iconPng(16),
+        };
+        for (const [name, body] of Object.entries(fixture)) {
+          await mkdir(dirname(join(assets, name)), { recursive: true });
+          await writeFile(join(assets, name), body);
+        }
+        const out = join(dir, 'out');
+        await mkdir(out);
+        const loader = join(out, 'prog_files.js');
+        const packing = ['--preload', `${assets}@/assets`, '--exclude', join(assets, 'Samples')];
+        const stage = join(dir, 'stage');
+        execFileSync(process.execPath, [packer, out, 'prog', loader, '--stage', stage, '--', ...packing], { stdio: ['ignore', 'ignore', 'inherit'] });
+
+        const made = runLoader(await readFile(loader, 'utf8'), await readFile(join(out, 'prog.data')));
+        // The page's decoder stands in here: the browser's is checked by test_pictures.
+        const decoded = [];
+        let finish;
+        made.Module.decodePicture = (bytes) => {
+          decoded.push(Buffer.from(bytes));
+          return new Promise((ok) => (finish = ok));
+        };
+        made.preRun[0]();
+        await new Promise((ok) => setImmediate(ok));
+        assert.deepEqual([...made.files.keys()].sort(), ['/assets/Models/a.glb', '/assets/UI/Broken.json', '/assets/UI/Layout.json']);
+        assert.deepEqual([...made.dependencies], ['picture /assets/UI/Pic.webp'], 'main() waits for the picture');
+        finish(Buffer.from('RGBA raw'));
+        await new Promise((ok) => setImmediate(ok));
+        assert.deepEqual(made.files.get('/assets/UI/Pic.rgba'), Buffer.from('RGBA raw'));
+        assert.deepEqual([...made.dependencies], []);
+
+        // The WebP holds the PNG's pixels, by Debian's own decoder (top row first).
+        await writeFile(join(dir, 'pic.webp'), decoded[0]);
+        const pam = execFileSync('dwebp', ['-quiet', '-pam', join(dir, 'pic.webp'), '-o', '-']);
+        assert.ok(pam.subarray(pam.indexOf('ENDHDR\n') + 7).equals(iconPixels(32)), 'the WebP is not the PNG\'s pixels');
+        assert.equal(made.files.get('/assets/UI/Layout.json').toString(), '{"name":"a b","size":[1.0,2e3,-0],"text":"say \\"hi\\"  twice"}');
+        assert.equal(made.files.get('/assets/UI/Broken.json').toString(), fixture['UI/Broken.json'], 'not JSON: packed as it is');
+        assert.deepEqual(made.files.get('/assets/Models/a.glb'), fixture['Models/a.glb']);
+        // What the tree drops leaves the stage at the next packing.
+        await rm(join(assets, 'UI', 'Pic.png'));
+        execFileSync(process.execPath, [packer, out, 'prog', loader, '--stage', stage, '--', ...packing], { stdio: ['ignore', 'ignore', 'inherit'] });
+        assert.ok(!(await readFile(loader, 'utf8')).includes('Pic.webp'));
+        assert.equal(minifyJson('[ 1 , "a\\\\" , "b" ]'), '[1,"a\\\\","b"]', 'a string ending in a backslash');
       } finally {
         await rm(dir, { recursive: true, force: true });
       }
