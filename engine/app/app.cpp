@@ -24,8 +24,7 @@ namespace {
 bool ParseSize(std::string_view text, int& width, int& height) {
   const size_t x = text.find_first_of("xX");
   int w = 0, h = 0;
-  if (x == std::string_view::npos || !ParseInt(text.substr(0, x), w) || !ParseInt(text.substr(x + 1), h))
-    return false;
+  if (x == std::string_view::npos || !ParseInt(text.substr(0, x), w) || !ParseInt(text.substr(x + 1), h)) return false;
   // Above 8192 no GPU of ours makes the surface; below 16 nothing of the game fits.
   if (w < 16 || h < 16 || w > 8192 || h > 8192) return false;
   width = w;
@@ -100,6 +99,13 @@ AppOptions AppOptions::Parse(int argc, char** argv) {
         o.now = LocalTime::Parse(v);
         if (!o.now) bad(v);
       }
+    } else if (arg == "--locale") {
+      if (value(v)) {
+        if (v.empty() || v.size() > 35)
+          bad(v);
+        else
+          o.locale = v;
+      }
     } else if (arg == "--size") {
       if (value(v) && !ParseSize(v, o.width, o.height)) bad(v);
     } else {
@@ -120,6 +126,7 @@ App::App(int argc, char** argv, std::string title) : options_(AppOptions::Parse(
     HeadlessConfig config;
     config.screenSize = Vec2(static_cast<float>(options_.width), static_cast<float>(options_.height));
     config.seed = options_.seed ? options_.seed : 1;
+    if (!options_.locale.empty()) config.locales = {options_.locale};
     if (options_.now) config.start = *options_.now;
     platform_ = std::make_unique<HeadlessPlatform>(config);
   }

@@ -90,6 +90,9 @@ class Platform {
   virtual void SetTextInput(bool on) { (void)on; }
 
   virtual void Vibrate(int milliseconds);
+  /// The languages the player's system prefers, most preferred first, as tags ("zh-CN", "en");
+  /// empty when the system says nothing.
+  virtual std::vector<std::string> PreferredLocales() const { return {}; }
   virtual void Quit() { quitRequested_ = true; }
   bool QuitRequested() const { return quitRequested_; }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/log.h"
+#include "engine/runtime/engine.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/rect_transform.h"
@@ -14,6 +15,25 @@ void Text::SetAlignmentName(std::string name) {
   if (!TextAnchorFromName(name, alignment)) LogWarning("ui", "unknown text alignment '" + name + "'");
 }
 
+void Text::SetKey(std::string value, std::vector<std::string> values) {
+  key = std::move(value);
+  args = std::move(values);
+  Relabel();
+}
+
+void Text::Relabel() {
+  if (key.empty()) return;
+  if (!GetNode().GetScene().HasEngine()) {
+    text = key;
+    return;
+  }
+  text = GetEngine().Strings().Format(key, args);
+}
+
+void RelabelTexts(Node& root) {
+  for (Text* text : root.GetComponentsInChildren<Text>(true)) text->Relabel();
+}
+
 Font* Text::ResolveFont() {
   if (!fontTried_ || fontPath_ != font) {
     fontTried_ = true;
@@ -23,9 +43,7 @@ Font* Text::ResolveFont() {
   return font_;
 }
 
-TextSettings Text::Settings() const {
-  return {static_cast<float>(fontSize), alignment, wrap, lineSpacing};
-}
+TextSettings Text::Settings() const { return {static_cast<float>(fontSize), alignment, wrap, lineSpacing}; }
 
 static bool SameSettings(const TextSettings& a, const TextSettings& b) {
   return a.fontSize == b.fontSize && a.alignment == b.alignment && a.wrap == b.wrap && a.lineSpacing == b.lineSpacing;
@@ -37,7 +55,8 @@ const TextLayout* Text::Layout() {
   const RectTransform* rt = Rect();
   const UiRect rect = rt ? rt->Rect() : UiRect{};
   const TextSettings settings = Settings();
-  if (!laidOut_ || laidFont_ != f || laidText_ != text || !(laidRect_ == rect) || !SameSettings(laidSettings_, settings)) {
+  if (!laidOut_ || laidFont_ != f || laidText_ != text || !(laidRect_ == rect) ||
+      !SameSettings(laidSettings_, settings)) {
     layout_ = LayoutText(*f, DecodeUtf8(text), settings, rect);
     laidText_ = text;
     laidRect_ = rect;

@@ -4,10 +4,12 @@
 #include "engine/assets/png_codec.h"
 #include "engine/core/file_read.h"
 #include "engine/platform/platform.h"
+#include "engine/platform/preferences.h"
 #include "engine/runtime/engine.h"
 #include "engine/scene/template.h"
 #include "game/core/game_components.h"
 #include "game/core/game_manager.h"
+#include "game/core/language.h"
 #include "game/driver/headless_driver.h"
 #include "game/level/load_scene.h"
 
@@ -47,6 +49,8 @@ MainSceneStart StartMainScene(engine::Engine& engine, const MainSceneSetup& setu
     if (!level) return MainSceneStart::BadSetup;
   }
   GameManager::fixedLevelImage = std::move(level);
+  // The record is not open yet: the first scene shows the language its mirror names.
+  ApplyLanguage(engine, engine.GetPlatform().Prefs().GetString(kLanguagePreference));
   const char* const first = setup.splash ? kSplashScenePath : kMainScenePath;
   if (!engine::LoadSceneFile(engine, first)) {
     error = std::string("cannot load the ") + (setup.splash ? "splash" : "main") + " scene '" + first + "'";

@@ -48,6 +48,8 @@ class WebPlatform : public Platform {
   void SetTextInput(bool on) override { input_.SetTextInput(on); }
   /// navigator.vibrate where the browser has it; 0..5000 ms.
   void Vibrate(int milliseconds) override;
+  /// navigator.languages (or navigator.language).
+  std::vector<std::string> PreferredLocales() const override;
   /// Stops the page's frame loop; the last frame stays on screen.
   void Quit() override;
 
