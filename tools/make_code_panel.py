@@ -128,7 +128,8 @@ def convert_page():
             notice,
             # Child 3: confirm.
             button("confirmBtn", (0, -250), (480, 150), GREEN, [label("Label", K("code.redeem"), 60, (0, 6))]),
-            label("Hint", K("code.help"), 36, (0, -80), color=SOFT_INK),
+            # Two lines in the longer languages.
+            label("Hint", K("code.help"), 36, (0, -80), (-80, 100), color=SOFT_INK, wrap=True),
             close_button("backBtn"),
         ],
     )

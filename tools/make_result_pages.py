@@ -221,7 +221,7 @@ class K(str):
         return made
 
 
-def text(value, size, color=WHITE, align="MiddleCenter"):
+def text(value, size, color=WHITE, align="MiddleCenter", wrap=False):
     shown = {"key": str(value)} if isinstance(value, K) else {"text": value}
     if isinstance(value, K) and value.args:
         shown["args"] = value.args
@@ -232,7 +232,7 @@ def text(value, size, color=WHITE, align="MiddleCenter"):
         "color": color,
         "alignment": align,
         "raycastTarget": False,
-        "wrap": False,
+        "wrap": wrap,
     }
 
 
@@ -256,12 +256,12 @@ def button(name, pos, size, color, children, active=True):
     )
 
 
-def label(name, value, size, pos=(0, 0), box_size=(0, 0), color=WHITE, align="MiddleCenter", stretch_x=True):
+def label(name, value, size, pos=(0, 0), box_size=(0, 0), color=WHITE, align="MiddleCenter", stretch_x=True, wrap=False):
     if stretch_x:
         r = rect(pos, (box_size[0], box_size[1] or size + 20), anchor=(0, 0.5), anchor_max=(1, 0.5))
     else:
         r = rect(pos, box_size)
-    return node(name, [r, text(value, size, color, align)])
+    return node(name, [r, text(value, size, color, align, wrap)])
 
 
 def icon(name, sprite, pos, size, color=None):
