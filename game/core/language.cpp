@@ -45,6 +45,7 @@ void ApplyLanguage(engine::Engine& engine, const std::string& choice) {
   engine::Preferences& prefs = engine.GetPlatform().Prefs();
   if (prefs.GetString(kLanguagePreference) != choice) prefs.SetString(kLanguagePreference, choice);
   if (engine.Strings().Language() == language) return;
+  engine.GetPlatform().ShowingLanguage(language);
   engine.Strings().Load(engine.Assets(), language);
   for (engine::Node* root : engine.GetScene().Roots()) engine::ui::RelabelTexts(*root);
 }

@@ -27,5 +27,5 @@ std::string ResolveLanguage(engine::Engine& engine, const std::string& choice);
 
 /// Shows the game in choice's language: loads its string table when another one is loaded,
 /// relabels every text of the scene at once (open pages, hidden ones and the lot's labels),
-/// and mirrors choice in the preferences.
+/// tells the platform (Platform::ShowingLanguage) and mirrors choice in the preferences.
 void ApplyLanguage(engine::Engine& engine, const std::string& choice);

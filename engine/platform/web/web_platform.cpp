@@ -42,6 +42,14 @@ EM_JS(void, unpark_vibrate, (int ms), {
   } catch (e) {
   }
 });
+EM_JS(void, unpark_showing_language, (const char* language), {
+  var lang = UTF8ToString(language);
+  try {
+    document.documentElement.lang = lang;
+    window.dispatchEvent(new CustomEvent('unpark-language', {'detail': lang}));
+  } catch (e) {
+  }
+});
 // The browser's languages, most preferred first, joined by commas into buf.
 EM_JS(int, unpark_languages, (char* buf, int size), {
   var list = [];
@@ -184,6 +192,8 @@ void WebPlatform::CallHost(const std::string& method, const std::vector<HostArg>
   }
   WebHostCall(method, args);
 }
+
+void WebPlatform::ShowingLanguage(const std::string& language) { unpark_showing_language(language.c_str()); }
 
 std::vector<std::string> WebPlatform::PreferredLocales() const {
   char buffer[512];

@@ -50,6 +50,8 @@ class WebPlatform : public Platform {
   void Vibrate(int milliseconds) override;
   /// navigator.languages (or navigator.language).
   std::vector<std::string> PreferredLocales() const override;
+  /// Sets the page's lang attribute and sends the window an "unpark-language" event.
+  void ShowingLanguage(const std::string& language) override;
   /// Stops the page's frame loop; the last frame stays on screen.
   void Quit() override;
 
