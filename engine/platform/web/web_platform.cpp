@@ -54,7 +54,7 @@ EM_JS(void, unpark_showing_language, (const char* language), {
 EM_JS(int, unpark_languages, (char* buf, int size), {
   var list = [];
   try {
-    if (typeof navigator !== 'undefined') list = navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language || ''];
+    if (typeof navigator !== 'undefined') list = navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language || ""];
   } catch (e) {
   }
   var text = Array.prototype.slice.call(list, 0, 8).join(',');
