@@ -24,7 +24,8 @@ namespace {
 bool ParseSize(std::string_view text, int& width, int& height) {
   const size_t x = text.find_first_of("xX");
   int w = 0, h = 0;
-  if (x == std::string_view::npos || !ParseInt(text.substr(0, x), w) || !ParseInt(text.substr(x + 1), h)) return false;
+  if (x == std::string_view::npos || !ParseInt(text.substr(0, x), w) || !ParseInt(text.substr(x + 1), h))
+    return false;
   // Above 8192 no GPU of ours makes the surface; below 16 nothing of the game fits.
   if (w < 16 || h < 16 || w > 8192 || h > 8192) return false;
   width = w;

@@ -43,7 +43,9 @@ Font* Text::ResolveFont() {
   return font_;
 }
 
-TextSettings Text::Settings() const { return {static_cast<float>(fontSize), alignment, wrap, lineSpacing}; }
+TextSettings Text::Settings() const {
+  return {static_cast<float>(fontSize), alignment, wrap, lineSpacing};
+}
 
 static bool SameSettings(const TextSettings& a, const TextSettings& b) {
   return a.fontSize == b.fontSize && a.alignment == b.alignment && a.wrap == b.wrap && a.lineSpacing == b.lineSpacing;
@@ -55,8 +57,7 @@ const TextLayout* Text::Layout() {
   const RectTransform* rt = Rect();
   const UiRect rect = rt ? rt->Rect() : UiRect{};
   const TextSettings settings = Settings();
-  if (!laidOut_ || laidFont_ != f || laidText_ != text || !(laidRect_ == rect) ||
-      !SameSettings(laidSettings_, settings)) {
+  if (!laidOut_ || laidFont_ != f || laidText_ != text || !(laidRect_ == rect) || !SameSettings(laidSettings_, settings)) {
     layout_ = LayoutText(*f, DecodeUtf8(text), settings, rect);
     laidText_ = text;
     laidRect_ = rect;

@@ -255,28 +255,9 @@ bool SaveRecords::FromValue(const RecordValue& value, PlayData& data, std::strin
     data = PlayData();
     return false;
   }
-  NoteUnknown(r.Unknown({"level",
-                         "coin",
-                         "nowCar",
-                         "nowTheme",
-                         "cars",
-                         "house",
-                         "days",
-                         "skinProgress",
-                         "daysList",
-                         "tasks",
-                         "houseExperience",
-                         "isSound",
-                         "isShock",
-                         "key",
-                         "ifCodeCar",
-                         "ifCodeHouse",
-                         "pendingWinLevel",
-                         "pendingWinCars",
-                         "pendingWinSteady",
-                         "lastDay",
-                         "bestMoves",
-                         "language"}),
+  NoteUnknown(r.Unknown({"level", "coin", "nowCar", "nowTheme", "cars", "house", "days", "skinProgress", "daysList",
+                         "tasks", "houseExperience", "isSound", "isShock", "key", "ifCodeCar", "ifCodeHouse",
+                         "pendingWinLevel", "pendingWinCars", "pendingWinSteady", "lastDay", "bestMoves", "language"}),
               "PlayData");
 
   Repair(data.level, 1, INT32_MAX, 1, "level");

@@ -15,13 +15,14 @@
 namespace engine {
 
 struct HeadlessConfig {
-  float frameTime = 1.0f / 60.0f;     ///< seconds per frame
-  Vec2 screenSize{1080.0f, 1920.0f};  ///< pixels, portrait
+  float frameTime = 1.0f / 60.0f;         ///< seconds per frame
+  Vec2 screenSize{1080.0f, 1920.0f};     ///< pixels, portrait
   uint64_t seed = 1;
-  LocalTime start{2026, 1, 1, 12, 0, 0};      ///< the fake clock at frame 0
-  std::string dataDirectory;                  ///< empty: preferences stay in memory
-  bool hasHost = false;                       ///< pretend a host application is present
-  std::vector<std::string> locales{"zh-CN"};  ///< the system's preferred languages, first first
+  LocalTime start{2026, 1, 1, 12, 0, 0};  ///< the fake clock at frame 0
+  std::string dataDirectory;             ///< empty: preferences stay in memory
+  bool hasHost = false;                  ///< pretend a host application is present
+  /// The system's preferred languages, most preferred first.
+  std::vector<std::string> locales{"zh-CN"};
 };
 
 /// One recorded host call.
@@ -63,9 +64,7 @@ class HeadlessPlatform : public Platform {
   void QueueKeyTap(Key key);
 
   /// Answers GET requests; without one every request fails with "network".
-  void SetHttpResponder(std::function<HttpResponse(const HttpRequest&)> responder) {
-    responder_ = std::move(responder);
-  }
+  void SetHttpResponder(std::function<HttpResponse(const HttpRequest&)> responder) { responder_ = std::move(responder); }
   /// A host answer delivered at the start of the next frame.
   void QueueHostAnswer(std::string method, std::string argument);
 

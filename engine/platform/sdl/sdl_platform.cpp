@@ -60,10 +60,8 @@ std::string WithoutTrailingSlash(std::string path) {
 }  // namespace
 
 SdlPlatform::SdlPlatform(const PlatformOptions& options, const std::string& title)
-    : headless_(options.headless),
-      locale_(!options.locale.empty() ? options.locale
-              : options.headless      ? kHeadlessLocale
-                                      : "") {
+    : headless_(options.headless), locale_(options.locale) {
+  if (locale_.empty() && headless_) locale_ = kHeadlessLocale;
   uint64_t seed = options.seed;
   if (seed == 0) seed = headless_ ? 1 : (static_cast<uint64_t>(std::time(nullptr)) << 32) ^ SDL_GetPerformanceCounter();
   random_.Seed(seed);
