@@ -8,6 +8,8 @@ button and badge pictures; plain Python, no packages.
 
 The templates hold what the two pages look up: node names, child order and the skin area's
 starting place, (0, -354) below the page's centre band, which the won page restores on exit.
+Every text a player reads is written as a key of the string tables (K("win.title"), the texts
+themselves in assets/Text/<language>.json); numbers the pages fill in stay plain text.
 """
 
 import json
