@@ -18,7 +18,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: unpark [--headless] [--data-dir DIR] [--size WxH] [--seed N] [--now \"YYYY-MM-DD HH:MM\"]\n"
     "              [--level-image PNG] [--set FIELD=VALUE ...] [--script FILE] [--report FILE]\n"
-    "              [--screenshot FILE] [--frames N] [--draw] [--splash] [--assets DIR] [--verbose]\n"
+    "              [--screenshot FILE] [--frames N] [--draw] [--splash] [--assets DIR] [--locale TAG]\n"
+    "              [--verbose]\n"
     "With --script or --report the game plays logic only and draws just the frame a --screenshot\n"
     "takes; --draw draws every frame (docs/headless.md). A driven run starts in the main scene;\n"
     "--splash starts it through the splash scene, as an undriven run always does.\n"

@@ -19,6 +19,7 @@ from pathlib import Path
 
 from make_home_page_sprites import box, segment, white, write_png
 from make_result_pages import (
+    K,
     BLUE,
     GOLD,
     GREEN,
@@ -105,7 +106,7 @@ def input_field():
         [
             node(
                 "Placeholder",
-                [rect(size=(-60, 0), anchor=(0, 0), anchor_max=(1, 1)), text("请输入兑换码", 50, SOFT_INK)],
+                [rect(size=(-60, 0), anchor=(0, 0), anchor_max=(1, 1)), text(K("code.placeholder"), 50, SOFT_INK)],
             ),
             node(
                 "inputFieldText",
@@ -116,18 +117,19 @@ def input_field():
 
 
 def convert_page():
-    notice = label("notice", "兑换码无效", 42, (0, 30), color=RED[:3] + [0])
+    notice = label("notice", K("code.invalid"), 42, (0, 30), color=RED[:3] + [0])
     return node(
         "convertPage",
         [rect((0, 80), (880, 780)), image("UI/Result/Card", sliced=44)],
         [
-            ribbon_title("兑换码"),
+            ribbon_title(K("code.title")),
             input_field(),
             # Child 2: the refusal notice, invisible until a code is refused.
             notice,
             # Child 3: confirm.
-            button("confirmBtn", (0, -250), (480, 150), GREEN, [label("Label", "兑换", 60, (0, 6))]),
-            label("Hint", "皮肤页兑换皮肤，环境页兑换主题", 36, (0, -80), color=SOFT_INK),
+            button("confirmBtn", (0, -250), (480, 150), GREEN, [label("Label", K("code.redeem"), 60, (0, 6))]),
+            # Two lines in the longer languages.
+            label("Hint", K("code.help"), 36, (0, -80), (-80, 100), color=SOFT_INK, wrap=True),
             close_button("backBtn"),
         ],
     )
@@ -138,7 +140,7 @@ def reward_page():
         "rewardPage",
         [rect((0, 80), (880, 860)), image("UI/Result/Card", sliced=44)],
         [
-            ribbon_title("兑换成功"),
+            ribbon_title(K("code.success")),
             # Child 1: what was won, on a burst of light.
             node(
                 "Item",
@@ -146,7 +148,7 @@ def reward_page():
                 [
                     icon("Rays", "UI/Result/Rays", (0, 0), (520, 520)),
                     node("skinImg", [rect((0, 0), (320, 320)), image("CarImage/1", preserveAspect=True)]),
-                    label("Note", "已解锁，正在使用", 38, (0, -262), color=SOFT_INK),
+                    label("Note", K("code.inUse"), 38, (0, -262), color=SOFT_INK),
                 ],
             ),
             # Child 2: the coins given when nothing is left to unlock.
@@ -157,11 +159,11 @@ def reward_page():
                     icon("Rays", "UI/Result/Rays", (0, 0), (520, 520)),
                     icon("Pile", "UI/Result/CoinPile", (0, 40), (280, 280)),
                     label("Amount", "+500", 72, (0, -150), color=[0.86, 0.52, 0.05, 1]),
-                    label("Note", "已全部拥有，送你金币", 38, (0, -262), color=SOFT_INK),
+                    label("Note", K("code.allOwned"), 38, (0, -262), color=SOFT_INK),
                 ],
                 active=False,
             ),
-            button("GetBtn", (0, -300), (440, 150), BLUE, [label("Label", "收下", 60, (0, 6))]),
+            button("GetBtn", (0, -300), (440, 150), BLUE, [label("Label", K("code.take"), 60, (0, 6))]),
         ],
         active=False,
     )
@@ -197,8 +199,8 @@ def alert_panel():
                          dict(text("", 50, INK), wrap=True)],
                     ),
                     button("cancelButton", (-190, -180), (340, 140), [0.62, 0.66, 0.78, 1],
-                           [label("Label", "取消", 56, (0, 4))]),
-                    button("confirmButton", (190, -180), (340, 140), GREEN, [label("Label", "确定", 56, (0, 4))]),
+                           [label("Label", K("common.cancel"), 56, (0, 4))]),
+                    button("confirmButton", (190, -180), (340, 140), GREEN, [label("Label", K("common.ok"), 56, (0, 4))]),
                 ],
             )
         ],

@@ -19,6 +19,7 @@ from pathlib import Path
 
 from make_home_page_sprites import box, circle, cover, polygon, segment, white, write_png
 from make_result_pages import (
+    K,
     write_template,
     BLUE,
     GOLD,
@@ -339,13 +340,13 @@ def house_slot(x):
         ORANGE,
         [
             node("Count", [rect((0, 0), (200, 30)), text("0/5", 24, INK)]),
-            node("Level", [rect((0, -36), (200, 36)), text("第1关", 26, SOFT_INK)]),
+            node("Level", [rect((0, -36), (200, 36)), text(K("house.levelN", 1), 26, SOFT_INK)]),
         ],
     )
     return slot_card(
         "House",
         [
-            done_mark("已满级"),
+            done_mark(K("house.maxLevel")),
             picture(),
             tag("Exp", "UI/Shop/Star", "0", (-54, 164), EXP_INK, GOLD),
             tag("Profit", "UI/Result/Coin", "0", (62, 164), COIN_INK),
@@ -365,7 +366,7 @@ def two_slot(x):
         [
             node("Fill", [stretch(), image("UI/Result/Bar", BLUE, imageType="Filled", fillAmount=0.5)]),
             node("Text", [rect((40, 20), (100, 28)), text("0/0", 22, SOFT_INK)]),
-            node("Caption", [rect((-50, 20), (80, 28)), text("关卡", 22, SOFT_INK)]),
+            node("Caption", [rect((-50, 20), (80, 28)), text(K("house.level"), 22, SOFT_INK)]),
         ],
     )
     progress = bar(
@@ -378,7 +379,7 @@ def two_slot(x):
     return slot_card(
         "Two",
         [
-            done_mark("已建成"),
+            done_mark(K("house.built")),
             picture(),
             tag("Exp", "UI/Shop/Star", "0", (-54, 164), EXP_INK, GOLD),
             node("Unused", [rect((0, 0), (0, 0))]),
@@ -402,7 +403,7 @@ def other_slot(n, x):
         [rect((0, -140), (204, 76)), image("UI/Home/Button", ORANGE, raycast=True, sliced=40), {"type": "Button"}],
         [
             icon("Video", "UI/Home/Video", (-62, 2), (48, 48)),
-            node("Text", [rect((22, 2), (120, 60)), text("解锁", 34, WHITE)]),
+            node("Text", [rect((22, 2), (120, 60)), text(K("house.unlock"), 34, WHITE)]),
         ],
     )
     locked = node(
@@ -410,17 +411,17 @@ def other_slot(n, x):
         [rect((0, 30), (SLOT_W - 20, SLOT_H - 80)), image("UI/Result/Card", [0.86, 0.88, 0.94, 1], sliced=44)],
         [
             icon("Icon", "UI/House/Lock", (0, 40), (96, 96), SOFT_INK),
-            node("Text", [rect((0, -50), (200, 50)), text("Lv 1", 38, SOFT_INK)]),
-            node("Note", [rect((0, -96), (200, 36)), text("家园等级解锁", 24, SOFT_INK)]),
+            node("Text", [rect((0, -50), (200, 50)), text(K("house.lv", 1), 38, SOFT_INK)]),
+            node("Note", [rect((0, -96), (200, 36)), text(K("house.unlockHint"), 24, SOFT_INK)]),
         ],
         active=False,
     )
     return slot_card(
         f"Other{n}",
         [
-            done_mark("已解锁"),
+            done_mark(K("common.unlocked")),
             picture(),
-            tag("Exp", "UI/Shop/Star", "经验", (-54, 164), EXP_INK, GOLD),
+            tag("Exp", "UI/Shop/Star", K("house.exp"), (-54, 164), EXP_INK, GOLD),
             progress,
             advert,
             locked,
@@ -441,7 +442,7 @@ def down_panel():
         "Card",
         [rect((0, 0), (0, 500), anchor=(0, 0), anchor_max=(1, 0), pivot=(0.5, 0)), image("UI/Result/Card", [0.93, 0.95, 1.0, 1], sliced=44, raycast=True)],
         [
-            label("Title", "建造", 38, (0, 212), color=INK),
+            label("Title", K("house.build"), 38, (0, 212), color=INK),
             node(
                 "Scroll View",
                 [
@@ -468,7 +469,7 @@ def house_tip(i):
     bubble = node(
         "Bubble",
         [rect((0, 112), (200, 72)), image("UI/Home/Pill", ORANGE, sliced=46, pixelsPerUnitMultiplier=1.5), {"type": "CanvasGroup"}],
-        [node("Text", [rect((0, 2), (190, 64)), text("建造", 36, WHITE)])],
+        [node("Text", [rect((0, 2), (190, 64)), text(K("house.build"), 36, WHITE)])],
     )
     return node(
         f"Tip{i + 1}",
@@ -529,7 +530,7 @@ def top_bar():
 
 def hint():
     """A line under the top bar telling what to do."""
-    return node("Hint", [top((0, -214), (900, 56))], [label("Text", "点击房屋建造和升级", 34, color=[1, 1, 1, 0.9])])
+    return node("Hint", [top((0, -214), (900, 56))], [label("Text", K("house.hint"), 34, color=[1, 1, 1, 0.9])])
 
 
 def house_page():

@@ -14,7 +14,7 @@ every panel.
 from pathlib import Path
 
 from make_home_page_sprites import box, circle, cover, polygon, segment, write_png
-from make_result_pages import GOLD, GREEN, INK, SOFT_INK, button, image, label, node, rect, stretch, write_template
+from make_result_pages import K, GOLD, GREEN, INK, SOFT_INK, button, image, label, node, rect, stretch, write_template
 
 ROOT = Path(__file__).resolve().parent.parent / "assets"
 OUT = ROOT / "UI/Quit"
@@ -61,13 +61,13 @@ def quit_page():
             node(
                 "Title",
                 [rect((0, 0), (640, 168), anchor=(0.5, 1)), image("UI/Result/Ribbon", GOLD)],
-                [label("Text", "退出游戏", 68, (0, 14), color=[0.55, 0.3, 0.02, 1])],
+                [label("Text", K("quit.title"), 68, (0, 14), color=[0.55, 0.3, 0.02, 1])],
             ),
             node("Door", [rect((0, 150), (320, 280)), image("UI/Quit/Door", preserveAspect=True)]),
-            label("Message", "停车场还堵着呢，真的要走吗？", 46, (0, -60), color=INK),
-            label("Note", "进度已自动保存", 36, (0, -130), color=SOFT_INK),
-            button("btnQuit", (-200, -270), (340, 140), GREY, [label("Label", "退出", 56, (0, 4))]),
-            button("btnBack", (200, -270), (340, 140), GREEN, [label("Label", "继续玩", 56, (0, 4))]),
+            label("Message", K("quit.message"), 46, (0, -60), color=INK),
+            label("Note", K("quit.saved"), 36, (0, -130), color=SOFT_INK),
+            button("btnQuit", (-200, -270), (340, 140), GREY, [label("Label", K("quit.quit"), 56, (0, 4))]),
+            button("btnBack", (200, -270), (340, 140), GREEN, [label("Label", K("quit.stay"), 56, (0, 4))]),
         ],
     )
     return node(
@@ -82,7 +82,7 @@ def quit_hint():
     return node(
         "QuitHint",
         [rect((0, 420), (760, 120), anchor=(0.5, 0)), image("UI/Home/Pill", [0.1, 0.12, 0.2, 0.85], sliced=44)],
-        [label("Text", "再按一次返回键退出游戏", 44, (0, 0))],
+        [label("Text", K("quit.hint"), 44, (0, 0))],
         active=False,
     )
 

@@ -8,6 +8,8 @@ button and badge pictures; plain Python, no packages.
 
 The templates hold what the two pages look up: node names, child order and the skin area's
 starting place, (0, -354) below the page's centre band, which the won page restores on exit.
+Every text a player reads is written as a key of the string tables (K("win.title"), the texts
+themselves in assets/Text/<language>.json); numbers the pages fill in stay plain text.
 """
 
 import json
@@ -210,15 +212,29 @@ def image(sprite=None, color=None, raycast=False, sliced=None, **extra):
     return c
 
 
-def text(value, size, color=WHITE, align="MiddleCenter"):
+class K(str):
+    """A key of the string tables (assets/Text/<language>.json) in place of a text: the layout
+    names what it says and the game shows it in the player's language. Placeholder values
+    ("{0}") follow the key: K("sign.day", 3)."""
+
+    def __new__(cls, key, *args):
+        made = super().__new__(cls, key)
+        made.args = [str(a) for a in args]
+        return made
+
+
+def text(value, size, color=WHITE, align="MiddleCenter", wrap=False):
+    shown = {"key": str(value)} if isinstance(value, K) else {"text": value}
+    if isinstance(value, K) and value.args:
+        shown["args"] = value.args
     return {
         "type": "Text",
-        "text": value,
+        **shown,
         "fontSize": size,
         "color": color,
         "alignment": align,
         "raycastTarget": False,
-        "wrap": False,
+        "wrap": wrap,
     }
 
 
@@ -242,12 +258,12 @@ def button(name, pos, size, color, children, active=True):
     )
 
 
-def label(name, value, size, pos=(0, 0), box_size=(0, 0), color=WHITE, align="MiddleCenter", stretch_x=True):
+def label(name, value, size, pos=(0, 0), box_size=(0, 0), color=WHITE, align="MiddleCenter", stretch_x=True, wrap=False):
     if stretch_x:
         r = rect(pos, (box_size[0], box_size[1] or size + 20), anchor=(0, 0.5), anchor_max=(1, 0.5))
     else:
         r = rect(pos, box_size)
-    return node(name, [r, text(value, size, color, align)])
+    return node(name, [r, text(value, size, color, align, wrap)])
 
 
 def icon(name, sprite, pos, size, color=None):
@@ -293,7 +309,7 @@ def task_row(index, y):
                 ],
             ),
             node("Gou", [rect((-40, -28), (64, 64), anchor=(1, 0.5), pivot=(1, 0.5)), image("UI/Result/Tick")], (), False),
-            label("TaskText", "任务（0/0）", 32, (0, 32), (-24, 50), color=INK, align="MiddleLeft"),
+            label("TaskText", K("task.0", 0, 0), 32, (0, 32), (-24, 50), color=INK, align="MiddleLeft"),
             node(
                 "PogressBack",
                 [
@@ -322,7 +338,7 @@ def skin_area():
                 "BG",
                 [stretch(), image("UI/Result/Card", sliced=44)],
                 [
-                    label("Caption", "新主题收集", 44, (0, 262), color=INK),
+                    label("Caption", K("win.themeProgress"), 44, (0, 262), color=INK),
                     node("BarBack", [rect((0, -186), (360, 44)), image("UI/Result/Bar", [0.85, 0.87, 0.93, 1])]),
                     node(
                         "skinProgress",
@@ -347,7 +363,7 @@ def skin_area():
                     node(
                         "IsLock",
                         [rect((66, -104), (220, 100)), image("UI/Result/Stamp", [0.9, 0.2, 0.2, 1])],
-                        [label("Text", "已解锁", 44, color=[0.9, 0.2, 0.2, 1])],
+                        [label("Text", K("common.unlocked"), 44, color=[0.9, 0.2, 0.2, 1])],
                         active=False,
                         rotation=-14,
                     ),
@@ -359,8 +375,8 @@ def skin_area():
                 [stretch(), image("UI/Result/Card", sliced=44)],
                 [
                     icon("Pile", "UI/Result/CoinPile", (0, 70), (300, 300)),
-                    label("Caption", "主题已全部收集", 44, (0, 262), color=INK),
-                    label("Note", "金币照常发放", 38, (0, -170), color=SOFT_INK),
+                    label("Caption", K("win.allThemes"), 44, (0, 262), color=INK),
+                    label("Note", K("win.coinsAsUsual"), 38, (0, -170), color=SOFT_INK),
                 ],
                 active=False,
             ),
@@ -381,12 +397,12 @@ def task_area():
                 "Coin",
                 [rect((0, -264), (400, 60))],
                 [
-                    label("Label", "本关奖励", 36, (-110, 0), (-160, 60), color=SOFT_INK, align="MiddleRight"),
+                    label("Label", K("win.levelReward"), 36, (-110, 0), (-160, 60), color=SOFT_INK, align="MiddleRight"),
                     icon("Icon", "UI/Result/Coin", (40, 0), (50, 50)),
                     label("Text", "+0", 40, (132, 0), (-280, 60), color=[0.86, 0.52, 0.05, 1], align="MiddleLeft"),
                 ],
             ),
-            label("Title", "每日任务", 44, (0, 262), color=INK),
+            label("Title", K("win.dailyTasks"), 44, (0, 262), color=INK),
         ],
         active=False,
     )
@@ -400,13 +416,13 @@ def moves_row():
         "Moves",
         [rect((0, 62), (560, 92)), image("UI/Home/Pill", [0.12, 0.2, 0.36, 0.85], sliced=46)],
         [
-            node("Label", [rect((-196, 0), (120, 80)), text("步数", 40, pale)]),
+            node("Label", [rect((-196, 0), (120, 80)), text(K("win.moves"), 40, pale)]),
             node("movesText", [rect((-34, 0), (210, 84)), text("0 / 0", 54, WHITE)]),
-            node("bestText", [rect((170, 0), (180, 80)), text("最佳 0", 38, GOLD)], (), False),
+            node("bestText", [rect((170, 0), (180, 80)), text(K("win.best", 0), 38, GOLD)], (), False),
             node(
                 "newBest",
                 [rect((170, 0), (172, 62)), image("UI/Home/Pill", ORANGE, sliced=46, pixelsPerUnitMultiplier=1.5)],
-                [label("Text", "新纪录", 36, (0, 2))],
+                [label("Text", K("win.newBest"), 36, (0, 2))],
                 active=False,
             ),
         ],
@@ -422,7 +438,7 @@ def win_page():
             node(
                 "Title",
                 [rect((0, 440), (760, 200)), image("UI/Result/Ribbon", GOLD)],
-                [label("Text", "恭喜过关", 84, (0, 16), color=[0.55, 0.3, 0.02, 1])],
+                [label("Text", K("win.title"), 84, (0, 16), color=[0.55, 0.3, 0.02, 1])],
             ),
             node(
                 "CoinRow",
@@ -447,13 +463,13 @@ def win_page():
                 (0, 90),
                 (560, 170),
                 GREEN,
-                [label("Label", "免费领取主题", 60, (0, 6)), video_badge()],
+                [label("Label", K("win.getTheme"), 60, (0, 6)), video_badge()],
                 active=False,
             ),
             node(
                 "giveUpBtn",
                 [rect((0, -90), (320, 100)), image(color=[1, 1, 1, 0.001], raycast=True), {"type": "Button"}],
-                [label("Label", "放弃", 48, color=[0.85, 0.88, 0.95, 1])],
+                [label("Label", K("win.giveUp"), 48, color=[0.85, 0.88, 0.95, 1])],
                 active=False,
             ),
             pulse(button(
@@ -464,7 +480,7 @@ def win_page():
                 [
                     # Child 0: ten times the level's coins.
                     node("Text", [rect((172, 6), (160, 120)), text("0", 64, WHITE, "MiddleLeft")]),
-                    label("Label", "10倍领取", 56, (-130, 6), (-360, 120), align="MiddleRight"),
+                    label("Label", K("common.claim10x"), 56, (-130, 6), (-360, 120), align="MiddleRight"),
                     icon("Icon", "UI/Result/Coin", (40, 6), (76, 76)),
                     video_badge(),
                 ],
@@ -475,7 +491,7 @@ def win_page():
                 (0, -96),
                 (440, 140),
                 BLUE,
-                [label("Label", "下一关", 56, (-30, 4)), icon("Icon", "UI/Result/Next", (130, 4), (72, 72))],
+                [label("Label", K("win.next"), 56, (-30, 4)), icon("Icon", "UI/Result/Next", (130, 4), (72, 72))],
                 active=False,
             ),
         ],
@@ -488,10 +504,10 @@ def win_page():
 # The lost page.
 def lose_page():
     card_children = [
-        label("Title", "撞到行人了", 64, (0, 250), color=INK),
+        label("Title", K("lose.reason"), 64, (0, 250), color=INK),
         icon("Face", "Img/Bad/2", (0, 60), (200, 200)),
-        label("Hint", "看个视频，从这里接着玩", 40, (0, -130), color=SOFT_INK),
-        label("Note", "车辆回到上次停下的位置", 34, (0, -190), color=SOFT_INK),
+        label("Hint", K("lose.offer"), 40, (0, -130), color=SOFT_INK),
+        label("Note", K("lose.note"), 34, (0, -190), color=SOFT_INK),
     ]
     return page_root(
         "LosePage",
@@ -500,7 +516,7 @@ def lose_page():
             node(
                 "Title",
                 [rect((0, 640), (760, 200)), image("UI/Result/Ribbon", [0.62, 0.66, 0.78, 1])],
-                [label("Text", "挑战失败", 84, (0, 16), color=[0.2, 0.24, 0.36, 1])],
+                [label("Text", K("lose.title"), 84, (0, 16), color=[0.2, 0.24, 0.36, 1])],
             ),
             node("Card", [rect((0, 150), (720, 640)), image("UI/Result/Card", sliced=44)], card_children),
             pulse(button(
@@ -510,7 +526,7 @@ def lose_page():
                 GREEN,
                 [
                     icon("Icon", "UI/Result/Heart", (-170, 6), (84, 84)),
-                    label("Label", "复活继续", 60, (40, 6)),
+                    label("Label", K("lose.revive"), 60, (40, 6)),
                     video_badge(),
                 ],
             )),
@@ -519,7 +535,7 @@ def lose_page():
                 (0, -530),
                 (480, 140),
                 ORANGE,
-                [icon("Icon", "UI/Result/Again", (-130, 4), (76, 76)), label("Label", "重新开始", 54, (40, 4))],
+                [icon("Icon", "UI/Result/Again", (-130, 4), (76, 76)), label("Label", K("lose.restart"), 54, (40, 4))],
             ),
         ],
     )

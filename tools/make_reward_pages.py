@@ -19,6 +19,7 @@ from pathlib import Path
 
 from make_home_page_sprites import box, circle, cover, polygon, segment, white, write_png
 from make_result_pages import (
+    K,
     BLUE,
     GOLD,
     GREEN,
@@ -202,7 +203,7 @@ def treasure_page():
         "CoinRow",
         [rect((0, -540), (420, 96)), image("UI/Home/Pill", [0.12, 0.2, 0.36, 0.85], sliced=46)],
         [
-            label("Label", "已获得", 40, (-130, 0), (-250, 96), color=[0.85, 0.88, 0.95, 1], align="MiddleRight"),
+            label("Label", K("chest.got"), 40, (-130, 0), (-250, 96), color=[0.85, 0.88, 0.95, 1], align="MiddleRight"),
             icon("Icon", "UI/Result/Coin", (4, 0), (64, 64)),
             node("getCoinText", [rect((112, 0), (150, 90)), text("0", 56, GOLD, "MiddleLeft")]),
         ],
@@ -216,7 +217,7 @@ def treasure_page():
                 (0, 70),
                 (600, 160),
                 GREEN,
-                [icon("Icon", "UI/Treasure/Key", (-190, 6), (80, 80)), label("Label", "再领3把钥匙", 54, (40, 6)),
+                [icon("Icon", "UI/Treasure/Key", (-190, 6), (80, 80)), label("Label", K("chest.moreKeys"), 54, (40, 6)),
                  video_badge()],
                 active=False,
             ),
@@ -225,7 +226,7 @@ def treasure_page():
                 (0, 70),
                 (520, 160),
                 GREEN,
-                [label("Label", "金币翻倍", 56, (0, 6)), video_badge()],
+                [label("Label", K("chest.double"), 56, (0, 6)), video_badge()],
                 active=False,
             ),
             button(
@@ -233,7 +234,7 @@ def treasure_page():
                 (0, -100),
                 (400, 130),
                 BLUE,
-                [label("Label", "继续", 54, (0, 4))],
+                [label("Label", K("common.continue"), 54, (0, 4))],
                 active=False,
             ),
         ],
@@ -245,7 +246,7 @@ def treasure_page():
             node(
                 "Title",
                 [rect((0, 760), (760, 200)), image("UI/Result/Ribbon", GOLD)],
-                [label("Text", "开宝箱", 84, (0, 16), color=[0.55, 0.3, 0.02, 1])],
+                [label("Text", K("chest.title"), 84, (0, 16), color=[0.55, 0.3, 0.02, 1])],
             ),
             keys,
             node("chests", [rect((0, 0), (3 * CHEST_STEP, 3 * CHEST_STEP))], [a_chest(i) for i in range(9)]),
@@ -261,25 +262,25 @@ def skin_page():
         "Box",
         [rect((0, 100), (760, 900)), image("UI/Result/Card", sliced=44)],
         [
-            label("Caption", "新车型", 60, (0, 360), color=INK),
+            label("Caption", K("skin.newCar"), 60, (0, 360), color=INK),
             icon("Rays", "UI/Result/Rays", (0, 60), (640, 640)),
             node("skin", [rect((0, 60), (440, 440)), image("CarImage/1", preserveAspect=True)]),
             node(
                 "isUnlock",
                 [rect((180, -140), (240, 110)), image("UI/Result/Stamp", [0.9, 0.2, 0.2, 1])],
-                [label("Text", "已解锁", 48, color=[0.9, 0.2, 0.2, 1])],
+                [label("Text", K("common.unlocked"), 48, color=[0.9, 0.2, 0.2, 1])],
                 active=False,
                 rotation=-14,
             ),
-            label("Note", "看个视频，新车归你", 40, (0, -225), color=SOFT_INK),
-            button("adBtn", (0, -350), (560, 160), GREEN, [label("Label", "免费领取", 60, (0, 6)), video_badge()]),
+            label("Note", K("skin.offer"), 40, (0, -225), color=SOFT_INK),
+            button("adBtn", (0, -350), (560, 160), GREEN, [label("Label", K("common.getFree"), 60, (0, 6)), video_badge()]),
         ],
     )
     coins = node(
         "CoinBox",
         [rect((0, 100), (760, 900)), image("UI/Result/Card", sliced=44)],
         [
-            label("Caption", "车型已全部收集", 60, (0, 360), color=INK),
+            label("Caption", K("skin.allCollected"), 60, (0, 360), color=INK),
             node("LogoCoin", [rect((0, 40), (620, 620)), image("UI/Result/Rays")], (), False),
             icon("Pile", "UI/Result/CoinPile", (0, 40), (380, 380)),
             node(
@@ -290,7 +291,7 @@ def skin_page():
                     node("Text", [rect((60, 0), (200, 100)), text("+150", 72, [0.86, 0.52, 0.05, 1], "MiddleLeft")]),
                 ],
             ),
-            label("Note", "送你金币", 40, (0, -350), color=SOFT_INK),
+            label("Note", K("skin.coinsGift"), 40, (0, -350), color=SOFT_INK),
         ],
         active=False,
     )
@@ -303,9 +304,9 @@ def skin_page():
             node(
                 "Title",
                 [rect((0, 680), (760, 200)), image("UI/Result/Ribbon", GOLD)],
-                [label("Text", "新车奖励", 84, (0, 16), color=[0.55, 0.3, 0.02, 1])],
+                [label("Text", K("skin.title"), 84, (0, 16), color=[0.55, 0.3, 0.02, 1])],
             ),
-            button("exitBtn", (0, -560), (420, 140), BLUE, [label("Label", "继续", 56, (0, 4))], active=False),
+            button("exitBtn", (0, -560), (420, 140), BLUE, [label("Label", K("common.continue"), 56, (0, 4))], active=False),
         ],
     )
 

@@ -8,7 +8,7 @@ The game manager clones the template (saved inactive) under the canvas the first
 fails, shows it over every panel for a few seconds, and again only after a save has worked.
 """
 
-from make_result_pages import image, label, node, rect, write_template
+from make_result_pages import K, image, label, node, rect, write_template
 
 
 def save_notice():
@@ -17,7 +17,7 @@ def save_notice():
     return node(
         "SaveNotice",
         [rect((0, -300), (760, 120), anchor=(0.5, 1)), image("UI/Home/Pill", [0.1, 0.12, 0.2, 0.85], sliced=44)],
-        [label("Text", "进度保存失败，下次会再保存", 44, (0, 0))],
+        [label("Text", K("save.failed"), 44, (0, 0))],
         active=False,
     )
 

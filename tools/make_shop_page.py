@@ -16,6 +16,7 @@ from pathlib import Path
 
 from make_home_page_sprites import box, circle, cover, polygon, segment, white, write_png
 from make_result_pages import (
+    K,
     BLUE,
     GOLD,
     GREEN,
@@ -180,7 +181,7 @@ def card(name, pos, size, picture, picture_size, advert, lock_text, flicker):
             [
                 node("Frame", [rect(size=(12, 12), anchor=(0, 0), anchor_max=(1, 1)), image("UI/Shop/Frame", GREEN, sliced=40)]),
                 node("Badge", [rect((-14, -14), (56, 56), anchor=(1, 1), pivot=(1, 1)), image("UI/Shop/Star", GOLD)]),
-                label("Text", "使用中", 30, (0, strip_y), (-16, 44), color=[0.16, 0.6, 0.28, 1]),
+                label("Text", K("shop.inUse"), 30, (0, strip_y), (-16, 44), color=[0.16, 0.6, 0.28, 1]),
             ],
             active=False,
         ),
@@ -189,7 +190,7 @@ def card(name, pos, size, picture, picture_size, advert, lock_text, flicker):
             [fill()],
             [
                 node("Badge", [rect((-16, -16), (48, 48), anchor=(1, 1), pivot=(1, 1)), image("UI/Shop/Check", GREEN)]),
-                label("Text", "已拥有", 30, (0, strip_y), (-16, 44), color=SOFT_INK),
+                label("Text", K("shop.owned"), 30, (0, strip_y), (-16, 44), color=SOFT_INK),
             ],
             active=False,
         ),
@@ -241,7 +242,7 @@ def car_page():
             f"CarImage/{i}",
             (176, 176),
             i in AD_CARS,
-            "看视频" if i in AD_CARS else "随机获得",
+            K("shop.video") if i in AD_CARS else K("shop.random"),
             True,
         )
         for i, pos in enumerate(grid(CAR_COUNT, 4, CAR_CARD, 20))
@@ -262,7 +263,7 @@ def theme_page():
             f"Theme/{i + 1}/1",
             (180, 180),
             i in AD_THEMES,
-            "看视频" if i in AD_THEMES else "过关收集",
+            K("shop.video") if i in AD_THEMES else K("shop.fromLevels"),
             False,
         )
         for i, pos in enumerate(grid(THEME_COUNT, 3, THEME_CARD, 24))
@@ -272,7 +273,7 @@ def theme_page():
         [rect((VIEW[0], 0), VIEW, anchor=(0, 0.5), pivot=(0, 0.5))],
         [
             node("themeParent", [rect((0, GRID_Y), (3 * 300 + 2 * 24, 3 * 232 + 2 * 24))], cards),
-            label("Note", "其他环境在过关奖励和兑换码中获得", 38, (0, -404), (-80, 60), color=SOFT_INK),
+            label("Note", K("shop.themesNote"), 38, (0, -404), (-80, 60), color=SOFT_INK),
         ],
     )
 
@@ -340,7 +341,7 @@ def header():
             image("UI/Home/Button", BLUE, raycast=True, sliced=40),
             {"type": "Button"},
         ],
-        [icon("Icon", "UI/Shop/Back", (0, 14), (80, 80)), label("Label", "返回", 32, (0, -50), color=WHITE)],
+        [icon("Icon", "UI/Shop/Back", (0, 14), (80, 80)), label("Label", K("common.back"), 32, (0, -50), color=WHITE)],
     )
     code = node(
         "codeBtn",
@@ -349,7 +350,7 @@ def header():
             image("UI/Home/Button", PURPLE, raycast=True, sliced=40),
             {"type": "Button"},
         ],
-        [icon("Icon", "UI/Shop/Ticket", (0, 14), (84, 84)), label("Label", "兑换码", 32, (0, -50), color=WHITE)],
+        [icon("Icon", "UI/Shop/Ticket", (0, 14), (84, 84)), label("Label", K("common.codes"), 32, (0, -50), color=WHITE)],
     )
     # Opaque and deeper than the row beneath (which ends 230 down): the level title and the two
     # buttons stay wholly hidden while the shop is open.
@@ -369,7 +370,7 @@ def buy_buttons():
         [bottom((-262, 136), (480, 156)), image("UI/Home/Button", ORANGE, raycast=True, sliced=40), {"type": "Button"}],
         [
             icon("Icon", "UI/Shop/Dice", (-168, 4), (92, 92)),
-            label("Label", "随机解锁", 44, (44, 30), (-120, 56)),
+            label("Label", K("shop.unlockRandom"), 44, (44, 30), (-120, 56)),
             node(
                 "PriceRow",
                 [rect((44, -30), (300, 56))],
@@ -385,7 +386,7 @@ def buy_buttons():
         [bottom((262, 136), (480, 156)), image("UI/Home/Button", GREEN, raycast=True, sliced=40), {"type": "Button"}],
         [
             icon("Icon", "UI/Result/Coin", (-164, 4), (92, 92)),
-            label("Label", "免费金币", 44, (40, 30), (-120, 56)),
+            label("Label", K("shop.freeCoins"), 44, (40, 30), (-120, 56)),
             label("Amount", "+250", 42, (40, -30), (-120, 56), color=PRICE),
             video_badge(),
         ],
@@ -399,8 +400,8 @@ def shop_page():
         [bottom((0, 610), (1060, 1180)), image("UI/Result/Card", [0.93, 0.95, 1.0, 1], sliced=44)],
     )
     ribbon = node("TitleRibbon", [bottom((0, 1196), (560, 148)), image("UI/Result/Ribbon", ORANGE)])
-    # The page's direct child "Title": its own text shows the page shown, "皮肤" or "环境".
-    title = node("Title", [bottom((0, 1208), (300, 80)), text("皮肤", 60, WHITE)])
+    # The page's direct child "Title": its own text shows the page shown, K("shop.skins") or K("shop.themes").
+    title = node("Title", [bottom((0, 1208), (300, 80)), text(K("shop.skins"), 60, WHITE)])
     shade = node("Shade", [fill(), image(color=[0.04, 0.07, 0.16, 0.4], raycast=True)])
     # Covers everything while the random unlock runs: no press reaches the page.
     mask = node("mask", [fill(), image(color=[0, 0, 0, 0.001], raycast=True)], (), False)

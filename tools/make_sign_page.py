@@ -17,6 +17,7 @@ from pathlib import Path
 
 from make_home_page_sprites import box, button as raised, circle, cover, polygon, ring_arc, segment, white, write_png
 from make_result_pages import (
+    K,
     write_template,
     BLUE,
     GOLD,
@@ -199,7 +200,7 @@ def state_children(foot):
         [stretch(), image("UI/Result/Card", [0.84, 0.95, 0.87, 1], sliced=44)],
         [
             icon("Tick", "UI/Result/Tick", (fx - 62, fy), (56, 56)),
-            label("Label", "已领取", 34, (fx + 30, fy), (120, 56), color=GOT_INK, stretch_x=False),
+            label("Label", K("sign.claimed"), 34, (fx + 30, fy), (120, 56), color=GOT_INK, stretch_x=False),
         ],
         active=False,
     )
@@ -210,7 +211,7 @@ def state_children(foot):
             node(
                 "Pill",
                 [rect((fx, fy), (190, 64)), image("UI/Home/Pill", GREEN, sliced=46, pixelsPerUnitMultiplier=1.5)],
-                [label("Label", "领取", 36, (0, 2))],
+                [label("Label", K("sign.claim"), 36, (0, 2))],
             )
         ],
         active=False,
@@ -220,7 +221,7 @@ def state_children(foot):
         [rect((fx, fy), (200, 60))],
         [
             icon("Icon", "UI/Sign/Clock", (-58, 0), (44, 44), color=SOFT_INK),
-            label("Label", "待签到", 32, (26, 0), (110, 56), color=SOFT_INK, stretch_x=False),
+            label("Label", K("sign.waiting"), 32, (26, 0), (110, 56), color=SOFT_INK, stretch_x=False),
         ],
     )
     return [got, claim, wait]
@@ -232,7 +233,7 @@ def day_cell(day, pos):
         [rect(pos, (264, 330)), image("UI/Result/Card", sliced=44)],
         state_children((0, -124))
         + [
-            label("Day", f"第{day}天", 38, (0, 124), color=INK),
+            label("Day", K("sign.day", day), 38, (0, 124), color=INK),
             # Filled from the scene's sign-in rewards by the page.
             node("Reward", [rect((0, 22), (130, 130)), image("UI/Sign/Coins1", preserveAspect=True)]),
             label("Amount", "×0", 38, (0, -60), color=COIN_INK),
@@ -246,10 +247,10 @@ def seventh_cell(pos):
         [rect(pos, (840, 300)), image("UI/Result/Card", sliced=44)],
         state_children((60, -96))
         + [
-            label("Day", "第7天", 44, (60, 100), (360, 60), color=INK, stretch_x=False),
+            label("Day", K("sign.day", 7), 44, (60, 100), (360, 60), color=INK, stretch_x=False),
             icon("Gift", "UI/Sign/Gift", (-260, 0), (210, 210)),
-            label("Prize", "随机车辆", 56, (60, 30), (420, 76), color=COIN_INK, stretch_x=False),
-            label("Note", "领取后开始新一轮", 30, (60, -32), (420, 50), color=SOFT_INK, stretch_x=False),
+            label("Prize", K("sign.randomCar"), 56, (60, 30), (420, 76), color=COIN_INK, stretch_x=False),
+            label("Note", K("sign.newRound"), 30, (60, -32), (420, 50), color=SOFT_INK, stretch_x=False),
         ],
     )
 
@@ -278,12 +279,25 @@ def switch(name, sprite_off, sprite_on):
     )
 
 
+def language_switch():
+    # It names the language it switches to, in that language, so a player who cannot read the
+    # page still finds it.
+    return round_button(
+        "langBtn",
+        (DRAWER_X, DRAWER_REST_Y),
+        (96, 96),
+        "UI/Home/Button",
+        color=[0.3, 0.52, 0.92, 1],
+        children=[label("Label", K("settings.language"), 30, (0, 2))],
+    )
+
+
 def sign_page():
     board = node("Board", [rect((0, -20), (940, 1180)), image("UI/Result/Card", [0.95, 0.96, 1.0, 1], sliced=44)])
     title = node(
         "Title",
         [rect((0, 622), (700, 184)), image("UI/Result/Ribbon", GOLD)],
-        [label("Text", "每日签到", 80, (0, 14), color=[0.55, 0.3, 0.02, 1])],
+        [label("Text", K("sign.title"), 80, (0, 14), color=[0.55, 0.3, 0.02, 1])],
     )
     actions = [
         button(
@@ -291,20 +305,21 @@ def sign_page():
             (-225, -720),
             (420, 140),
             ORANGE,
-            [icon("Icon", "UI/Home/House", (-110, 4), (76, 76)), label("Label", "家园", 54, (40, 4))],
+            [icon("Icon", "UI/Home/House", (-110, 4), (76, 76)), label("Label", K("common.house"), 54, (40, 4))],
         ),
         button(
             "homePageBtn",
             (225, -720),
             (420, 140),
             BLUE,
-            [icon("Icon", "UI/Sign/Back", (-110, 4), (72, 72)), label("Label", "返回", 54, (40, 4))],
+            [icon("Icon", "UI/Sign/Back", (-110, 4), (72, 72)), label("Label", K("common.back"), 54, (40, 4))],
         ),
     ]
     # The switches rest behind the settings button, which is drawn after them.
     drawer = [
         switch("soundBtn", "UI/Sign/SoundOff", "UI/Sign/SoundOn"),
         switch("shockBtn", "UI/Sign/ShockOff", "UI/Sign/ShockOn"),
+        language_switch(),
         round_button(
             "settingBtn", (DRAWER_X, DRAWER_REST_Y), (112, 112), "UI/Home/Button", "UI/Sign/Gear", [0.36, 0.44, 0.64, 1]
         ),
@@ -322,14 +337,14 @@ def sign_panel():
             # Sized to its picture by the panel.
             node("coinImg", [rect((0, 40), (200, 200)), image("UI/Sign/Coins1")]),
             node("coinNum", [rect((0, -220), (400, 100)), text("0", 84, COIN_INK)]),
-            label("Caption", "金币", 36, (0, -290), color=SOFT_INK),
+            label("Caption", K("common.coins"), 36, (0, -290), color=SOFT_INK),
             round_button("signPageBtn", (300, 300), (96, 96), "UI/Home/Button", "UI/Sign/Close", [0.62, 0.66, 0.78, 1]),
         ],
     )
     title = node(
         "Title",
         [rect((0, 506), (600, 158)), image("UI/Result/Ribbon", GOLD)],
-        [node("dayText", [rect((0, 12), (400, 100)), text("第1天", 72, [0.55, 0.3, 0.02, 1])])],
+        [node("dayText", [rect((0, 12), (400, 100)), text(K("sign.day", 1), 72, [0.55, 0.3, 0.02, 1])])],
     )
     actions = [
         button(
@@ -337,12 +352,12 @@ def sign_panel():
             (0, -430),
             (560, 170),
             GREEN,
-            [label("Label", "10倍领取", 60, (0, 6)), video_badge()],
+            [label("Label", K("common.claim10x"), 60, (0, 6)), video_badge()],
         ),
         node(
             "getBtn",
             [rect((0, -590), (360, 100)), image(color=[1, 1, 1, 0.001], raycast=True), {"type": "Button"}],
-            [label("Label", "直接领取", 46, color=[0.85, 0.88, 0.95, 1])],
+            [label("Label", K("sign.claimOnly"), 46, color=[0.85, 0.88, 0.95, 1])],
         ),
     ]
     return page_root("SignPanle", [shade(), card, title] + actions)

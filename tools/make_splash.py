@@ -12,7 +12,7 @@ import math
 from pathlib import Path
 
 from make_home_page_sprites import box, circle, cover, segment, write_png
-from make_result_pages import image, node, rect, stretch, text
+from make_result_pages import K, image, node, rect, stretch, text
 
 ROOT = Path(__file__).resolve().parent.parent / "assets"
 
@@ -129,14 +129,14 @@ def splash_scene():
                         "Text",
                         [
                             rect((0, -330), (-120, 80), anchor=(0, 0.5), anchor_max=(1, 0.5)),
-                            text("把每一辆车都开出停车场", 48, [0, 0, 0, 0]),
+                            text(K("splash.tagline"), 48, [0, 0, 0, 0]),
                         ],
                     ),
                     node(
                         "Advice",
                         [
                             rect((0, 90), (-80, 60), anchor=(0, 0), anchor_max=(1, 0)),
-                            text("健康游戏忠告：适度游戏益脑，沉迷游戏伤身", 30, [0.55, 0.57, 0.62, 1]),
+                            text(K("splash.health"), 30, [0.55, 0.57, 0.62, 1]),
                         ],
                     ),
                 ],

@@ -103,6 +103,13 @@ AppOptions AppOptions::Parse(int argc, char** argv) {
         o.now = LocalTime::Parse(v);
         if (!o.now) bad(v);
       }
+    } else if (arg == "--locale") {
+      if (value(v)) {
+        if (v.empty() || v.size() > 35)
+          bad(v);
+        else
+          o.locale = v;
+      }
     } else if (arg == "--size") {
       if (value(v) && !ParseSize(v, o.width, o.height)) bad(v);
     } else {
@@ -137,6 +144,7 @@ App::App(int argc, char** argv, std::string title) : options_(AppOptions::Parse(
     HeadlessConfig config;
     config.screenSize = Vec2(static_cast<float>(options_.width), static_cast<float>(options_.height));
     config.seed = options_.seed ? options_.seed : 1;
+    if (!options_.locale.empty()) config.locales = {options_.locale};
     if (options_.now) config.start = *options_.now;
     platform_ = std::make_unique<HeadlessPlatform>(config);
   }

@@ -109,6 +109,12 @@ class Platform {
   virtual void SetTextInput(bool on, int maxCharacters) { (void)on, (void)maxCharacters; }
 
   virtual void Vibrate(int milliseconds);
+  /// The languages the player's system prefers, most preferred first, as tags ("zh-CN", "en");
+  /// empty when the system says nothing.
+  virtual std::vector<std::string> PreferredLocales() const { return {}; }
+  /// Tells what surrounds the game the language it now shows ("zh", "en"), so screens of its
+  /// own (a web page's loading and advert screens) can follow; nothing where there are none.
+  virtual void ShowingLanguage(const std::string& language) { (void)language; }
   virtual void Quit() { quitRequested_ = true; }
   bool QuitRequested() const { return quitRequested_; }
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/string_table.h"
 #include "engine/core/object.h"
 #include "engine/core/time.h"
 #include "engine/platform/input.h"
@@ -69,6 +70,9 @@ class Engine {
   DrawLists& Drawn() const { return *drawn_; }
   const Time& GetTime() const { return time_; }
   const Input& GetInput() const { return input_; }
+  /// The texts of the current language; texts with a key (ui::Text::key) resolve through it.
+  StringTable& Strings() { return strings_; }
+  const StringTable& Strings() const { return strings_; }
 
   /// Queues an input event (a scripted press, key or text) applied in the next frame's input
   /// phase, after the platform's own events. Works on every platform; drivers and tests use it.
@@ -110,6 +114,7 @@ class Engine {
   Input input_;
   float physicsClock_ = 0.0f;
   std::unique_ptr<AssetDatabase> assets_;
+  StringTable strings_;
   std::unique_ptr<PhysicsWorld> physics_;
   std::unique_ptr<TweenManager> tweens_;
   std::unique_ptr<RoutineManager> routines_;

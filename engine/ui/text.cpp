@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/log.h"
+#include "engine/runtime/engine.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/rect_transform.h"
@@ -12,6 +13,25 @@ namespace engine::ui {
 
 void Text::SetAlignmentName(std::string name) {
   if (!TextAnchorFromName(name, alignment)) LogWarning("ui", "unknown text alignment '" + name + "'");
+}
+
+void Text::SetKey(std::string value, std::vector<std::string> values) {
+  key = std::move(value);
+  args = std::move(values);
+  Relabel();
+}
+
+void Text::Relabel() {
+  if (key.empty()) return;
+  if (!GetNode().GetScene().HasEngine()) {
+    text = key;
+    return;
+  }
+  text = GetEngine().Strings().Format(key, args);
+}
+
+void RelabelTexts(Node& root) {
+  for (Text* text : root.GetComponentsInChildren<Text>(true)) text->Relabel();
 }
 
 Font* Text::ResolveFont() {

@@ -13,8 +13,12 @@ namespace engine::ui {
 
 class Text : public Graphic {
  public:
-  /// The text, UTF-8; "\n" starts a new line.
+  /// The text, UTF-8; "\n" starts a new line. While key is set, the string table's text for it.
   std::string text;
+  /// A key of the engine's string table ("quit.title"); empty for a text set as it is (a number).
+  std::string key;
+  /// The values of the key's "{n}" placeholders (a day number, a level), already formatted.
+  std::vector<std::string> args;
   /// The font's game path.
   std::string font = Font::kDefaultPath;
   /// Canvas units per em: 40 is body text on a 1080-wide layout, 60-90 a title.
@@ -25,7 +29,18 @@ class Text : public Graphic {
   float lineSpacing = 1.0f;
   TextAnchor alignment = TextAnchor::UpperLeft;
 
-  void SetText(std::string value) { text = std::move(value); }
+  /// Shows value as it is (a number, a name): the key, if any, is dropped.
+  void SetText(std::string value) {
+    key.clear();
+    args.clear();
+    text = std::move(value);
+  }
+  /// Shows the string table's text for key, its "{n}" placeholders filled from args; it follows
+  /// the table when the language changes (Relabel).
+  void SetKey(std::string value, std::vector<std::string> values = {});
+  /// Looks the key up again in the engine's current table; nothing for a text without a key.
+  void Relabel();
+  void Awake() override { Relabel(); }
   /// The alignment by name ("MiddleCenter"); an unknown name is logged and ignored.
   std::string AlignmentName() const { return TextAnchorName(alignment); }
   void SetAlignmentName(std::string name);
@@ -60,5 +75,9 @@ class Text : public Graphic {
   Rgba caretColor_;
   float caretWidth_ = 4.0f;
 };
+
+/// Relabels every text with a key below root, inactive ones included: a language change shows
+/// at once on every page, open or not.
+void RelabelTexts(Node& root);
 
 }  // namespace engine::ui

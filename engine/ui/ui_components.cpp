@@ -71,6 +71,8 @@ void RegisterUiComponents() {
   auto text = registry.Register<Text>("Text");
   GraphicFields(text)
       .Field("text", &Text::text)
+      .Field("key", &Text::key)
+      .Field("args", &Text::args)
       .Field("font", &Text::font)
       .Field("fontSize", &Text::fontSize)
       .Field("wrap", &Text::wrap)

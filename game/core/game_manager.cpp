@@ -10,6 +10,7 @@
 #include "engine/scene/scene.h"
 #include "engine/ui/button.h"
 #include "game/bridge/ad_control.h"
+#include "game/core/language.h"
 #include "game/core/save_records.h"
 #include "game/level/load_scene.h"
 #include "game/ui/button_binding.h"
@@ -28,6 +29,7 @@ void GameManager::Awake() {
   HouseManager = ::HouseManager::Load(GetEngine().Assets(), "Config/House");
   levelMoves = LevelMoves::Load(GetEngine().Assets());
   LoadData();
+  ApplyLanguage(GetEngine(), data.Language());
   PayPendingWin();
   mainCamera = GetEngine().MainCamera();
   // Multi-touch needs no switch here: every platform of ours tracks one pointer only (the first

@@ -4,10 +4,12 @@
 #include "engine/assets/png_codec.h"
 #include "engine/core/file_read.h"
 #include "engine/platform/platform.h"
+#include "engine/platform/preferences.h"
 #include "engine/runtime/engine.h"
 #include "engine/runtime/scene_loading.h"
 #include "game/core/game_components.h"
 #include "game/core/game_manager.h"
+#include "game/core/language.h"
 #include "game/driver/headless_driver.h"
 #include "game/level/load_scene.h"
 
@@ -47,6 +49,12 @@ MainSceneStart StartMainScene(engine::Engine& engine, const MainSceneSetup& setu
     if (!level) return MainSceneStart::BadSetup;
   }
   GameManager::fixedLevelImage = std::move(level);
+  // The record is not open yet: the first scene shows the language its mirror names, or the one
+  // this run writes into it.
+  std::string language = engine.GetPlatform().Prefs().GetString(kLanguagePreference);
+  for (const std::string& set : setup.sets)
+    if (set.rfind("language=", 0) == 0) language = set.substr(9);
+  ApplyLanguage(engine, language);
   const char* const first = setup.splash ? kSplashScenePath : kMainScenePath;
   if (!engine::LoadSceneFile(engine, first)) {
     error = std::string("cannot load the ") + (setup.splash ? "splash" : "main") + " scene '" + first + "'";

@@ -86,6 +86,11 @@ void PlayData::SetIsShock(bool value) {
   Save();
 }
 
+void PlayData::SetLanguage(std::string value) {
+  language = std::move(value);
+  Save();
+}
+
 void PlayData::SetKey(std::int32_t value) {
   key = value;
   Save();

@@ -12,6 +12,7 @@
 #include <climits>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "game/core/task.h"
@@ -81,6 +82,12 @@ class PlayData {
   /// Vibration on.
   bool IsShock() const { return isShock; }
   void SetIsShock(bool value);
+  /// The language the player chose: "zh", "en", or "" to follow the system (every save before
+  /// the switch existed reads as "").
+  const std::string& Language() const { return language; }
+  void SetLanguage(std::string value);
+  /// The languages the game's texts are written in: "zh" (its own) and "en".
+  static bool IsLanguage(std::string_view value) { return value == "zh" || value == "en"; }
   /// Chest keys held.
   std::int32_t Key() const { return key; }
   void SetKey(std::int32_t value);
@@ -184,4 +191,5 @@ class PlayData {
   bool pendingWinSteady = false;
   std::string lastDay;
   std::vector<std::int32_t> bestMoves;
+  std::string language;
 };

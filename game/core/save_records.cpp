@@ -181,7 +181,8 @@ RecordValue SaveRecords::ToValue(const PlayData& data) {
       .Add("pendingWinCars", RecordValue::Int32(data.pendingWinCars))
       .Add("pendingWinSteady", RecordValue::Bool(data.pendingWinSteady))
       .Add("lastDay", RecordValue::String(Clip(data.lastDay)))
-      .Add("bestMoves", std::move(best));
+      .Add("bestMoves", std::move(best))
+      .Add("language", RecordValue::String(Clip(data.language)));
   return record;
 }
 
@@ -249,16 +250,21 @@ bool SaveRecords::FromValue(const RecordValue& value, PlayData& data, std::strin
     // A count below 0 is no best at all.
     for (const RecordValue& moves : best->items) data.bestMoves.push_back(std::max(moves.i, 0));
   }
+  r.String("language", data.language);
   if (!r.Ok()) {
     data = PlayData();
     return false;
   }
   NoteUnknown(r.Unknown({"level", "coin", "nowCar", "nowTheme", "cars", "house", "days", "skinProgress", "daysList",
                          "tasks", "houseExperience", "isSound", "isShock", "key", "ifCodeCar", "ifCodeHouse",
-                         "pendingWinLevel", "pendingWinCars", "pendingWinSteady", "lastDay", "bestMoves"}),
+                         "pendingWinLevel", "pendingWinCars", "pendingWinSteady", "lastDay", "bestMoves", "language"}),
               "PlayData");
 
   Repair(data.level, 1, INT32_MAX, 1, "level");
+  if (!data.language.empty() && !PlayData::IsLanguage(data.language)) {
+    engine::LogWarning("save", "stored language is not one the game has; the system's is followed");
+    data.language.clear();
+  }
   Repair(data.nowCar, 0, PlayData::kCarCount - 1, 0, "nowCar");
   Repair(data.nowTheme, 0, PlayData::kThemeCount - 1, 0, "nowTheme");
   Repair(data.pendingWinLevel, 0, INT32_MAX, 0, "pendingWinLevel");

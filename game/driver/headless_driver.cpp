@@ -261,7 +261,10 @@ bool ApplySaveFields(const std::string& dataDirectory, const std::vector<std::st
       error = "--set: no settable field '" + engine::Excerpt(field, 40) + "' in the player record";
       return false;
     }
-    if (!ParseStored(set.substr(eq + 1), it->value)) {
+    // The record would quietly follow the system for a language it has no texts for.
+    const bool badLanguage =
+        field == "language" && !set.substr(eq + 1).empty() && !PlayData::IsLanguage(set.substr(eq + 1));
+    if (badLanguage || !ParseStored(set.substr(eq + 1), it->value)) {
       error = "--set: bad value for " + field + ": '" + engine::Excerpt(set.substr(eq + 1)) + "'";
       return false;
     }

@@ -61,6 +61,11 @@ void SetLabel(engine::Node* node, const std::string& value) {
   if (engine::ui::Text* text = LabelOf(node)) text->SetText(value);
 }
 
+// A label from the string table, its placeholders filled.
+void SetLabelKey(engine::Node* node, const std::string& key, std::vector<std::string> args = {}) {
+  if (engine::ui::Text* text = LabelOf(node)) text->SetKey(key, std::move(args));
+}
+
 // The Image on node, or the first one below it.
 engine::ui::Image* ImageOf(engine::Node* node) {
   if (!node) return nullptr;
@@ -230,7 +235,7 @@ void HousePage::UpdateHouse() {
   SetLabel(Child(slot, 3), std::to_string(next.profit));
   SetFill(Child(progress, 0), static_cast<float>(built + 1) / kHouseLevels);
   SetLabel(Child(progress, 1), Fraction(built + 1, kHouseLevels));
-  SetLabel(Child(progress, 2), "第" + std::to_string(next.level) + "关");
+  SetLabelKey(Child(progress, 2), "house.levelN", {std::to_string(next.level)});
   const PlayData& data = Record();
   const bool reached = data.Level() >= next.condition;
   Show(buy, reached);
@@ -287,7 +292,7 @@ void HousePage::UpdateOther(int n) {
   if (level < e.level) {
     for (int k : {1, 2, 3, 4}) Show(Child(slot, k), false);
     Show(Child(slot, 5), true);
-    SetLabel(Child(slot, 5), "Lv " + std::to_string(e.level));
+    SetLabelKey(Child(slot, 5), "house.lv", {std::to_string(e.level)});
     return;
   }
   for (int k : {1, 2, 3, 4}) Show(Child(slot, k), true);
@@ -440,7 +445,7 @@ void HousePage::InitTip() {
       for (int k : {0, 1, 2, 4}) Show(Child(tip, k), false);
       Show(bubble, true);
       if (auto* group = bubble ? bubble->GetComponent<engine::ui::CanvasGroup>() : nullptr) group->alpha = 1.0f;
-      SetLabel(bubble, "建造");
+      SetLabelKey(bubble, "house.build");
       continue;
     }
     Show(Child(tip, 0), true);

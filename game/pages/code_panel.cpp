@@ -33,16 +33,16 @@ bool IsAdTheme(int theme) {
 
 }  // namespace
 
-const char* CodePanel::RefusalText(Refusal why) {
+const char* CodePanel::RefusalKey(Refusal why) {
   switch (why) {
     case Refusal::Used:
-      return "该兑换码已使用过";
+      return "code.used";
     case Refusal::OtherPage:
-      return "请到另一页使用该兑换码";
+      return "code.otherPage";
     case Refusal::Wrong:
       break;
   }
-  return "兑换码无效";
+  return "code.invalid";
 }
 
 void CodePanel::Awake() {
@@ -197,7 +197,7 @@ void CodePanel::Refuse(Refusal why) {
   // Codes come from the player: only their length goes to the log.
   engine::LogInfo(kTag, "CodePanel: a code of " + std::to_string(TypedCode().size()) + " bytes refused");
   tween.Kill();
-  if (notice_) notice_->SetText(RefusalText(why));
+  if (notice_) notice_->SetKey(RefusalKey(why));
   SetNoticeAlpha(1.0f);
   engine::ui::Text* notice = notice_;
   if (!notice) return;

@@ -79,8 +79,8 @@ class CodePanel : public BasePanel {
   const Settings& CodeSettings() const { return settings_; }
   /// The reason of the last refusal (Wrong before any).
   Refusal LastRefusal() const { return lastRefusal_; }
-  /// The notice shown for a refusal.
-  static const char* RefusalText(Refusal why);
+  /// The string-table key of the notice shown for a refusal ("code.used").
+  static const char* RefusalKey(Refusal why);
 
   /// Seconds the notice stays fully visible after a refusal, then the seconds it takes to fade.
   static constexpr float kNoticeHold = 1.0f;

@@ -142,7 +142,7 @@ void HomePage::OnExit() {
 }
 
 void HomePage::UpdateUI() {
-  if (titleLevelNum) titleLevelNum->SetText("关卡 " + std::to_string(Record().Level()));
+  if (titleLevelNum) titleLevelNum->SetKey("home.level", {std::to_string(Record().Level())});
 }
 
 engine::Node* HomePage::ShopMarker() const {

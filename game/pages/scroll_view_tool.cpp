@@ -71,5 +71,5 @@ void ScrollViewTool::ShowPage(int page) {
   if (shopPage->coinText)
     if (engine::Node* box = shopPage->coinText->GetNode().Parent()) box->SetActive(page == 0);
   if (engine::Node* title = shopPage->GetNode().Find("Title"))
-    if (auto* text = title->GetComponent<engine::ui::Text>()) text->SetText(page == 0 ? "皮肤" : "环境");
+    if (auto* text = title->GetComponent<engine::ui::Text>()) text->SetKey(page == 0 ? "shop.skins" : "shop.themes");
 }

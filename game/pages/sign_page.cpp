@@ -16,6 +16,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/core/game_manager.h"
+#include "game/core/language.h"
 #include "game/house/house_scene.h"
 #include "game/pages/sign_panle.h"
 #include "game/ui/button_binding.h"
@@ -64,6 +65,7 @@ void SignPage::Awake() {
   settingBtn = BindButton(root, "settingBtn", [this] { ShowSetting(); });
   soundBtn = BindButton(root, "soundBtn", [this] { SoundBtn(); });
   shockBtn = BindButton(root, "shockBtn", [this] { ShockBtn(); });
+  langBtn = BindButton(root, "langBtn", [this] { LanguageBtn(); });
   homePageBtn = BindButton(root, "homePageBtn", [this] { SwitchToHomePage(); });
   signBtns = FindLayoutNode(root, "signBtns");
   const int cells = signBtns ? signBtns->ChildCount() : 0;
@@ -194,9 +196,11 @@ void SignPage::ShowSetting() {
   if (sound && sound->AnchoredPosition().y > kDrawerThreshold) {
     SlideY(soundBtn, kSoundOpenY);
     SlideY(shockBtn, kShockOpenY);
+    SlideY(langBtn, kLanguageOpenY);
   } else {
     SlideY(soundBtn, kDrawerClosedY);
     SlideY(shockBtn, kDrawerClosedY);
+    SlideY(langBtn, kDrawerClosedY);
   }
   UpdateSwitchMarks();
 }
@@ -217,6 +221,12 @@ void SignPage::ShockBtn() {
   PlayData& data = Record();
   data.SetIsShock(!data.IsShock());
   ShowMark(shockBtn, data.IsShock());
+}
+
+void SignPage::LanguageBtn() {
+  PlayData& data = Record();
+  data.SetLanguage(ResolveLanguage(GetEngine(), data.Language()) == "zh" ? "en" : "zh");
+  ApplyLanguage(GetEngine(), data.Language());
 }
 
 void SignPage::SwitchToHousePage() {

@@ -40,6 +40,8 @@ class SignPage : public BasePanel {
   /// The sound and vibration switches; child 0 of each is its "on" mark.
   engine::ui::Button* soundBtn = nullptr;
   engine::ui::Button* shockBtn = nullptr;
+  /// The language switch: shows the other language and turns the game to it (saved).
+  engine::ui::Button* langBtn = nullptr;
   /// The house view's camera and light: the child "SheXiangJi" of the node "HouseScene", found at
   /// creation; null while the scene has no house view.
   engine::Ref<engine::Node> cameraAndLight;
@@ -55,6 +57,7 @@ class SignPage : public BasePanel {
   static constexpr float kDrawerClosedY = 698.0f;
   static constexpr float kSoundOpenY = 586.0f;
   static constexpr float kShockOpenY = 486.0f;
+  static constexpr float kLanguageOpenY = 386.0f;
   static constexpr float kDrawerThreshold = 600.0f;
   static constexpr float kDrawerSeconds = 0.5f;
   /// The slide in and out of the page, seconds.
@@ -91,6 +94,8 @@ class SignPage : public BasePanel {
   /// Turns sound, or vibration, on or off (saved); the sound manager follows at once.
   void SoundBtn();
   void ShockBtn();
+  /// Turns the game to the other language at once, every page and label, and saves the choice.
+  void LanguageBtn();
 
   /// Into the house game: every panel off, the house page alone on the stack, the house view on.
   void SwitchToHousePage();

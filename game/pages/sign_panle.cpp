@@ -47,7 +47,7 @@ void SignPanle::OnEnter() {
   claimed_ = false;
   day_ = SignPage::signNum;
   const UIManager& ui = UIManager::Get();
-  if (dayText) dayText->SetText("第" + std::to_string(day_ + 1) + "天");
+  if (dayText) dayText->SetKey("sign.day", {std::to_string(day_ + 1)});
   if (!ui.signCoin.empty()) engine::LogInfo(kTag, std::to_string(ui.signCoin[0]));
   const std::optional<std::int32_t> coins = DayCoin(day_);
   if (coinNum) coinNum->SetText(coins ? std::to_string(*coins) : "?");

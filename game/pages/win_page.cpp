@@ -178,8 +178,10 @@ void WinPage::ShowTask() {
     }
     SetShown(row->Find("Coin"), !done);
     SetShown(row->Find("Gou"), done);
-    SetText(row->Find("TaskText"),
-            task.name + "（" + std::to_string(task.progress) + "/" + std::to_string(task.target) + "）");
+    // The stored name stays the record's own; the player reads the task in their language.
+    if (engine::Node* name = row->Find("TaskText"))
+      if (auto* label = name->GetComponent<engine::ui::Text>())
+        label->SetKey("task." + std::to_string(i), {std::to_string(task.progress), std::to_string(task.target)});
     if (engine::Node* bar = row->Find("Pogress"))
       if (auto* image = bar->GetComponent<engine::ui::Image>())
         image->SetFillAmount(task.target > 0 ? static_cast<float>(task.progress) / static_cast<float>(task.target)
@@ -196,7 +198,7 @@ void WinPage::ShowMoves() {
   const GameManager::WonMoves& won = GameManager::Get().wonMoves;
   const std::string moves = std::to_string(won.moves);
   if (movesText) movesText->SetText(won.minimum > 0 ? moves + " / " + std::to_string(won.minimum) : moves);
-  if (bestText) bestText->SetText("最佳 " + std::to_string(won.best));
+  if (bestText) bestText->SetKey("win.best", {std::to_string(won.best)});
   SetShown(bestText, won.best > 0 && !won.isNewBest);
   SetShown(newBest, won.isNewBest);
 }

@@ -12,9 +12,13 @@
 #include "engine/assets/asset_database.h"
 #include "engine/platform/headless/headless_platform.h"
 #include "engine/runtime/engine.h"
+#include "engine/scene/node.h"
+#include "engine/scene/scene.h"
 #include "engine/ui/font.h"
+#include "engine/ui/text.h"
 #include "engine/ui/text_layout.h"
 #include "engine/ui/utf8.h"
+#include "tests/support/temp_dir.h"
 
 using namespace engine;
 using namespace engine::ui;
@@ -153,4 +157,39 @@ TEST_F(UiText, TheCaretSitsBetweenCharacters) {
   EXPECT_LT(layout.CaretPosition(3).y, layout.CaretPosition(0).y);
   const TextLayout empty = LayoutText(*font, {}, settings, rect);
   EXPECT_EQ(empty.CaretPosition(0), Vec2(0.0f, 400.0f - font->Ascent(40.0f)));
+}
+
+// A text with a key shows its table's entry with the placeholders filled, follows a new table
+// when relabelled, and shows the key itself (with one warning) where the table has no entry.
+TEST(UiTextKey, AKeyShowsItsTablesTextAndFollowsANewTable) {
+  const TempDir temp("unpark-text");
+  const std::filesystem::path dir = temp.Path();
+  std::filesystem::create_directories(dir / "Text");
+  std::ofstream(dir / "Text/aa.json") << R"({"day": "Day {0} of {1}", "back": "Back", "odd": "{1}{0}{2}{x}{}"})";
+  std::ofstream(dir / "Text/bb.json") << R"({"day": "第{0}天，共{1}天", "back": "返回"})";
+  HeadlessPlatform platform;
+  Engine engine{platform, dir.string()};
+  ASSERT_TRUE(engine.Strings().Load(engine.Assets(), "aa"));
+  Node* root = engine.GetScene().CreateNode("Root");
+  ui::Text* day = engine.GetScene().CreateNode("Day", root)->AddComponent<ui::Text>();
+  ui::Text* back = engine.GetScene().CreateNode("Back", root)->AddComponent<ui::Text>();
+  ui::Text* plain = engine.GetScene().CreateNode("Plain", root)->AddComponent<ui::Text>();
+  day->SetKey("day", {"3", "7"});
+  back->key = "back";
+  back->Relabel();
+  plain->SetText("42");
+  EXPECT_EQ(day->text, "Day 3 of 7");
+  EXPECT_EQ(back->text, "Back");
+  EXPECT_EQ(engine.Strings().Format("odd", {"a", "b"}), "ba{2}{x}{}") << "an argument short, or no number: left as it is";
+
+  ASSERT_TRUE(engine.Strings().Load(engine.Assets(), "bb"));
+  RelabelTexts(*root);
+  EXPECT_EQ(day->text, "第3天，共7天");
+  EXPECT_EQ(back->text, "返回");
+  EXPECT_EQ(plain->text, "42") << "a text without a key stays as set";
+
+  day->SetKey("gone");
+  EXPECT_EQ(day->text, "gone");
+  EXPECT_FALSE(engine.Strings().Load(engine.Assets(), "cc")) << "no such table";
+  EXPECT_EQ(engine.Strings().Get("back"), "back") << "an empty table shows keys";
 }

@@ -297,7 +297,7 @@ TEST(CodePanel, EachCodeGivesOnceSavedAtOnceAndIsRefusedAfterARestart) {
     EXPECT_EQ(Notice(*panel)->color.a, 0.0f);
     Redeem(again, *panel, c.typed);
     EXPECT_EQ(panel->LastRefusal(), CodePanel::Refusal::Used);
-    EXPECT_EQ(Notice(*panel)->text, CodePanel::RefusalText(CodePanel::Refusal::Used));
+    EXPECT_EQ(Notice(*panel)->key, CodePanel::RefusalKey(CodePanel::Refusal::Used));
     EXPECT_EQ(Notice(*panel)->color.a, 1.0f);
     EXPECT_TRUE(Shown(panel->convertPage));
     EXPECT_EQ(again.Data(), before);
@@ -333,7 +333,7 @@ TEST(CodePanel, ARefusedCodeChangesNothing) {
       Redeem(game, *panel, c.typed);
       EXPECT_LE(Field(*panel)->GetText().size(), Settings::kMaxCodeLength);
       EXPECT_EQ(panel->LastRefusal(), c.why);
-      EXPECT_EQ(Notice(*panel)->text, CodePanel::RefusalText(c.why));
+      EXPECT_EQ(Notice(*panel)->key, CodePanel::RefusalKey(c.why));
       EXPECT_EQ(Notice(*panel)->color.a, 1.0f);
       EXPECT_TRUE(Shown(panel->convertPage));
       EXPECT_FALSE(Shown(panel->rewardPage));

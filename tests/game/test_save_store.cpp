@@ -62,6 +62,7 @@ PlayData Played(int coin) {
   d.SetDays(days);
   d.SetSkinProgress(0.75f);
   d.SetDaysList({"12/1", "12/2", "1/31"});
+  d.SetLanguage("en");
   d.tasks[0].progress = 4;
   d.tasks[1] = Task("开出汽车数量", 49, 50, 50, true);
   d.tasks[2].name = "x";
@@ -145,7 +146,8 @@ TEST(RecordCodec, FileNamesEveryFieldWithItsTypeInOrder) {
                                               "pendingWinCars:Int32",
                                               "pendingWinSteady:Bool",
                                               "lastDay:String",
-                                              "bestMoves:Array"}));
+                                              "bestMoves:Array",
+                                              "language:String"}));
   const RecordValue& task = value.Find("tasks")->items.at(0);
   EXPECT_EQ(task.typeName, "Task");
   EXPECT_EQ(task.Find("name")->s, "完成关卡数量");
@@ -324,6 +326,14 @@ TEST_F(Quiet, VersionsAreReadByFieldName) {
                  EXPECT_FALSE(d.IfCodeHouse());
                  EXPECT_TRUE(d.DaysList().empty());
                }},
+              {"older: a save from before the language switch follows the system", without({"language"}), 1, true,
+               [&](const PlayData& d) {
+                 EXPECT_EQ(d.Language(), "");
+                 EXPECT_EQ(d.Coin(), 500);
+               }},
+              {"a language the game has no texts for follows the system",
+               replaced("language", RecordValue::String("fr")), 1, true,
+               [](const PlayData& d) { EXPECT_EQ(d.Language(), ""); }},
               {"field of another type", replaced("coin", RecordValue::Float32(500.0f)), 1, false, nullptr},
               {"fixed array of another size",
                replaced("cars",

@@ -252,6 +252,8 @@ TEST_F(Driver, DamagedFilesAndBadOptionsStopTheProgramAtOnceWithAShortReason) {
       {"--now yesterday", "bad value for --now"},
       {"--size 5x5", "bad value for --size"},
       {"--data-dir ''", "--data-dir needs a folder"},
+      {"--locale ''", "bad value for --locale"},
+      {"--set language=fr", "bad value for language: 'fr'"},
   };
   run.timeoutSeconds = 60;
   for (const Case& c : cases) {

@@ -17,6 +17,7 @@
 //   options.now = {2026, 3, 7, 9, 0, 0};     //   the clock, the seed, the screen, a host
 //   options.startUp = false;                 //   load only: hook the managers, then StartUp()
 //   options.keepSignIn = true;               //   the calendar a new day opens stays on top
+//   options.locales = {"en-US"};             //   the system's languages (zh-CN unless told)
 //   MainScene game(options);
 //
 // The managers are reached as the game reaches them (GameManager::Get(), ...) or through the
@@ -84,6 +85,8 @@ struct MainSceneOptions {
   engine::Vec2 screenSize{1080.0f, 1920.0f};
   /// Pretend a host application surrounds the game (calls are recorded by the platform).
   bool hasHost = false;
+  /// The system's preferred languages, most preferred first.
+  std::vector<std::string> locales{"zh-CN"};
   /// Run the start-up frames in the constructor (level built, home page on top, its first frame).
   bool startUp = true;
   /// Leave the sign-in calendar that the start-up's daily check opens on a new day on top
@@ -242,6 +245,7 @@ class MainScene {
     config.start = options.now;
     config.dataDirectory = options.dataDir ? *options.dataDir : data.Path();
     config.hasHost = options.hasHost;
+    config.locales = options.locales;
     return config;
   }
 

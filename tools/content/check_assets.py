@@ -19,7 +19,10 @@
   crossing her path (the recorded solution crosses it);
 - the main scene holds each manager the game reaches through its Instance exactly once, and no
   source of the sound pool is set to loop (only the game's loop sound turns looping on);
-- the test fixture level images read.
+- the test fixture level images read;
+- the string tables (assets/Text/<language>.json) hold the same keys with the same placeholders;
+  every key a layout or the game's code names is in them; every character of every table has a
+  glyph in the UI font (its cmap read directly).
 
     tools/content/check_assets.py [--root DIR] [--quiet]
 """
@@ -54,7 +57,52 @@ SETTINGS_FORMS = {
     "themeCode": ("1..16 letters and digits", r"[A-Za-z0-9]{1,16}"),
     "splashParameterUrl": ("empty or an http(s):// address", r"(https?://[\x21-\x7e]{1,2040})?"),
 }
+LANGUAGES = ["zh", "en"]
+UI_FONT = "Fonts/ui.ttf"
+PLACEHOLDER = re.compile(r"\{(\d+)\}")
+CPP_LITERAL = re.compile(r'"((?:[^"\\\n]|\\.)*)"')
 MAIN_SCENE_MANAGERS = ["GameManager", "UIManager", "UIRoot", "LoadScene", "AudioManager", "RoadManager", "TipManager"]
+
+
+def font_characters(data):
+    """The code points a TrueType font maps to a glyph (cmap formats 4 and 12)."""
+    tables = {}
+    count = struct.unpack(">H", data[4:6])[0]
+    for i in range(count):
+        tag, _, offset, length = struct.unpack(">4sIII", data[12 + 16 * i:28 + 16 * i])
+        tables[tag] = (offset, length)
+    base = tables[b"cmap"][0]
+    chars = set()
+    for i in range(struct.unpack(">H", data[base + 2:base + 4])[0]):
+        _, _, sub_offset = struct.unpack(">HHI", data[base + 4 + 8 * i:base + 12 + 8 * i])
+        at = base + sub_offset
+        form = struct.unpack(">H", data[at:at + 2])[0]
+        if form == 4:
+            segs = struct.unpack(">H", data[at + 6:at + 8])[0] // 2
+            ends = struct.unpack(f">{segs}H", data[at + 14:at + 14 + 2 * segs])
+            starts_at = at + 16 + 2 * segs
+            starts = struct.unpack(f">{segs}H", data[starts_at:starts_at + 2 * segs])
+            deltas = struct.unpack(f">{segs}h", data[starts_at + 2 * segs:starts_at + 4 * segs])
+            ranges_at = starts_at + 4 * segs
+            offsets = struct.unpack(f">{segs}H", data[ranges_at:ranges_at + 2 * segs])
+            for k in range(segs):
+                for c in range(starts[k], ends[k] + 1):
+                    if c == 0xFFFF:
+                        continue
+                    if offsets[k] == 0:
+                        glyph = (c + deltas[k]) & 0xFFFF
+                    else:
+                        where = ranges_at + 2 * k + offsets[k] + 2 * (c - starts[k])
+                        glyph = struct.unpack(">H", data[where:where + 2])[0]
+                        glyph = (glyph + deltas[k]) & 0xFFFF if glyph else 0
+                    if glyph:
+                        chars.add(chr(c))
+        elif form == 12:
+            groups = struct.unpack(">I", data[at + 12:at + 16])[0]
+            for k in range(groups):
+                first, last, glyph = struct.unpack(">III", data[at + 16 + 12 * k:at + 28 + 12 * k])
+                chars.update(chr(c) for c in range(first, last + 1) if glyph + c - first)
+    return chars
 
 
 def document_paths():
@@ -462,6 +510,95 @@ class Checker:
                 if lo[1] < -0.5 - eps:
                     self.problem(path, f"reaches {lo[1]:.3f} below the ground at -0.5")
 
+    # -- string tables --
+    def text_keys_in_trees(self):
+        """(where, key) for every Text component with a key in the templates and scenes."""
+        found = []
+
+        def walk(where, value):
+            if isinstance(value, dict):
+                if value.get("type") == "Text" and isinstance(value.get("key"), str) and value["key"]:
+                    found.append((where, value["key"]))
+                for item in value.values():
+                    walk(where, item)
+            elif isinstance(value, list):
+                for item in value:
+                    walk(where, item)
+
+        for dirpath, _, files in os.walk(self.assets):
+            for name in sorted(files):
+                if name.endswith(".json") and not os.path.relpath(dirpath, self.assets).startswith("Text"):
+                    full = os.path.join(dirpath, name)
+                    try:
+                        with open(full, encoding="utf-8") as f:
+                            walk(os.path.relpath(full, self.assets)[:-5], json.load(f))
+                    except (ValueError, OSError):
+                        pass  # reported by check_trees
+        return found
+
+    def text_keys_in_code(self, areas):
+        """(where, key) for every string literal of the game's code that names a table key: one
+        whose first part is an area of the tables ("home." of "home.level"). A literal ending in
+        a dot is a prefix the code completes ("task." + index)."""
+        found = []
+        for dirpath, _, files in os.walk(os.path.join(self.root, "game")):
+            for name in sorted(files):
+                if not name.endswith((".cpp", ".h")):
+                    continue
+                full = os.path.join(dirpath, name)
+                with open(full, encoding="utf-8") as f:
+                    for number, line in enumerate(f, 1):
+                        if line.lstrip().startswith("//"):
+                            continue
+                        for literal in CPP_LITERAL.findall(line):
+                            head = literal.split(".", 1)[0]
+                            if "." in literal and head in areas and re.fullmatch(r"[a-z]+\.[A-Za-z0-9.]*", literal):
+                                found.append((f"{os.path.relpath(full, self.root)}:{number}", literal))
+        return found
+
+    def check_texts(self):
+        tables = {}
+        for language in LANGUAGES:
+            where = f"Text/{language}"
+            try:
+                with open(os.path.join(self.assets, where + ".json"), encoding="utf-8") as f:
+                    table = json.load(f)
+            except (ValueError, OSError) as e:
+                self.problem(where, f"unreadable string table: {e}")
+                continue
+            if not isinstance(table, dict) or not all(isinstance(v, str) for v in table.values()):
+                self.problem(where, "is not an object of key -> text")
+                continue
+            tables[language] = table
+            self.checked["string tables"] = self.checked.get("string tables", 0) + 1
+        if len(tables) != len(LANGUAGES):
+            return
+        first, *others = LANGUAGES
+        for other in others:
+            for key in sorted(set(tables[first]) ^ set(tables[other])):
+                missing = other if key in tables[first] else first
+                self.problem(f"Text/{missing}", f"has no text for '{key}'")
+            for key in sorted(set(tables[first]) & set(tables[other])):
+                a = set(PLACEHOLDER.findall(tables[first][key]))
+                b = set(PLACEHOLDER.findall(tables[other][key]))
+                if a != b:
+                    self.problem(f"Text/{other}", f"'{key}' has placeholders {sorted(b)}, Text/{first} {sorted(a)}")
+        keys = set(tables[first])
+        areas = {key.split(".", 1)[0] for key in keys}
+        for where, key in self.text_keys_in_trees() + self.text_keys_in_code(areas):
+            known = any(k.startswith(key) for k in keys) if key.endswith(".") else key in keys
+            if not known:
+                self.problem(where, f"names the text '{key}', which the string tables lack")
+        try:
+            with open(os.path.join(self.assets, UI_FONT), "rb") as f:
+                glyphs = font_characters(f.read())
+        except (OSError, KeyError, struct.error) as e:
+            return self.problem(UI_FONT, f"unreadable font: {e}")
+        for language, table in tables.items():
+            missing = sorted({c for text in table.values() for c in text if c not in glyphs and c != "\n"})
+            if missing:
+                self.problem(f"Text/{language}", f"characters the UI font lacks: {''.join(missing)}")
+
     def run(self):
         self.check_trees()
         self.check_car_footprints()
@@ -471,6 +608,7 @@ class Checker:
         self.check_main_scene()
         self.check_settings()
         self.check_fixtures()
+        self.check_texts()
         return self.problems
 
 

@@ -21,6 +21,8 @@ struct HeadlessConfig {
   LocalTime start{2026, 1, 1, 12, 0, 0};  ///< the fake clock at frame 0
   std::string dataDirectory;             ///< empty: preferences stay in memory
   bool hasHost = false;                  ///< pretend a host application is present
+  /// The system's preferred languages, most preferred first.
+  std::vector<std::string> locales{"zh-CN"};
 };
 
 /// One recorded host call.
@@ -43,6 +45,7 @@ class HeadlessPlatform : public Platform {
   bool HasHost() const override { return config_.hasHost; }
   void CallHost(const std::string& method, const std::vector<HostArg>& args) override;
   void Vibrate(int milliseconds) override { vibrations_.push_back(milliseconds); }
+  std::vector<std::string> PreferredLocales() const override { return config_.locales; }
 
   /// Scripted input, applied at the start of the next frame in the order queued.
   void QueuePointerDown(Vec2 position);

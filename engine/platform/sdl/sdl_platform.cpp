@@ -59,7 +59,9 @@ std::string WithoutTrailingSlash(std::string path) {
 
 }  // namespace
 
-SdlPlatform::SdlPlatform(const PlatformOptions& options, const std::string& title) : headless_(options.headless) {
+SdlPlatform::SdlPlatform(const PlatformOptions& options, const std::string& title)
+    : headless_(options.headless), locale_(options.locale) {
+  if (locale_.empty() && headless_) locale_ = kHeadlessLocale;
   uint64_t seed = options.seed;
   if (seed == 0) seed = headless_ ? 1 : (static_cast<uint64_t>(std::time(nullptr)) << 32) ^ SDL_GetPerformanceCounter();
   random_.Seed(seed);
@@ -278,6 +280,17 @@ void SdlPlatform::HttpGet(const HttpRequest& request, std::function<void(const H
 }
 
 int SdlPlatform::PendingHttp() const { return http_->Pending(); }
+
+std::vector<std::string> SdlPlatform::PreferredLocales() const {
+  if (!locale_.empty()) return {locale_};
+  std::vector<std::string> tags;
+  SDL_Locale* locales = SDL_GetPreferredLocales();
+  if (!locales) return tags;
+  for (const SDL_Locale* l = locales; l->language; ++l)
+    tags.push_back(l->country ? std::string(l->language) + "-" + l->country : std::string(l->language));
+  SDL_free(locales);
+  return tags;
+}
 
 void SdlPlatform::SetTextInput(bool on, int) {
   // SDL hands text over in events of at most 32 bytes: the input field's own limit is enough.

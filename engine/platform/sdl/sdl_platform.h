@@ -45,6 +45,7 @@ class SdlPlatform : public Platform {
   Preferences& Prefs() override { return *prefs_; }
   void HttpGet(const HttpRequest& request, std::function<void(const HttpResponse&)> done) override;
   void SetTextInput(bool on, int maxCharacters) override;
+  std::vector<std::string> PreferredLocales() const override;
 
   /// While hidden: waits up to timeoutMs for window events (input is dropped) instead of
   /// drawing frames nobody sees.
@@ -59,6 +60,7 @@ class SdlPlatform : public Platform {
   void OpenDataDirectory(const std::string& requested);
 
   bool headless_ = false;
+  std::string locale_;                 // --locale, or the headless stand-in; empty: ask SDL
   std::optional<int64_t> clockStart_;  // --now: a clock that starts there and runs with the frames
   double clockElapsed_ = 0.0;
   bool sdlStarted_ = false;

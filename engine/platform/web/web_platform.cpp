@@ -42,6 +42,26 @@ EM_JS(void, unpark_vibrate, (int ms), {
   } catch (e) {
   }
 });
+EM_JS(void, unpark_showing_language, (const char* language), {
+  var lang = UTF8ToString(language);
+  try {
+    document.documentElement.lang = lang;
+    window.dispatchEvent(new CustomEvent('unpark-language', {'detail': lang}));
+  } catch (e) {
+  }
+});
+// The browser's languages, most preferred first, joined by commas into buf.
+EM_JS(int, unpark_languages, (char* buf, int size), {
+  var list = [];
+  try {
+    if (typeof navigator !== 'undefined') list = navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language || ""];
+  } catch (e) {
+  }
+  var text = Array.prototype.slice.call(list, 0, 8).join(',');
+  if (lengthBytesUTF8(text) >= size) return 0;
+  stringToUTF8(text, buf, size);
+  return 1;
+});
 // clang-format on
 
 uint64_t EntropySeed() {
@@ -171,6 +191,25 @@ void WebPlatform::CallHost(const std::string& method, const std::vector<HostArg>
     return;
   }
   WebHostCall(method, args);
+}
+
+void WebPlatform::ShowingLanguage(const std::string& language) { unpark_showing_language(language.c_str()); }
+
+std::vector<std::string> WebPlatform::PreferredLocales() const {
+  char buffer[512];
+  std::vector<std::string> tags;
+  if (!unpark_languages(buffer, sizeof buffer)) return tags;
+  std::string tag;
+  for (const char* c = buffer;; ++c) {
+    if (*c == ',' || *c == '\0') {
+      if (!tag.empty()) tags.push_back(tag);
+      tag.clear();
+      if (*c == '\0') break;
+    } else {
+      tag += *c;
+    }
+  }
+  return tags;
 }
 
 void WebPlatform::Vibrate(int milliseconds) { unpark_vibrate(std::clamp(milliseconds, 0, 5000)); }

@@ -48,6 +48,10 @@ class WebPlatform : public Platform {
   void SetTextInput(bool on, int maxCharacters) override { input_.SetTextInput(on, maxCharacters); }
   /// navigator.vibrate where the browser has it; 0..5000 ms.
   void Vibrate(int milliseconds) override;
+  /// navigator.languages (or navigator.language).
+  std::vector<std::string> PreferredLocales() const override;
+  /// Sets the page's lang attribute and sends the window an "unpark-language" event.
+  void ShowingLanguage(const std::string& language) override;
   /// Stops the page's frame loop; the last frame stays on screen.
   void Quit() override;
 
