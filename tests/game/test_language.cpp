@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/assets/string_table.h"
-#include "engine/scene/template.h"
+#include "engine/runtime/scene_loading.h"
 #include "engine/ui/text.h"
 #include "game/core/language.h"
 #include "game/core/save_records.h"
