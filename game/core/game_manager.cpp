@@ -121,9 +121,9 @@ void GameManager::RecordWin() {
   const LoadScene& level = LoadScene::Get();
   // A level image given from outside is not the level of that number: no minimum, no best.
   const int image = fixedLevelImage ? 0 : LevelImageIndex(data.Level());
-  const std::int32_t before = data.NoteMoves(image, level.moves);
-  wonMoves.moves = level.moves;
   wonMoves.minimum = levelMoves.Minimum(image);
+  const std::int32_t before = data.NoteMoves(image, level.moves, wonMoves.minimum);
+  wonMoves.moves = level.moves;
   wonMoves.best = data.BestMovesOf(image);
   wonMoves.isNewBest = before > 0 && level.moves > 0 && level.moves < before;
   data.RecordWin(static_cast<std::int32_t>(level.cars.size()), level.isSteady);

@@ -130,9 +130,10 @@ std::int32_t PlayData::BestMovesOf(int image) const {
   return bestMoves[static_cast<size_t>(image - 1)];
 }
 
-std::int32_t PlayData::NoteMoves(int image, std::int32_t moves) {
+std::int32_t PlayData::NoteMoves(int image, std::int32_t moves, std::int32_t fewest) {
   if (image < 1 || moves < 1) return 0;
-  const std::int32_t before = BestMovesOf(image);
+  std::int32_t before = BestMovesOf(image);
+  if (before < fewest) before = 0;
   if (static_cast<int>(bestMoves.size()) < image) bestMoves.resize(static_cast<size_t>(image), 0);
   if (before == 0 || moves < before) bestMoves[static_cast<size_t>(image - 1)] = moves;
   return before;

@@ -122,8 +122,9 @@ class PlayData {
   std::int32_t BestMovesOf(int image) const;
   /// A win of level image `image` in `moves` moves: kept as its best when it has none or more
   /// (no save; the win sequence's next write saves it). Returns the best it had before, 0 when
-  /// none. Images below 1 and counts below 1 keep nothing.
-  std::int32_t NoteMoves(int image, std::int32_t moves);
+  /// none. A best below `fewest` (the image's fewest moves, 0 when unknown) is from a lot that
+  /// was made anew since, and counts as none. Images below 1 and counts below 1 keep nothing.
+  std::int32_t NoteMoves(int image, std::int32_t moves, std::int32_t fewest = 0);
 
   // The payout of a won level (play_data_payout.cpp). The win sequence stores it as owed in the
   // save that raises the key count and the level; the won page makes it and forgets it in one

@@ -437,7 +437,10 @@ TEST(WinPage, MovesAgainstTheFewestAndTheBestKeptPerLevelImage) {
       {"as many as the best kept", 2, "bestMoves=0," + std::to_string(played), best, false, {0, played}},
       {"fewer than the best kept", 2, "bestMoves=3,9", "", true, {3, played}},
       {"level 107 shows image 2 and shares its best", 107, "bestMoves=3,9,4", "", true, {3, played, 4}},
+      // Fewer than the fewest: kept from a lot of that number made anew since, so no best at all.
+      {"a best below the fewest is forgotten", 2, "bestMoves=3,1", best, false, {3, played}},
   };
+  ASSERT_GT(fewest, 1);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     MainSceneOptions options;
