@@ -31,6 +31,11 @@ TOUCHED = re.compile(r'^\d+\s+(?:openat|newfstatat|stat|access)\((?:AT_FDCWD, )?
 
 
 def first_stage(binary):
+    """The files a first start reads in either language (each has its own string table)."""
+    return sorted(set(touched(binary, "zh-CN")) | set(touched(binary, "en-US")))
+
+
+def touched(binary, locale):
     if not shutil.which("strace"):
         sys.exit("make_first_stage: strace not found (Debian package strace)")
     with tempfile.TemporaryDirectory() as tmp:
@@ -38,7 +43,7 @@ def first_stage(binary):
         data = os.path.join(tmp, "data")
         os.mkdir(data)
         command = ["strace", "-f", "-e", "trace=openat,newfstatat,stat,access", "-o", trace, binary, "--headless",
-                   "--splash", "--draw", "--frames", str(FRAMES), "--size", "390x844", "--data-dir", data]
+                   "--splash", "--draw", "--frames", str(FRAMES), "--size", "390x844", "--data-dir", data, "--locale", locale]
         subprocess.run(command, cwd=ROOT, env=game_env(), check=True, stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL)
         with open(trace, encoding="utf-8", errors="replace") as f:
@@ -48,7 +53,7 @@ def first_stage(binary):
         rel = os.path.relpath(os.path.join(ROOT, path), os.path.join(ROOT, "assets"))
         if not rel.startswith("..") and os.path.isfile(os.path.join(ROOT, "assets", rel)):
             files.add(rel)
-    return sorted(files)
+    return files
 
 
 def main():
