@@ -47,7 +47,10 @@
       closeReward: 'Close (no reward)', close: 'Close',
     },
   };
-  var text = texts[(document.documentElement.lang || 'zh').slice(0, 2).toLowerCase()] || texts.zh;
+  // Read at each advert: the player may switch the language between two.
+  function text() {
+    return texts[(document.documentElement.lang || 'en').slice(0, 2).toLowerCase()] || texts.en;
+  }
 
   var calls = [];
   var adverts = [];
@@ -101,11 +104,11 @@
     overlay = document.createElement('div');
     overlay.id = 'advert';
     overlay.setAttribute('role', 'dialog');
-    overlay.setAttribute('aria-label', text.label);
+    overlay.setAttribute('aria-label', text().label);
     overlay.innerHTML = '<div class="box"><div class="tag"></div><div class="what"></div>' +
                         '<div class="count"></div><div class="bar"><div class="fill"></div></div>' +
                         '<button class="close" type="button"></button></div>';
-    overlay.querySelector('.tag').textContent = text.tag;
+    overlay.querySelector('.tag').textContent = text().tag;
     overlay.querySelector('.close').addEventListener('click', function () { end(false); });
     document.body.appendChild(overlay);
   }
@@ -124,8 +127,8 @@
     current = waiting.shift();
     clock();
     if (!overlay) build();
-    overlay.querySelector('.what').textContent = current.reward ? text.reward : text.pause;
-    overlay.querySelector('.close').textContent = current.reward ? text.closeReward : text.close;
+    overlay.querySelector('.what').textContent = current.reward ? text().reward : text().pause;
+    overlay.querySelector('.close').textContent = current.reward ? text().closeReward : text().close;
     current.endsAt = Date.now() + settings.adSeconds * 1000;
     current.timer = setInterval(tick, 100);
     overlay.className = 'on';

@@ -16,7 +16,8 @@ import { flickCar, probe, tapButton, waitForProbe } from './game_touch.mjs';
 const repo = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
 const SHOTS = join(repo, 'build', 'artifacts', 'web');
 
-export const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 1, hasTouch: true, isMobile: true };
+// A phone set to Chinese, the game's own language (tests/web/test_language.mjs covers English).
+export const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 1, hasTouch: true, isMobile: true, locale: 'zh-CN' };
 
 /// The level's solution from the content's own table: [{ car, move }].
 export function solution(level) {

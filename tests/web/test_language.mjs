@@ -6,6 +6,8 @@ import assert from 'node:assert/strict';
 import { errorsIn, openPage, waitForConsole } from '../../web/testing.mjs';
 
 const HOME = /HomePage>>Enter/;
+const AGAIN = { zh: '再玩一次', en: 'Play again' };
+const STATUS = { zh: /^(加载中…|正在启动…)$/, en: /^(Loading…|Starting…)$/ };
 
 export const tests = [
   {
@@ -18,10 +20,40 @@ export const tests = [
           await waitForConsole(log, HOME, { timeoutMs: 40000 });
           const lang = await page.evaluate(() => document.documentElement.lang);
           assert.equal(lang, shown, `${locale}: the page says ${lang}`);
+          // The page's own screens speak it too.
+          assert.equal(await page.textContent('#again'), AGAIN[shown], locale);
+          assert.match(await page.textContent('#status'), STATUS[shown], locale);
           assert.deepEqual(errorsIn(log), [], locale);
         } finally {
           await context.close();
         }
+      }
+    },
+  },
+  {
+    name: "the page's own screens follow the player's choice from the first moment, and a switch at once",
+    async run({ browser, url }) {
+      const context = await browser.newContext({ viewport: { width: 360, height: 640 }, locale: 'zh-CN' });
+      const { page, log } = await openPage(browser, url + 'game/unpark.html', { context });
+      try {
+        await waitForConsole(log, HOME, { timeoutMs: 40000 });
+        assert.equal(await page.textContent('#again'), AGAIN.zh);
+        // The player chose English (the game keeps the choice where the page reads it first).
+        await page.evaluate(() => localStorage.setItem('unpark.Language', '"en"'));
+        await page.reload({ waitUntil: 'domcontentloaded' });
+        assert.equal(await page.evaluate(() => document.documentElement.lang), 'en', 'before the program runs');
+        assert.equal(await page.textContent('#again'), AGAIN.en);
+        await waitForConsole(log, HOME, { timeoutMs: 40000, from: log.length });
+        // The game says it shows the other language (its settings switch): the page follows at once.
+        const other = (await page.evaluate(() => document.documentElement.lang)) === 'zh' ? 'en' : 'zh';
+        await page.evaluate((lang) => {
+          document.documentElement.lang = lang;
+          window.dispatchEvent(new CustomEvent('unpark-language', { detail: lang }));
+        }, other);
+        assert.equal(await page.textContent('#again'), AGAIN[other]);
+        assert.deepEqual(errorsIn(log), []);
+      } finally {
+        await context.close();
       }
     },
   },

@@ -22,9 +22,21 @@
 // 'unsaved' (the store refuses writes), 'unloaded' (the store could not be read).
 var unparkNotice = {
   texts: {
-    'elsewhere': '游戏已在另一个标签页中打开。\n关闭那个标签页后，这里会接着玩。',
-    'unsaved': '浏览器无法保存进度：现在关闭页面，进度会丢失',
-    'unloaded': '无法读取浏览器中保存的进度：这次的进度不会被保存',
+    'zh': {
+      'elsewhere': '游戏已在另一个标签页中打开。\n关闭那个标签页后，这里会接着玩。',
+      'unsaved': '浏览器无法保存进度：现在关闭页面，进度会丢失',
+      'unloaded': '无法读取浏览器中保存的进度：这次的进度不会被保存',
+    },
+    'en': {
+      'elsewhere': 'The game is open in another tab.\nClose that tab and it goes on here.',
+      'unsaved': 'The browser cannot save your progress: closing the page now loses it',
+      'unloaded': 'Your saved progress could not be read: this visit will not be saved',
+    },
+  },
+  // The page's language (<html lang>, set by the page and by the game).
+  language: function () {
+    var lang = (document.documentElement.lang || 'en').slice(0, 2).toLowerCase();
+    return unparkNotice.texts[lang] ? lang : 'en';
   },
   element: null,
   kind: '',
@@ -35,13 +47,14 @@ var unparkNotice = {
       el = document.createElement('div');
       el.id = 'unpark-notice';
       el.setAttribute('role', 'alert');
-      el.setAttribute('lang', 'zh-CN');
       document.body.appendChild(el);
       unparkNotice.element = el;
     }
     unparkNotice.kind = kind;
     el.setAttribute('data-kind', kind);
-    el.textContent = unparkNotice.texts[kind];
+    var lang = unparkNotice.language();
+    el.setAttribute('lang', lang);
+    el.textContent = unparkNotice.texts[lang][kind];
     // Another tab's game covers the page (nothing runs here); a failing store is a strip at the
     // top that takes no presses, so the game goes on under it.
     el.style.cssText = kind === 'elsewhere' ?
@@ -60,6 +73,13 @@ var unparkNotice = {
     unparkNotice.kind = '';
   },
 };
+
+// A notice on screen follows the game when the player switches the language.
+if (typeof window !== 'undefined') {
+  window.addEventListener('unpark-language', function () {
+    if (unparkNotice.kind) unparkNotice.show(unparkNotice.kind);
+  });
+}
 
 var unparkData = {
   'directory': '/data',
