@@ -5,6 +5,7 @@
 // back to front, particles, then the overlay passes (the UI) and the F3 statistics. Construct it with the platform's GL
 // context current.
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "engine/assets/image.h"
 #include "engine/core/math.h"
 #include "engine/render/mesh.h"
+#include "engine/render/render_scale.h"
 #include "engine/runtime/engine.h"
 #include "engine/scene/component.h"
 
@@ -27,6 +29,7 @@ class ShadowMap;
 class ParticleRenderer;
 class StatsOverlay;
 class MissingAsset;
+class SceneTarget;
 
 /// Something drawn over the 3D frame in screen space each frame (the UI canvas). It starts with
 /// depth testing and face culling off, alpha blending on (source alpha, one minus source alpha),
@@ -77,7 +80,25 @@ class Renderer : public FrameRenderer {
   /// cleared. The first drawn frame with a camera begins by drawing nothing in the states of the
   /// mesh passes, so that a driver that compiles at first draw does it then, not in the first
   /// frame that shows a scene (Warm).
-  bool Ready() const { return ready_; }
+  /// The programs are compiled from the renderer's construction on and waited for at the first
+  /// frame with a camera (a frame meanwhile, where the driver can tell they are not ready, is only
+  /// cleared); Ready waits for them.
+  bool Ready();
+
+  /// The scene's resolution: a software renderer (by its name) draws the scene without
+  /// multisampling and, with adaptive on, at fewer pixels, the scale then following the frame
+  /// time; the UI is always drawn at the screen's own (render_scale.h). Off (the default, as the
+  /// headless driver wants its frames the same every run) the scene has the screen's pixels.
+  /// UNPARK_RENDER_SCALE=S fixes the scale at S (0.4 to 1) either way.
+  void SetAdaptiveResolution(bool on) { adaptive_ = on; }
+  /// The scale and multisampling the next frame draws the scene with.
+  float RenderScale() const {
+    return fixedScale_ > 0.0f ? fixedScale_ : adaptive_ ? scaleControl_.Scale() : 1.0f;
+  }
+  int SceneSamples() const { return settings_.samples; }
+  bool SoftwareRenderer() const { return settings_.software; }
+  /// Fixes the scale (0: back to the chosen one); for tests and measurements.
+  void SetRenderScale(float scale);
 
   /// Ambient light when no Light is enabled (a Light brings its own): from above, from below.
   void SetAmbient(Rgba sky, Rgba ground);
@@ -103,6 +124,9 @@ class Renderer : public FrameRenderer {
   void MeshPass(const std::vector<DrawBatch>& batches, bool shadowOn);
   void DrawOverlays(Engine& engine, Vec2 screen);
   void Warm();
+  bool FinishPrograms(bool wait);
+  /// The framebuffer the scene is drawn into this frame (0: the screen's) and its size.
+  unsigned SceneFramebuffer(int width, int height, int& sceneWidth, int& sceneHeight);
 
   Engine& engine_;
   std::unique_ptr<GpuResources> gpu_;
@@ -112,6 +136,15 @@ class Renderer : public FrameRenderer {
   std::unique_ptr<ParticleRenderer> particles_;
   std::unique_ptr<StatsOverlay> stats_;
   bool ready_ = false;
+  bool programsDone_ = false;
+  int pendingShadowSize_ = 2048;  // what the shadow map is made with once the programs are
+  bool adaptive_ = false;
+  float fixedScale_ = 0.0f;
+  RenderSettings settings_;
+  RenderScaleControl scaleControl_;
+  std::unique_ptr<SceneTarget> sceneTarget_;
+  bool sceneTargetFailed_ = false;
+  std::chrono::steady_clock::time_point lastFrame_{};
   bool overlayOn_ = false;
   bool redrawing_ = false;
   bool drawing_ = true;
