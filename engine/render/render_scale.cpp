@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 
 namespace engine {
 
@@ -27,6 +28,14 @@ EM_JS(void, unpark_gl_renderer, (char* out, int size), {
   } catch (e) {
   }
   stringToUTF8(name, out, size);
+});
+EM_JS(double, unpark_fixed_render_scale, (), {
+  try {
+    var value = new URLSearchParams(location.search).get('renderScale');
+    return value ? Number(value) || 0 : 0;
+  } catch (e) {
+    return 0;
+  }
 });
 // clang-format on
 #endif
@@ -54,6 +63,15 @@ std::string GlRendererName() {
 #endif
 }
 
+float FixedRenderScale() {
+#ifdef __EMSCRIPTEN__
+  return static_cast<float>(unpark_fixed_render_scale());
+#else
+  const char* fixed = std::getenv("UNPARK_RENDER_SCALE");
+  return fixed ? static_cast<float>(std::atof(fixed)) : 0.0f;
+#endif
+}
+
 RenderSettings ChooseRenderSettings(std::string_view rendererName, int width, int height, int gpuSamples) {
   RenderSettings s;
   s.software = IsSoftwareRenderer(rendererName);
@@ -63,8 +81,8 @@ RenderSettings ChooseRenderSettings(std::string_view rendererName, int width, in
   }
   const float pixels = static_cast<float>(std::max(1, width)) * static_cast<float>(std::max(1, height));
   const float step = RenderScaleControl::kStep;
-  s.scale = std::clamp(std::floor(std::sqrt(kSoftwarePixels / pixels) / step + 1e-3f) * step, RenderScaleControl::kMin,
-                       1.0f);
+  s.scale =
+      std::clamp(std::floor(std::sqrt(kSoftwarePixels / pixels) / step + 1e-3f) * step, RenderScaleControl::kMin, 1.0f);
   return s;
 }
 

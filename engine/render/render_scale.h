@@ -19,6 +19,10 @@ bool IsSoftwareRenderer(std::string_view name);
 /// The GL's renderer name: in the browser the unmasked one where the browser gives it.
 std::string GlRendererName();
 
+/// A scale fixed from outside, for tests and measurements (0: none): UNPARK_RENDER_SCALE natively,
+/// the page's renderScale query parameter in the browser.
+float FixedRenderScale();
+
 /// What a frame of the scene starts with on a GL.
 struct RenderSettings {
   bool software = false;

@@ -91,10 +91,7 @@ Renderer::Renderer(Engine& engine)
   const std::string name = GlRendererName();
   settings_ = ChooseRenderSettings(name, static_cast<int>(screen.x), static_cast<int>(screen.y), kGpuSamples);
   scaleControl_.Reset(settings_.scale, 1.0f);
-  if (const char* fixed = std::getenv("UNPARK_RENDER_SCALE")) {
-    const float scale = static_cast<float>(std::atof(fixed));
-    if (scale > 0.0f) SetRenderScale(scale);
-  }
+  if (const float fixed = FixedRenderScale(); fixed > 0.0f) SetRenderScale(fixed);
   if (settings_.software) LogInfo("render", "software renderer (" + name + "): the scene without multisampling");
 }
 
@@ -133,6 +130,9 @@ bool Renderer::FinishPrograms(bool wait) {
   uLightViewProj_ = shadowProgram_->Uniform("u_lightViewProj");
   // The shadow map exists even with shadows off: WebGL refuses a draw whose shadow sampler has
   // no depth texture, sampled or not.
+  // A software renderer fills the shadow map's texels like the screen's whenever a caster moves:
+  // with the scene drawn smaller, the map has a quarter of the texels too.
+  if (settings_.software && (adaptive_ || fixedScale_ > 0.0f) && pendingShadowSize_ > 1024) pendingShadowSize_ = 1024;
   shadowMap_->Create(pendingShadowSize_);
   return true;
 }
@@ -240,8 +240,10 @@ void Renderer::Render(Engine& engine) {
   if (camera) FinishPrograms(redrawing_);
   if (!redrawing_) {
     const auto now = std::chrono::steady_clock::now();
-    if (lastFrame_ != std::chrono::steady_clock::time_point{} && adaptive_ && fixedScale_ <= 0.0f)
-      scaleControl_.Frame(std::chrono::duration<float>(now - lastFrame_).count());
+    if (lastFrame_ != std::chrono::steady_clock::time_point{} && adaptive_ && fixedScale_ <= 0.0f &&
+        scaleControl_.Frame(std::chrono::duration<float>(now - lastFrame_).count()))
+      LogInfo("render", "the scene at " + std::to_string(std::lround(scaleControl_.Scale() * 100.0f)) +
+                            " % of the screen's pixels per side");
     lastFrame_ = now;
   }
   if (ready_ && camera && !warmed_) Warm();  // a frame with a camera: meshes are coming
@@ -551,8 +553,7 @@ bool Renderer::SaveScreenshot(const std::string& path) {
     return false;
   }
   const std::vector<std::uint8_t> png = EncodePng(image);
-  if (png.empty() ||
-      !WriteWholeFile(path, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()))) {
+  if (png.empty() || !WriteWholeFile(path, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()))) {
     LogWarning("render", "cannot write the screenshot '" + path + "'");
     return false;
   }

@@ -2,8 +2,10 @@
 // The forward renderer (OpenGL ES 3 natively, WebGL2 in the browser). Each frame the engine's
 // main camera draws: clear to its background colour, the sun's shadow map, opaque meshes
 // (sorted by texture and mesh, and drawn instanced where they share both), transparent meshes
-// back to front, particles, then the overlay passes (the UI) and the F3 statistics. Construct it with the platform's GL
-// context current.
+// back to front, particles, then the overlay passes (the UI) and the F3 statistics. The scene may
+// be drawn into a framebuffer of its own, smaller or multisampled (render_scale.h), and stretched
+// onto the screen before the overlays, which always draw at the screen's resolution. Construct it
+// with the platform's GL context current.
 
 #include <chrono>
 #include <memory>
@@ -92,9 +94,7 @@ class Renderer : public FrameRenderer {
   /// UNPARK_RENDER_SCALE=S fixes the scale at S (0.4 to 1) either way.
   void SetAdaptiveResolution(bool on) { adaptive_ = on; }
   /// The scale and multisampling the next frame draws the scene with.
-  float RenderScale() const {
-    return fixedScale_ > 0.0f ? fixedScale_ : adaptive_ ? scaleControl_.Scale() : 1.0f;
-  }
+  float RenderScale() const { return fixedScale_ > 0.0f ? fixedScale_ : adaptive_ ? scaleControl_.Scale() : 1.0f; }
   int SceneSamples() const { return settings_.samples; }
   bool SoftwareRenderer() const { return settings_.software; }
   /// Fixes the scale (0: back to the chosen one); for tests and measurements.

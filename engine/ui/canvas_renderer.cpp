@@ -3,11 +3,11 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <iterator>
-#include <string_view>
-#include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/assets/image.h"
@@ -253,8 +253,7 @@ void CanvasRenderer::Repack() {
     if (!PlaceOnAtlas(*picture, *t)) t->page = -1;  // cannot happen: they fitted before; drawn alone then
 }
 
-const CanvasRenderer::PictureTexture& CanvasRenderer::PictureFor(
-    const std::shared_ptr<const engine::Image>& picture) {
+const CanvasRenderer::PictureTexture& CanvasRenderer::PictureFor(const std::shared_ptr<const engine::Image>& picture) {
   PictureTexture& t = pictures_[picture.get()];
   if ((t.id || t.page >= 0) && !t.picture.expired()) return t;
   t.picture = picture;
@@ -349,8 +348,7 @@ int CanvasRenderer::DrawOverlay(Engine& engine, Vec2 screenSize) {
   const auto isPage = [this](unsigned texture) {
     return texture == white_ || std::find(pages_.begin(), pages_.end(), texture) != pages_.end();
   };
-  const Vec2 whiteUv(
-      (static_cast<float>(UiAtlasPacker::kWhite) + 0.5f) / static_cast<float>(kPageSide));
+  const Vec2 whiteUv((static_cast<float>(UiAtlasPacker::kWhite) + 0.5f) / static_cast<float>(kPageSide));
   upload_.resize(list_.vertices.size());
   for (const UiDrawCommand& command : list_.commands) {
     unsigned picture = 0, font = 0;

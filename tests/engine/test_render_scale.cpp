@@ -16,8 +16,8 @@ TEST(RenderScale, ASoftwareRendererDrawsTheSceneWithoutMultisamplingAndSmaller) 
   };
   const Case cases[] = {
       {"llvmpipe (LLVM 15.0.6, 256 bits)", 780, 1688, true, 0, 0.55f},
-      {"ANGLE (Google, Vulkan 1.3.0 (SwiftShader Device (Subzero) (0x0000C0DE)), SwiftShader driver)", 780, 1688,
-       true, 0, 0.55f},
+      {"ANGLE (Google, Vulkan 1.3.0 (SwiftShader Device (Subzero) (0x0000C0DE)), SwiftShader driver)", 780, 1688, true,
+       0, 0.55f},
       {"Google SwiftShader", 390, 844, true, 0, 1.0f},  // already near a phone's CSS pixels
       {"softpipe", 4000, 4000, true, 0, RenderScaleControl::kMin},
       {"ANGLE (NVIDIA, NVIDIA GeForce RTX 3060 Direct3D11 vs_5_0 ps_5_0, D3D11)", 780, 1688, false, 4, 1.0f},

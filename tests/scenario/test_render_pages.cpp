@@ -59,8 +59,8 @@ int Differing(const engine::Image& a, const engine::Image& b, int firstRow, int 
 TEST(RenderPages, TheAtlasDrawsThePagesAsPicturesOfTheirOwnDo) {
   // The home page over the lot (many sprites, two fonts' worth of text) and the house page.
   DriverRun run("atlas");
-  for (const auto& [script, options] : {std::pair<std::string, std::string>{"frames 5\n", "--size 390x844 "},
-                                        {kHousePage, kHouseOptions}}) {
+  for (const auto& [script, options] :
+       {std::pair<std::string, std::string>{"frames 5\n", "--size 390x844 "}, {kHousePage, kHouseOptions}}) {
     const engine::Image own = Shot(run, script, options, {{"UNPARK_UI_ATLAS", "0"}});
     const engine::Image atlas = Shot(run, script, options, {});
     ASSERT_EQ(atlas.Width(), 390);
