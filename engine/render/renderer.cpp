@@ -500,6 +500,10 @@ void Renderer::DrawOverlays(Engine& engine, Vec2 screen) {
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   for (OverlayPass* pass : overlays_) {
+    if (!redrawing_ && !pass->ReadyToDraw()) {
+      pass->LayoutOverlay(engine, screen);
+      continue;
+    }
     drawCalls_ += pass->DrawOverlay(engine, screen);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);

@@ -41,6 +41,10 @@ class OverlayPass {
   virtual ~OverlayPass() = default;
   /// Draws; returns the draw calls it made (counted in the statistics).
   virtual int DrawOverlay(Engine& engine, Vec2 screenSize) = 0;
+  /// False while the pass's programs are still compiling, where the driver can tell without
+  /// waiting: the frame then lays it out instead of drawing it (a redraw for a screenshot draws
+  /// it anyway, waiting for them).
+  virtual bool ReadyToDraw() { return true; }
   /// On a frame that is not drawn: does what DrawOverlay would do that the game can see (the
   /// UI's layout), without touching GL, so play goes the same with and without drawing.
   virtual void LayoutOverlay(Engine& engine, Vec2 screenSize) {

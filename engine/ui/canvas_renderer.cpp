@@ -98,6 +98,8 @@ CanvasRenderer::~CanvasRenderer() {
   glDeleteVertexArrays(1, &vao_);
 }
 
+bool CanvasRenderer::ReadyToDraw() { return initialised_ || !program_->Pending(); }
+
 void CanvasRenderer::SetAtlas(bool on) {
   if (on == atlasOn_) return;
   atlasOn_ = on;
@@ -310,15 +312,7 @@ void CanvasRenderer::LayoutOverlay(Engine& engine, Vec2 screenSize) {
 
 int CanvasRenderer::DrawOverlay(Engine& engine, Vec2 screenSize) {
   lastCalls_ = 0;
-  if (!initialised_) {
-    // Where the driver compiles on threads of its own, a frame does not wait for it: the canvases
-    // are laid out and drawn from the first frame the program is ready.
-    if (program_->Pending()) {
-      LayoutOverlay(engine, screenSize);
-      return 0;
-    }
-    ready_ = Init();
-  }
+  if (!initialised_) ready_ = Init();
   if (!ready_) return 0;
 
   const std::vector<Canvas*> canvases = Canvases(engine);

@@ -10,8 +10,10 @@
 //   ui::CanvasRenderer canvases;
 //   renderer.AddOverlay(&canvases);   // after the 3D passes, every frame
 //
-// GPU objects are made on first use in the current context and freed by the destructor, which
-// must run while that context is still current.
+// Construct it with the GL context current: its program starts compiling then, and is waited for
+// at the first frame with a canvas (where the driver can tell, only once it is ready: frames
+// before are laid out, not drawn). The other GPU objects are made on first use and freed by the
+// destructor, which must run while that context is still current.
 
 #include <map>
 #include <memory>
@@ -39,6 +41,7 @@ class CanvasRenderer : public OverlayPass {
   int DrawOverlay(Engine& engine, Vec2 screenSize) override;
   /// Lays the canvases out as DrawOverlay does, and draws nothing.
   void LayoutOverlay(Engine& engine, Vec2 screenSize) override;
+  bool ReadyToDraw() override;
   /// The draw list of the last frame (all canvases), for tests and statistics; its uvs are the
   /// pictures' own, before they are moved onto the atlas.
   const UiDrawList& LastDrawList() const { return list_; }
