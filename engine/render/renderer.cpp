@@ -342,14 +342,7 @@ unsigned Renderer::SceneFramebuffer(int width, int height, int& sceneWidth, int&
   // Multisampled only at the full size: a multisampled buffer cannot be stretched in one copy,
   // and a scene drawn smaller is already the cheaper choice.
   const int samples = scale < 1.0f ? 0 : settings_.samples;
-#ifdef __EMSCRIPTEN__
-  // The page's buffer has no depth or stencil (the browser would clear them after every frame
-  // for nothing): the scene always has a framebuffer of its own.
-  constexpr bool kAlwaysOwn = true;
-#else
-  constexpr bool kAlwaysOwn = false;
-#endif
-  if ((!kAlwaysOwn && scale >= 1.0f && samples == 0) || sceneTargetFailed_) return 0;
+  if ((scale >= 1.0f && samples == 0) || sceneTargetFailed_) return 0;
   const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
   const int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
   if (!sceneTarget_) sceneTarget_ = std::make_unique<SceneTarget>();

@@ -71,8 +71,8 @@ WebPlatform::WebPlatform(uint64_t seed)
   attrs.majorVersion = 2;
   attrs.minorVersion = 0;
   attrs.alpha = false;
-  attrs.depth = false;  // the scene has a framebuffer of its own; the UI needs neither
-  attrs.stencil = false;
+  attrs.depth = true;
+  attrs.stencil = true;
   attrs.antialias = false;  // the renderer multisamples the scene itself, on a GPU only
   attrs.premultipliedAlpha = false;
   attrs.preserveDrawingBuffer = false;
