@@ -2,7 +2,7 @@
 // the game. At every buffer swap it waits for the frame to be finished (glFinish), then writes
 // one line to the file descriptor named by FRAME_CLOCK_FD:
 //
-//   frame <n> <monotonic ms> <draw calls> <main-thread cpu ms>
+//   frame <n> <monotonic ms> <draw calls> <main-thread cpu ms> <indexed draw calls (the UI's)>
 //
 // The monotonic clock is the one Python's time.monotonic() reads, so the tool can measure each
 // frame from the moment it started the program.
@@ -12,7 +12,7 @@
 #include <stdlib.h>
 #include <time.h>
 
-static int frames, draws;
+static int frames, draws, indexed;
 
 static double Milliseconds(clockid_t clock) {
   struct timespec t;
@@ -40,6 +40,7 @@ void glDrawElements(unsigned mode, int count, unsigned type, const void* indices
   static void (*real)(unsigned, int, unsigned, const void*);
   if (!real) real = (void (*)(unsigned, int, unsigned, const void*))Next("glDrawElements");
   ++draws;
+  ++indexed;
   real(mode, count, type, indices);
 }
 
@@ -54,9 +55,9 @@ void SDL_GL_SwapWindow(void* window) {
     out = fd ? fdopen(atoi(fd), "w") : stderr;
   }
   if (finish) finish();
-  fprintf(out, "frame %d %.3f %d %.3f\n", ++frames, Milliseconds(CLOCK_MONOTONIC), draws,
-          Milliseconds(CLOCK_THREAD_CPUTIME_ID));
+  fprintf(out, "frame %d %.3f %d %.3f %d\n", ++frames, Milliseconds(CLOCK_MONOTONIC), draws,
+          Milliseconds(CLOCK_THREAD_CPUTIME_ID), indexed);
   fflush(out);
-  draws = 0;
+  draws = indexed = 0;
   real(window);
 }

@@ -9,6 +9,11 @@
         an empty driver shader cache, as on a first start; without it the driver's own disk cache
         (~/.cache/mesa_shader_cache) is used as a player's second start would.
 
+    tools/measure_native.py draws [--size 390x844] [--binary PATH]
+        The draw calls of a drawn frame of the idle lot (the home page over level 1) and of the
+        house page: all of them, and the UI's (its draws are the only indexed ones), with the
+        frame's wall time.
+
     tools/measure_native.py memory [--frames 100,5000] [--binary PATH]
         Peak resident memory of drawn runs of the given lengths (540 x 960, level 1), and the
         ratio of the longest to the shortest.
@@ -64,7 +69,7 @@ def first_frame(args):
                 frames = [line.split() for line in lines if line.startswith("frame ")]
             if process.wait() != 0 or len(frames) < 2:
                 sys.exit(f"measure_native: run {i + 1} failed (exit {process.returncode})")
-            (_, _, blank_at, blank_draws, blank_cpu), (_, _, level_at, level_draws, level_cpu) = frames[:2]
+            (_, _, blank_at, blank_draws, blank_cpu), (_, _, level_at, level_draws, level_cpu) = (f[:5] for f in frames[:2])
             run = (float(blank_at) - start, float(level_at) - start, float(blank_cpu), float(level_cpu))
             runs.append(run)
             print(f"run {i + 1}: first frame {run[0]:6.1f} ms ({blank_draws} draws, cpu {run[2]:5.1f} ms), "
@@ -77,6 +82,41 @@ def first_frame(args):
               f"(median of the runs' ratios {statistics.median(r[1] / r[0] for r in runs):.2f}); "
               f"main-thread cpu {statistics.median(r[2] for r in runs):.1f} ms and "
               f"{statistics.median(r[3] for r in runs):.1f} ms")
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+# name: (script, options); the house button shows from level 5 on.
+SCENES = {
+    "idle lot": ("frames 30\n", ()),
+    "house page": ("frames 5\ntap houseBtn\nwait 1\nframes 30\n", ("--set", "level=5", "--set", "coin=200")),
+}
+
+
+def draws(args):
+    work = tempfile.mkdtemp(prefix="unpark-measure-")
+    try:
+        clock = build_clock(work)
+        for name, (text, options) in SCENES.items():
+            script = os.path.join(work, "script.txt")
+            with open(script, "w") as f:
+                f.write(text)
+            read, write = os.pipe()
+            extra = {"LD_PRELOAD": clock, "FRAME_CLOCK_FD": str(write)}
+            process = subprocess.Popen(driver_command(args.binary, tempfile.mkdtemp(dir=work), script, draw=True,
+                                                      extra=("--size", args.size, *options)),
+                                       env=game_env(extra), cwd=ROOT, pass_fds=(write,), stdout=subprocess.DEVNULL,
+                                       stderr=subprocess.DEVNULL)
+            os.close(write)
+            with os.fdopen(read) as lines:
+                frames = [line.split() for line in lines if line.startswith("frame ")]
+            if process.wait() != 0 or len(frames) < 12:
+                sys.exit(f"measure_native: the {name} run failed (exit {process.returncode})")
+            last = frames[-10:]
+            times = [float(b[2]) - float(a[2]) for a, b in zip(last, last[1:])]
+            ui = last[-1][5] if len(last[-1]) > 5 else "?"
+            print(f"{name}: {last[-1][3]} draws, {ui} of them the UI's; frame {statistics.median(times):.1f} ms "
+                  f"(median of the last {len(times)})")
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
@@ -115,6 +155,9 @@ def main():
     p.add_argument("--runs", type=int, default=7)
     p.add_argument("--cold", action="store_true")
     p.set_defaults(run=first_frame)
+    p = sub.add_parser("draws", parents=[common])
+    p.add_argument("--size", default="390x844")
+    p.set_defaults(run=draws)
     p = sub.add_parser("memory", parents=[common])
     p.add_argument("--frames", default="100,5000")
     p.set_defaults(run=memory)

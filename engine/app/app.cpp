@@ -2,6 +2,10 @@
 // build comes from CreateAppPlatform / RunAppLoop (platform/sdl or platform/web).
 #include "engine/app/app.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <filesystem>
 #include <string_view>
 
@@ -42,6 +46,25 @@ std::string DefaultAssetRoot() {
 #endif
   LogWarning("app", "no assets folder in the working directory; pass --assets DIR");
   return "assets";
+}
+
+#ifdef __EMSCRIPTEN__
+// The first frame that drew anything (the frames before it were only cleared: the programs were
+// still compiling, the scene still loading), for the page and the measuring tools: a performance
+// mark and Module.unparkFirstFrame, in ms from navigation.
+// clang-format off
+EM_JS(void, unpark_first_drawn_frame, (), {
+  var now = performance.now();
+  try { performance.mark('unpark-first-drawn-frame'); } catch (e) {}
+  Module['unparkFirstFrame'] = now;
+});
+// clang-format on
+#endif
+
+void StampFirstDrawnFrame() {
+#ifdef __EMSCRIPTEN__
+  unpark_first_drawn_frame();
+#endif
 }
 
 }  // namespace
@@ -153,6 +176,8 @@ App::App(int argc, char** argv, std::string title) : options_(AppOptions::Parse(
   engine_->SetAudio(audio_.get());
   if (platformOk_) {
     renderer_ = std::make_unique<Renderer>(*engine_);
+    // A window's frames follow the frame time; the headless driver's are the same every run.
+    renderer_->SetAdaptiveResolution(!options_.headless);
     engine_->SetRenderer(renderer_.get());
     canvases_ = std::make_unique<ui::CanvasRenderer>();
     renderer_->AddOverlay(canvases_.get());
@@ -170,11 +195,17 @@ App::~App() {
 }
 
 bool App::RunFrame() {
-  // The sound context is made once the first frame is on screen, not before it (in the browser
-  // making it costs about as much as drawing that frame).
-  if (framesRun_ == 1) audio_->Warm();
+  // The sound context is made once the first drawn frame is on screen, not before it (in the
+  // browser making it costs about as much as drawing that frame); without drawing, at once.
+  const bool drawing = renderer_ && renderer_->Drawing();
+  if ((drawing && firstDrawn_ && framesRun_ == firstDrawnFrame_ + 1) || (!drawing && framesRun_ == 1)) audio_->Warm();
   if (perFrame_) perFrame_();
   engine_->Frame();
+  if (!firstDrawn_ && renderer_ && renderer_->Drawing() && renderer_->DrawCalls() > 0) {
+    firstDrawn_ = true;
+    firstDrawnFrame_ = framesRun_;
+    StampFirstDrawnFrame();
+  }
   // A hidden window stops drawing (the loop idles) and goes quiet until it is shown again.
   audio_->SetSuspended(!platform_->Visible());
   ++framesRun_;

@@ -71,6 +71,8 @@ class App {
   bool platformOk_ = false;  // false: no window or context; Run does nothing
   std::function<void()> perFrame_;
   int framesRun_ = 0;
+  bool firstDrawn_ = false;
+  int firstDrawnFrame_ = 0;  // the frame (counted from 0) that first drew anything
   bool finished_ = false;
   bool screenshotOk_ = true;
   bool ownsLogFile_ = false;

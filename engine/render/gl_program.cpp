@@ -1,8 +1,12 @@
 #include "engine/render/gl_program.h"
 
 #include <GLES3/gl3.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <algorithm>
+#include <string_view>
 #include <vector>
 
 #include <glm/gtc/type_ptr.hpp>
@@ -11,62 +15,118 @@ namespace engine {
 
 namespace {
 
-GLuint Compile(GLenum stage, const char* source, std::string& error) {
+#ifndef GL_COMPLETION_STATUS_KHR
+#define GL_COMPLETION_STATUS_KHR 0x91B1
+#endif
+
+#ifdef __EMSCRIPTEN__
+// WebGL answers the completion query only once the extension is enabled: asking for it enables it.
+// clang-format off
+EM_JS(int, unpark_parallel_compile, (), {
+  return GLctx && GLctx.getExtension('KHR_parallel_shader_compile') ? 1 : 0;
+});
+// clang-format on
+#endif
+
+std::string ShaderLog(GLuint shader) {
+  GLint length = 0;
+  glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+  std::vector<char> log(static_cast<size_t>(std::max(length, 1)));
+  glGetShaderInfoLog(shader, length, nullptr, log.data());
+  return log.data();
+}
+
+GLuint StartShader(GLenum stage, const char* source) {
   const GLuint shader = glCreateShader(stage);
   glShaderSource(shader, 1, &source, nullptr);
   glCompileShader(shader);
-  GLint ok = GL_FALSE;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (ok != GL_TRUE) {
-    GLint length = 0;
-    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
-    std::vector<char> log(static_cast<size_t>(std::max(length, 1)));
-    glGetShaderInfoLog(shader, length, nullptr, log.data());
-    error = std::string(stage == GL_VERTEX_SHADER ? "vertex: " : "fragment: ") + log.data();
-    glDeleteShader(shader);
-    return 0;
-  }
   return shader;
 }
 
 }  // namespace
 
 GlProgram::~GlProgram() {
+  if (pending_) {
+    glDeleteShader(vertex_);
+    glDeleteShader(fragment_);
+    glDeleteProgram(pending_);
+  }
   if (id_) glDeleteProgram(id_);
 }
 
-bool GlProgram::Build(const char* name, const char* vertexSource, const char* fragmentSource, std::string& error) {
-  const GLuint vs = Compile(GL_VERTEX_SHADER, vertexSource, error);
-  if (!vs) {
-    error = std::string(name) + " " + error;
+bool GlProgram::ParallelCompile() {
+#ifdef __EMSCRIPTEN__
+  static const bool parallel = unpark_parallel_compile() != 0;
+#else
+  static const bool parallel = [] {
+    const auto* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    return extensions && std::string_view(extensions).find("GL_KHR_parallel_shader_compile") != std::string_view::npos;
+  }();
+#endif
+  return parallel;
+}
+
+void GlProgram::Start(const char* name, const char* vertexSource, const char* fragmentSource) {
+  if (pending_) {
+    std::string ignored;
+    Finish(ignored);
+  }
+  name_ = name;
+  vertex_ = StartShader(GL_VERTEX_SHADER, vertexSource);
+  fragment_ = StartShader(GL_FRAGMENT_SHADER, fragmentSource);
+  pending_ = glCreateProgram();
+  glAttachShader(pending_, vertex_);
+  glAttachShader(pending_, fragment_);
+  glLinkProgram(pending_);
+}
+
+bool GlProgram::Pending() const {
+  if (!pending_ || !ParallelCompile()) return false;
+  GLint done = GL_TRUE;
+  glGetProgramiv(pending_, GL_COMPLETION_STATUS_KHR, &done);
+  return done != GL_TRUE;
+}
+
+bool GlProgram::Finish(std::string& error) {
+  if (!pending_) {
+    error = name_ + ": not started";
     return false;
   }
-  const GLuint fs = Compile(GL_FRAGMENT_SHADER, fragmentSource, error);
-  if (!fs) {
-    glDeleteShader(vs);
-    error = std::string(name) + " " + error;
-    return false;
-  }
-  const GLuint program = glCreateProgram();
-  glAttachShader(program, vs);
-  glAttachShader(program, fs);
-  glLinkProgram(program);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
+  const GLuint program = pending_;
+  pending_ = 0;
   GLint ok = GL_FALSE;
   glGetProgramiv(program, GL_LINK_STATUS, &ok);
   if (ok != GL_TRUE) {
-    GLint length = 0;
-    glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
-    std::vector<char> log(static_cast<size_t>(std::max(length, 1)));
-    glGetProgramInfoLog(program, length, nullptr, log.data());
-    error = std::string(name) + " link: " + log.data();
+    // The shaders' logs say more than the link's when one of them did not compile.
+    GLint compiled = GL_FALSE;
+    glGetShaderiv(vertex_, GL_COMPILE_STATUS, &compiled);
+    if (compiled != GL_TRUE) {
+      error = name_ + " vertex: " + ShaderLog(vertex_);
+    } else if (glGetShaderiv(fragment_, GL_COMPILE_STATUS, &compiled), compiled != GL_TRUE) {
+      error = name_ + " fragment: " + ShaderLog(fragment_);
+    } else {
+      GLint length = 0;
+      glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
+      std::vector<char> log(static_cast<size_t>(std::max(length, 1)));
+      glGetProgramInfoLog(program, length, nullptr, log.data());
+      error = name_ + " link: " + log.data();
+    }
+  }
+  glDeleteShader(vertex_);
+  glDeleteShader(fragment_);
+  vertex_ = fragment_ = 0;
+  if (ok != GL_TRUE) {
     glDeleteProgram(program);
     return false;
   }
   if (id_) glDeleteProgram(id_);
   id_ = program;
   return true;
+}
+
+bool GlProgram::Build(const char* name, const char* vertexSource, const char* fragmentSource, std::string& error) {
+  Start(name, vertexSource, fragmentSource);
+  return Finish(error);
 }
 
 void GlProgram::Use() const { glUseProgram(id_); }

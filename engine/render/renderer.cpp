@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -21,6 +22,7 @@
 #include "engine/render/mesh_library.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_renderer.h"
+#include "engine/render/scene_target.h"
 #include "engine/render/shader_sources.h"
 #include "engine/render/shadow_map.h"
 #include "engine/render/stats_overlay.h"
@@ -74,14 +76,41 @@ Renderer::Renderer(Engine& engine)
       particles_(std::make_unique<ParticleRenderer>()),
       stats_(std::make_unique<StatsOverlay>()),
       batches_(std::make_unique<DrawBatches>()) {
-  // Only what a frame of the scene needs is built here; the particles' and the statistics'
-  // programs wait for their first use.
+  // Only what a frame of the scene needs is started here, and not waited for (FinishPrograms);
+  // the particles' and the statistics' programs wait for their first use.
+  meshProgram_->Start("mesh", shaders::kMeshVertex, shaders::kMeshFragment);
+  shadowProgram_->Start("shadow", shaders::kShadowVertex, shaders::kShadowFragment);
+
+  // The page's buffer has no multisampling (it would multisample the UI too, and cost a
+  // software renderer most of its frame): where a GPU draws, the scene is multisampled on its own.
+#ifdef __EMSCRIPTEN__
+  constexpr int kGpuSamples = 4;
+#else
+  constexpr int kGpuSamples = 0;  // the window's buffer never had any
+#endif
+  const Vec2 screen = engine.GetPlatform().ScreenSize();
+  const std::string name = GlRendererName();
+  settings_ = ChooseRenderSettings(name, static_cast<int>(screen.x), static_cast<int>(screen.y), kGpuSamples);
+  scaleControl_.Reset(settings_.scale, 1.0f);
+  if (const float fixed = FixedRenderScale(); fixed > 0.0f) SetRenderScale(fixed);
+  if (settings_.software) LogInfo("render", "software renderer (" + name + "): the scene without multisampling");
+}
+
+void Renderer::SetRenderScale(float scale) {
+  fixedScale_ = scale > 0.0f ? std::clamp(scale, RenderScaleControl::kMin, 1.0f) : 0.0f;
+}
+
+bool Renderer::Ready() { return FinishPrograms(true); }
+
+bool Renderer::FinishPrograms(bool wait) {
+  if (programsDone_) return ready_;
+  if (!wait && (meshProgram_->Pending() || shadowProgram_->Pending())) return false;
+  programsDone_ = true;
   std::string error;
-  ready_ = meshProgram_->Build("mesh", shaders::kMeshVertex, shaders::kMeshFragment, error) &&
-           shadowProgram_->Build("shadow", shaders::kShadowVertex, shaders::kShadowFragment, error);
+  ready_ = meshProgram_->Finish(error) && shadowProgram_->Finish(error);
   if (!ready_) {
     LogError("render", "cannot build the renderer's programs: " + error);
-    return;
+    return false;
   }
   batches_->Create();
   const GlProgram& p = *meshProgram_;
@@ -102,7 +131,11 @@ Renderer::Renderer(Engine& engine)
   uLightViewProj_ = shadowProgram_->Uniform("u_lightViewProj");
   // The shadow map exists even with shadows off: WebGL refuses a draw whose shadow sampler has
   // no depth texture, sampled or not.
-  shadowMap_->Create(2048);
+  // A software renderer fills the shadow map's texels like the screen's whenever a caster moves:
+  // with the scene drawn smaller, the map has a quarter of the texels too.
+  if (settings_.software && (adaptive_ || fixedScale_ > 0.0f) && pendingShadowSize_ > 1024) pendingShadowSize_ = 1024;
+  shadowMap_->Create(pendingShadowSize_);
+  return true;
 }
 
 void Renderer::Warm() {
@@ -177,6 +210,7 @@ void Renderer::SetAmbient(Rgba sky, Rgba ground) {
 }
 
 void Renderer::SetShadowMapSize(int texels) {
+  pendingShadowSize_ = texels;
   if (ready_ && texels != shadowMap_->Size()) {
     shadowMap_->Create(texels);
     shadowKept_ = false;
@@ -202,11 +236,24 @@ void Renderer::Render(Engine& engine) {
     return;
   }
   Camera* camera = engine.MainCamera();
+  // A frame with a camera needs the scene's programs: it waits for them only where the driver
+  // cannot tell whether they are ready, or for a redraw (a screenshot shows the scene).
+  if (camera) FinishPrograms(redrawing_);
+  if (!redrawing_) {
+    const auto now = std::chrono::steady_clock::now();
+    if (lastFrame_ != std::chrono::steady_clock::time_point{} && adaptive_ && fixedScale_ <= 0.0f &&
+        scaleControl_.Frame(std::chrono::duration<float>(now - lastFrame_).count()))
+      LogInfo("render", "the scene at " + std::to_string(std::lround(scaleControl_.Scale() * 100.0f)) +
+                            " % of the screen's pixels per side");
+    lastFrame_ = now;
+  }
   if (ready_ && camera && !warmed_) Warm();  // a frame with a camera: meshes are coming
 
+  int sceneWidth = width, sceneHeight = height;
+  const unsigned target = ready_ && camera ? SceneFramebuffer(width, height, sceneWidth, sceneHeight) : 0;
   // Overlay passes may leave any state behind (the UI clips with scissors and stencils).
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glViewport(0, 0, width, height);
+  glBindFramebuffer(GL_FRAMEBUFFER, target);
+  glViewport(0, 0, sceneWidth, sceneHeight);
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_STENCIL_TEST);
   glActiveTexture(GL_TEXTURE0);
@@ -244,8 +291,8 @@ void Renderer::Render(Engine& engine) {
                         shadowMap_->LightViewProjection() == shadowViewProjection_;
       if (shadowOn && !same) {
         ShadowPass(SoftTexels(), shadowMap_->LightViewProjection());
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glViewport(0, 0, width, height);
+        glBindFramebuffer(GL_FRAMEBUFFER, target);
+        glViewport(0, 0, sceneWidth, sceneHeight);
         shadowDigest_ = batches_->CasterDigest();
         shadowViewProjection_ = shadowMap_->LightViewProjection();
         shadowKept_ = true;
@@ -276,10 +323,35 @@ void Renderer::Render(Engine& engine) {
     const Mat4 cameraToWorld = glm::inverse(view);
     drawCalls_ += particles_->Draw(engine, viewProjection, cameraToWorld);
     glDepthMask(GL_TRUE);
+    if (target) {
+      sceneTarget_->Present(width, height);
+      glViewport(0, 0, width, height);
+    }
   }
 
   DrawOverlays(engine, Vec2(static_cast<float>(width), static_cast<float>(height)));
   frameMs_ = std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+unsigned Renderer::SceneFramebuffer(int width, int height, int& sceneWidth, int& sceneHeight) {
+  const float scale = RenderScale();
+  // Multisampled only at the full size: a multisampled buffer cannot be stretched in one copy,
+  // and a scene drawn smaller is already the cheaper choice.
+  const int samples = scale < 1.0f ? 0 : settings_.samples;
+  if ((scale >= 1.0f && samples == 0) || sceneTargetFailed_) return 0;
+  const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
+  const int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
+  if (!sceneTarget_) sceneTarget_ = std::make_unique<SceneTarget>();
+  if (!sceneTarget_->Ensure(w, h, samples)) {
+    LogWarning("render", "no framebuffer for the scene at " + std::to_string(w) + "x" + std::to_string(h) +
+                             ": drawn straight onto the screen");
+    sceneTargetFailed_ = true;
+    sceneTarget_.reset();
+    return 0;
+  }
+  sceneWidth = w;
+  sceneHeight = h;
+  return sceneTarget_->Framebuffer();
 }
 
 void Renderer::Collect(Engine& engine, const Mat4& viewProjection, const Mat4& view) {
@@ -423,6 +495,10 @@ void Renderer::DrawOverlays(Engine& engine, Vec2 screen) {
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   for (OverlayPass* pass : overlays_) {
+    if (!redrawing_ && !pass->ReadyToDraw()) {
+      pass->LayoutOverlay(engine, screen);
+      continue;
+    }
     drawCalls_ += pass->DrawOverlay(engine, screen);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -476,8 +552,7 @@ bool Renderer::SaveScreenshot(const std::string& path) {
     return false;
   }
   const std::vector<std::uint8_t> png = EncodePng(image);
-  if (png.empty() ||
-      !WriteWholeFile(path, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()))) {
+  if (png.empty() || !WriteWholeFile(path, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()))) {
     LogWarning("render", "cannot write the screenshot '" + path + "'");
     return false;
   }

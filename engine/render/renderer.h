@@ -2,9 +2,12 @@
 // The forward renderer (OpenGL ES 3 natively, WebGL2 in the browser). Each frame the engine's
 // main camera draws: clear to its background colour, the sun's shadow map, opaque meshes
 // (sorted by texture and mesh, and drawn instanced where they share both), transparent meshes
-// back to front, particles, then the overlay passes (the UI) and the F3 statistics. Construct it with the platform's GL
-// context current.
+// back to front, particles, then the overlay passes (the UI) and the F3 statistics. The scene may
+// be drawn into a framebuffer of its own, smaller or multisampled (render_scale.h), and stretched
+// onto the screen before the overlays, which always draw at the screen's resolution. Construct it
+// with the platform's GL context current.
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +15,7 @@
 #include "engine/assets/image.h"
 #include "engine/core/math.h"
 #include "engine/render/mesh.h"
+#include "engine/render/render_scale.h"
 #include "engine/runtime/engine.h"
 #include "engine/scene/component.h"
 
@@ -27,6 +31,7 @@ class ShadowMap;
 class ParticleRenderer;
 class StatsOverlay;
 class MissingAsset;
+class SceneTarget;
 
 /// Something drawn over the 3D frame in screen space each frame (the UI canvas). It starts with
 /// depth testing and face culling off, alpha blending on (source alpha, one minus source alpha),
@@ -36,6 +41,10 @@ class OverlayPass {
   virtual ~OverlayPass() = default;
   /// Draws; returns the draw calls it made (counted in the statistics).
   virtual int DrawOverlay(Engine& engine, Vec2 screenSize) = 0;
+  /// False while the pass's programs are still compiling, where the driver can tell without
+  /// waiting: the frame then lays it out instead of drawing it (a redraw for a screenshot draws
+  /// it anyway, waiting for them).
+  virtual bool ReadyToDraw() { return true; }
   /// On a frame that is not drawn: does what DrawOverlay would do that the game can see (the
   /// UI's layout), without touching GL, so play goes the same with and without drawing.
   virtual void LayoutOverlay(Engine& engine, Vec2 screenSize) {
@@ -77,7 +86,23 @@ class Renderer : public FrameRenderer {
   /// cleared. The first drawn frame with a camera begins by drawing nothing in the states of the
   /// mesh passes, so that a driver that compiles at first draw does it then, not in the first
   /// frame that shows a scene (Warm).
-  bool Ready() const { return ready_; }
+  /// The programs are compiled from the renderer's construction on and waited for at the first
+  /// frame with a camera (a frame meanwhile, where the driver can tell they are not ready, is only
+  /// cleared); Ready waits for them.
+  bool Ready();
+
+  /// The scene's resolution: a software renderer (by its name) draws the scene without
+  /// multisampling and, with adaptive on, at fewer pixels, the scale then following the frame
+  /// time; the UI is always drawn at the screen's own (render_scale.h). Off (the default, as the
+  /// headless driver wants its frames the same every run) the scene has the screen's pixels.
+  /// UNPARK_RENDER_SCALE=S fixes the scale at S (0.4 to 1) either way.
+  void SetAdaptiveResolution(bool on) { adaptive_ = on; }
+  /// The scale and multisampling the next frame draws the scene with.
+  float RenderScale() const { return fixedScale_ > 0.0f ? fixedScale_ : adaptive_ ? scaleControl_.Scale() : 1.0f; }
+  int SceneSamples() const { return settings_.samples; }
+  bool SoftwareRenderer() const { return settings_.software; }
+  /// Fixes the scale (0: back to the chosen one); for tests and measurements.
+  void SetRenderScale(float scale);
 
   /// Ambient light when no Light is enabled (a Light brings its own): from above, from below.
   void SetAmbient(Rgba sky, Rgba ground);
@@ -103,6 +128,9 @@ class Renderer : public FrameRenderer {
   void MeshPass(const std::vector<DrawBatch>& batches, bool shadowOn);
   void DrawOverlays(Engine& engine, Vec2 screen);
   void Warm();
+  bool FinishPrograms(bool wait);
+  /// The framebuffer the scene is drawn into this frame (0: the screen's) and its size.
+  unsigned SceneFramebuffer(int width, int height, int& sceneWidth, int& sceneHeight);
 
   Engine& engine_;
   std::unique_ptr<GpuResources> gpu_;
@@ -112,6 +140,15 @@ class Renderer : public FrameRenderer {
   std::unique_ptr<ParticleRenderer> particles_;
   std::unique_ptr<StatsOverlay> stats_;
   bool ready_ = false;
+  bool programsDone_ = false;
+  int pendingShadowSize_ = 2048;  // what the shadow map is made with once the programs are
+  bool adaptive_ = false;
+  float fixedScale_ = 0.0f;
+  RenderSettings settings_;
+  RenderScaleControl scaleControl_;
+  std::unique_ptr<SceneTarget> sceneTarget_;
+  bool sceneTargetFailed_ = false;
+  std::chrono::steady_clock::time_point lastFrame_{};
   bool overlayOn_ = false;
   bool redrawing_ = false;
   bool drawing_ = true;

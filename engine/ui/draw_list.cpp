@@ -41,10 +41,13 @@ void Append(const UiMesh& mesh, const Mat4& world, Rgba tint, const UiRect& clip
   const auto first = static_cast<std::uint32_t>(out.indices.size());
   for (std::uint32_t i : mesh.indices) out.indices.push_back(base + i);
   const auto count = static_cast<std::uint32_t>(mesh.indices.size());
-  if (!out.commands.empty() && out.commands.back().texture == mesh.texture)
+  const auto added = static_cast<std::uint32_t>(mesh.vertices.size());
+  if (!out.commands.empty() && out.commands.back().texture == mesh.texture) {
     out.commands.back().indexCount += count;
-  else
-    out.commands.push_back({mesh.texture, first, count});
+    out.commands.back().vertexCount += added;
+  } else {
+    out.commands.push_back({mesh.texture, first, count, base, added});
+  }
 }
 
 }  // namespace

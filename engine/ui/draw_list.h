@@ -22,11 +22,13 @@ struct UiDrawVertex {
   Vec4 clip{0.0f};              ///< the visible box: min x, min y, max x, max y (pixels)
 };
 
-/// A run of triangles with one texture.
+/// A run of triangles with one texture, over a run of vertices of their own.
 struct UiDrawCommand {
   UiTexture texture;
   std::uint32_t firstIndex = 0;
   std::uint32_t indexCount = 0;
+  std::uint32_t firstVertex = 0;
+  std::uint32_t vertexCount = 0;
 };
 
 struct UiDrawList {

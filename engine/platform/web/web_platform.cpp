@@ -93,11 +93,14 @@ WebPlatform::WebPlatform(uint64_t seed)
   attrs.alpha = false;
   attrs.depth = true;
   attrs.stencil = true;
-  attrs.antialias = true;
+  attrs.antialias = false;  // the renderer multisamples the scene itself, on a GPU only
   attrs.premultipliedAlpha = false;
   attrs.preserveDrawingBuffer = false;
   attrs.failIfMajorPerformanceCaveat = false;  // a software renderer still plays
-  attrs.enableExtensionsByDefault = true;
+  // Enabling every extension the browser offers took ~25 ms of main() on the page's context, and
+  // WebGL 2 has what the renderer draws with; the renderer asks for the one it uses
+  // (KHR_parallel_shader_compile) itself.
+  attrs.enableExtensionsByDefault = false;
   // The page may have sized the drawing buffer already: setting the same size again would make
   // the browser reallocate it.
   emscripten_get_canvas_element_size(kCanvas, &canvas_.width, &canvas_.height);

@@ -1,0 +1,127 @@
+#include "engine/render/render_scale.h"
+
+#include <GLES3/gl3.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+
+namespace engine {
+
+namespace {
+
+// About the pixels of a phone's screen at one pixel per CSS pixel: a software rasteriser draws
+// the lot in this many within the budget on a few cores.
+constexpr float kSoftwarePixels = 400000.0f;
+
+#ifdef __EMSCRIPTEN__
+// clang-format off
+EM_JS(void, unpark_gl_renderer, (char* out, int size), {
+  var name = '';
+  try {
+    var info = GLctx.getExtension('WEBGL_debug_renderer_info');
+    name = String(GLctx.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : GLctx.RENDERER) || '');
+  } catch (e) {
+  }
+  stringToUTF8(name, out, size);
+});
+EM_JS(double, unpark_fixed_render_scale, (), {
+  try {
+    var value = new URLSearchParams(location.search).get('renderScale');
+    return value ? Number(value) || 0 : 0;
+  } catch (e) {
+    return 0;
+  }
+});
+// clang-format on
+#endif
+
+float Quantised(float scale) { return std::round(scale / RenderScaleControl::kStep) * RenderScaleControl::kStep; }
+
+}  // namespace
+
+bool IsSoftwareRenderer(std::string_view name) {
+  std::string lower(name);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const char* soft : {"llvmpipe", "softpipe", "swiftshader", "swrast", "software", "basic render"})
+    if (lower.find(soft) != std::string::npos) return true;
+  return false;
+}
+
+std::string GlRendererName() {
+#ifdef __EMSCRIPTEN__
+  char name[256] = {};
+  unpark_gl_renderer(name, sizeof name);
+  return name;
+#else
+  const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  return name ? name : "";
+#endif
+}
+
+float FixedRenderScale() {
+#ifdef __EMSCRIPTEN__
+  return static_cast<float>(unpark_fixed_render_scale());
+#else
+  const char* fixed = std::getenv("UNPARK_RENDER_SCALE");
+  return fixed ? static_cast<float>(std::atof(fixed)) : 0.0f;
+#endif
+}
+
+RenderSettings ChooseRenderSettings(std::string_view rendererName, int width, int height, int gpuSamples) {
+  RenderSettings s;
+  s.software = IsSoftwareRenderer(rendererName);
+  if (!s.software) {
+    s.samples = std::max(0, gpuSamples);
+    return s;
+  }
+  const float pixels = static_cast<float>(std::max(1, width)) * static_cast<float>(std::max(1, height));
+  const float step = RenderScaleControl::kStep;
+  s.scale =
+      std::clamp(std::floor(std::sqrt(kSoftwarePixels / pixels) / step + 1e-3f) * step, RenderScaleControl::kMin, 1.0f);
+  return s;
+}
+
+void RenderScaleControl::Reset(float scale, float max) {
+  max_ = std::clamp(max, kMin, 1.0f);
+  ceiling_ = max_;
+  scale_ = std::clamp(scale, kMin, max_);
+  raisedFrom_ = 0.0f;
+  window_.clear();
+}
+
+bool RenderScaleControl::Frame(float seconds) {
+  // A frame after a long pause (a hidden page, a scene's load) says nothing of the pixels.
+  if (seconds <= 0.0f || seconds > 0.25f) return false;
+  window_.push_back(seconds);
+  if (static_cast<int>(window_.size()) < kWindow) return false;
+  std::vector<float> sorted = window_;
+  window_.clear();
+  std::nth_element(sorted.begin(), sorted.begin() + kWindow / 2, sorted.end());
+  const float median = sorted[kWindow / 2];
+  const float before = scale_;
+  if (median > kBudget) {
+    // Too slow. Right after a raise: that scale was too much, so it is never tried again.
+    if (raisedFrom_ > 0.0f) {
+      ceiling_ = raisedFrom_;
+      scale_ = raisedFrom_;
+    } else {
+      // The pixels scale with the area: aim at the budget, at most a third fewer pixels a step.
+      const float wanted = scale_ * std::sqrt(kBudget / median);
+      scale_ = std::max(kMin, std::min(Quantised(std::max(wanted, scale_ * 0.82f)), scale_ - kStep));
+    }
+    raisedFrom_ = 0.0f;
+  } else if (median < kRoom && scale_ + kStep <= ceiling_ + 1e-4f) {
+    raisedFrom_ = scale_;
+    scale_ = Quantised(scale_ + kStep);
+  } else {
+    raisedFrom_ = 0.0f;
+  }
+  return scale_ != before;
+}
+
+}  // namespace engine
