@@ -51,7 +51,8 @@ export async function launchBrowser() {
 /// Returns { context, page, log } where log holds { type, text } for every console message and
 /// { type: 'pageerror', text } for every uncaught error.
 export async function openPage(browser, url, { touch = false, width = 360, height = 640, context = null, initScript = null } = {}) {
-  const ctx = context || (await browser.newContext({ viewport: { width, height }, deviceScaleFactor: 1, hasTouch: touch, isMobile: false }));
+  // A browser set to Chinese, the game's own language, unless the test brings its own context.
+  const ctx = context || (await browser.newContext({ viewport: { width, height }, deviceScaleFactor: 1, hasTouch: touch, isMobile: false, locale: 'zh-CN' }));
   const page = await ctx.newPage();
   const log = [];
   page.on('console', (m) => log.push({ type: m.type(), text: m.text() }));
