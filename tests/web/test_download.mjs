@@ -1,4 +1,4 @@
-// The whole game downloads in at most 0.80 MB gzip and 0.73 MB brotli on a first visit: every file
+// The whole game downloads in at most 0.82 MB gzip and 0.74 MB brotli on a first visit: every file
 // the page and its service worker ask the server for, counted as served compressed
 // (tests/web/download.mjs).
 
@@ -9,7 +9,7 @@ import { errorsIn, waitForRunning } from '../../web/testing.mjs';
 import { downloadReport } from './download.mjs';
 import { PHONE, openGame, serveGame } from './test_e2e.mjs';
 
-const BUDGET = { gzip: 800000, br: 730000 };  // bytes
+const BUDGET = { gzip: 820000, br: 740000 };  // bytes
 
 export const tests = [
   {

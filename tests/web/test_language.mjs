@@ -1,5 +1,5 @@
 // The game follows the browser's language, and tells the page which one it shows: the page's
-// lang attribute, which the page's own screens read.
+// lang attribute, which the page's own screens (loading, the stand-in advert, notices) read.
 
 import assert from 'node:assert/strict';
 
@@ -7,6 +7,7 @@ import { errorsIn, openPage, waitForConsole } from '../../web/testing.mjs';
 
 const HOME = /HomePage>>Enter/;
 const AGAIN = { zh: '再玩一次', en: 'Play again' };
+const ADVERT = { zh: '看完广告即可领取奖励', en: 'Watch to the end for your reward' };
 const STATUS = { zh: /^(加载中…|正在启动…)$/, en: /^(Loading…|Starting…)$/ };
 
 export const tests = [
@@ -23,6 +24,9 @@ export const tests = [
           // The page's own screens speak it too.
           assert.equal(await page.textContent('#again'), AGAIN[shown], locale);
           assert.match(await page.textContent('#status'), STATUS[shown], locale);
+          await page.evaluate(() => unparkHost.showRwAd('language_test'));
+          assert.equal(await page.textContent('#advert .what'), ADVERT[shown], locale);
+          await page.click('#advert .close');
           assert.deepEqual(errorsIn(log), [], locale);
         } finally {
           await context.close();
