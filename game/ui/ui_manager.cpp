@@ -1,5 +1,7 @@
 #include "game/ui/ui_manager.h"
 
+#include <algorithm>
+
 #include "engine/assets/asset_database.h"
 #include "engine/core/log.h"
 #include "engine/platform/input.h"
@@ -164,6 +166,16 @@ bool UIManager::BackToLastPanel() {
   if (mPanelStack.size() < 2) return false;
   PopCurrentPanel();
   mPanelStack.back()->OnResume();
+  return true;
+}
+
+bool UIManager::ClosePanel(BasePanel& panel) {
+  if (TopPanel() == &panel) return BackToLastPanel();
+  const auto it = std::find(mPanelStack.begin(), mPanelStack.end(), &panel);
+  if (it == mPanelStack.end()) return false;
+  mPanelStack.erase(it);
+  panel.StopTimers();
+  panel.OnExit();
   return true;
 }
 

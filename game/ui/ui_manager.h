@@ -81,6 +81,11 @@ class UIManager : public engine::Component {
   /// Takes the top panel off and resumes the one below; false (nothing changes) with fewer
   /// than two panels on the stack.
   bool BackToLastPanel();
+  /// Takes this panel off wherever it stands: on top as BackToLastPanel; under a panel pushed
+  /// over it meanwhile (a win over a page leaving by a slide or a fade), only it goes (its
+  /// timers stopped, then OnExit) and the panels above stay. False when it is not on the stack,
+  /// or is the last panel left.
+  bool ClosePanel(BasePanel& panel);
   /// The back key: the top panel's own way back (BasePanel::OnBack). False when the stack is
   /// empty or the top panel had nothing to close (the home page alone).
   bool Back();

@@ -285,6 +285,30 @@ TEST(WinPage, TheWinIsOneSave) {
   EXPECT_EQ(stored.PendingWinCars(), 1);
 }
 
+// The won page's payout reaches the files in one save: the level's coins, the tasks the win
+// advances and the coins of a task it completes. A kill between two writes would keep the
+// level's coins with the task unpaid (or the owed win forgotten, unpaid).
+TEST(WinPage, PaysTheLevelAndTheTasksInOneSave) {
+  MainSceneOptions options;
+  options.levelImage = OneCarLot();
+  MainScene game(options);
+  game.Data().tasks[0].progress = 4;  // this win completes it
+  game.Flick(0, kUp);
+  int writes = game.Game().Store().WriteCount();
+  for (int i = 0; i < 20 * 60 && !game.Top<WinPage>(); ++i) {
+    writes = game.Game().Store().WriteCount();
+    game.RunFrames(1);
+  }
+  WinPage* page = game.Top<WinPage>();
+  ASSERT_NE(page, nullptr) << "the won page did not open";
+  EXPECT_EQ(game.Game().Store().WriteCount(), writes + 1);
+  const PlayData stored = Stored(game);
+  EXPECT_EQ(stored.Coin(), page->levelCoin + 150);
+  EXPECT_EQ(stored.PendingWinLevel(), 0);
+  EXPECT_EQ(stored.tasks[0].progress, 5);
+  EXPECT_TRUE(stored.tasks[0].isGet);
+}
+
 // The won page pays only a win that is owed: opened again, or opened with no win behind it, it
 // pays no coins, no tasks and no bar, and offers no coin advert.
 TEST(WinPage, PaysNothingWithoutAnOwedWin) {
