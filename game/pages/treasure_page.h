@@ -12,9 +12,11 @@
 // per key; the buttons "getKeyButton", "doubleBtn", "exitBtn"; the text "getCoinText".
 //
 // Keys: a visit opens chests in rounds of three keys. Keys held beyond the round's three stay
-// the player's (each chest spends one stored key, so three are gone after a round), and every
-// prize is saved the moment it is drawn, in the same save as the key it took. A chest opens once,
-// an advert answer grants once, and the won page is pushed once per visit.
+// the player's (each chest spends one stored key) and refill the round once its three are spent,
+// so keys are offered by advert only to a player who holds none. Every prize is saved the moment
+// it is drawn, in the same save as the key it took (and the advert's keys that opened it). A chest
+// opens once, an advert answer grants once (and none once the page is off the stack), and the won
+// page is pushed once per visit.
 
 #include <cstdint>
 #include <vector>
