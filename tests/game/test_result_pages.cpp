@@ -21,6 +21,8 @@
 #include "engine/ui/text.h"
 #include "game/core/record_codec.h"
 #include "game/core/save_records.h"
+#include "game/house/house_page.h"
+#include "game/house/house_scene.h"
 #include "game/pages/home_page.h"
 #include "game/pages/lose_page.h"
 #include "game/pages/win_page.h"
@@ -307,6 +309,29 @@ TEST(WinPage, PaysTheLevelAndTheTasksInOneSave) {
   EXPECT_EQ(stored.PendingWinLevel(), 0);
   EXPECT_EQ(stored.tasks[0].progress, 5);
   EXPECT_TRUE(stored.tasks[0].isGet);
+}
+
+// The house page opened while the last car still drives out: the won page follows the win over
+// it, and its way on leads back to the lot, seen through the lot camera, not to the houses.
+TEST(WinPage, AWinUnderTheHousePageLeadsBackToTheLot) {
+  MainSceneOptions options;
+  options.levelImage = OneCarLot();
+  options.sets = {"level=5", "days=1,0,0,0,0,0,0"};
+  MainScene game(options);
+  game.Flick(0, kUp);
+  game.TapButton("houseBtn");
+  ASSERT_NE(game.Top<HousePage>(), nullptr);
+  for (int i = 0; i < 20 * 60 && !game.Top<WinPage>(); ++i) game.RunFrames(1);
+  ASSERT_NE(game.Top<WinPage>(), nullptr) << "no won page over the house page";
+  FinishEntry(game);
+  game.TapButton("closeBtn");
+  game.RunSeconds(0.6f);
+  ASSERT_NE(game.Top<HomePage>(), nullptr);
+  ASSERT_NE(game.Game().mainCamera, nullptr);
+  EXPECT_TRUE(game.Game().mainCamera->GetNode().ActiveInHierarchy()) << "the lot camera is back on";
+  ASSERT_NE(HouseScene::Instance, nullptr);
+  EXPECT_EQ(HouseScene::Instance->GetTransform().LocalScale(), engine::Vec3(0.0f)) << "the houses are put away";
+  EXPECT_EQ(game.Cars().size(), 1u);
 }
 
 // The won page pays only a win that is owed: opened again, or opened with no win behind it, it
