@@ -129,6 +129,15 @@ void UIManager::PushPanel(UIPanelType panelType) {
     if (below) below->OnResume();
     return;
   }
+  // A panel the stack holds already (the skin page of day seven's prize, pushed again by a win)
+  // leaves its old place and comes to the top: one panel stands once on the stack.
+  if (const auto it = std::find(mPanelStack.begin(), mPanelStack.end(), panel); it != mPanelStack.end()) {
+    mPanelStack.erase(it);
+    panel->StopTimers();
+    panel->OnExit();
+    // It was the top, paused above: the panel now below it is paused instead.
+    if (panel == below && (below = TopPanel())) below->OnPause();
+  }
   panel->OnEnter();
   panel->GetNode().SetAsLastSibling();
   mPanelStack.push_back(panel);

@@ -69,7 +69,8 @@ class UIManager : public engine::Component {
   /// The panel of a type, made on first use; null (logged) when it cannot be made.
   BasePanel* GetPanel(UIPanelType panelType);
   /// Pauses the top panel, then enters the type's panel, draws it above its siblings and puts
-  /// it on top. While its OnEnter runs the panel is not on the stack yet.
+  /// it on top. While its OnEnter runs the panel is not on the stack yet. A panel that stands
+  /// on the stack already is taken from its old place first (its timers stopped, OnExit).
   void PushPanel(UIPanelType panelType);
   /// PopCurrentPanel() (true) or PopAllPanel() (false), then PushPanel(panelType); a push that
   /// cannot be served is ignored before anything is taken off.
