@@ -79,7 +79,20 @@ SaveStore& GameManager::Store() {
   return *store_;
 }
 
+GameManager::SaveBatch::SaveBatch(GameManager& game) : game_(&game) { ++game.batches_; }
+
+GameManager::SaveBatch::~SaveBatch() {
+  GameManager* game = game_.Get();
+  if (!game || --game->batches_ > 0 || !game->batchedSave_) return;
+  game->batchedSave_ = false;
+  game->SaveData();
+}
+
 void GameManager::SaveData() {
+  if (batches_ > 0) {
+    batchedSave_ = true;
+    return;
+  }
   const bool written = SaveRecords::Write(Store(), data, houseData);
   if (written) {
     saveFailing_ = false;

@@ -84,6 +84,19 @@ class GameManager : public engine::Component {
   /// complete save; play goes on from the records in memory, the first failure of a run of them
   /// shows the save notice, and every later save tries again.
   void SaveData();
+  /// While one lives, SaveData only notes that a save is wanted; the last one to end makes that
+  /// save, once (none when nothing asked for one). For a step whose parts save on their own
+  /// (a win and the page it opens): a kill between their writes would keep half of it.
+  class SaveBatch {
+   public:
+    explicit SaveBatch(GameManager& game);
+    ~SaveBatch();
+    SaveBatch(const SaveBatch&) = delete;
+    SaveBatch& operator=(const SaveBatch&) = delete;
+
+   private:
+    engine::Ref<GameManager> game_;
+  };
   /// Sees every save SaveData makes, after its write (written: whether it succeeded). The headless
   /// driver lists the saves of each step and can kill the process right after one. Static, so a
   /// watcher installed before the main scene loads sees its first saves too.
@@ -129,6 +142,8 @@ class GameManager : public engine::Component {
   void ShowSaveNotice();
 
   std::unique_ptr<SaveStore> store_;
+  int batches_ = 0;
+  bool batchedSave_ = false;
   bool saveFailing_ = false;
   int saveNoticeShows_ = 0;
 };

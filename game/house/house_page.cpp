@@ -154,6 +154,10 @@ void HousePage::OnExit() {
   LogLifecycle("Exit");
   AudioManager::Get().StopSourceLoop();
   ChangeHouseDown(false);
+  // The house view goes with its page however the page was taken off: a level won under it
+  // (a car still driving out when the page opened) leads home through the won page, which must
+  // come back to the lot, not to the houses with the lot camera off.
+  if (HouseScene::Instance) HouseScene::Instance->Hide();
 }
 
 void HousePage::LateUpdate() {

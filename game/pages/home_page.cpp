@@ -229,7 +229,9 @@ void HomePage::SkipSuccess() {
   TipManager::Get().SetIsTip(false);
   UpdateHouseBtn();
   UpdateUI();
-  engine::StartRoutine(*this, engine::Routine().WaitFrame().Then([] { GameManager::Get().LoadLevel(); }));
+  // On the game manager: the advert may end while the house page has taken this page off, and a
+  // routine of an inactive page never runs, which would leave the lot empty.
+  engine::StartRoutine(GameManager::Get(), engine::Routine().WaitFrame().Then([] { GameManager::Get().LoadLevel(); }));
 }
 
 bool HomePage::CanSwitchPage() const {

@@ -427,9 +427,12 @@ void ShopPage::SwitchToHomePanel() {
   leaving_ = true;
   SetPanelInteractable(false);
   engine::Node* page = &GetNode();
-  GetEngine().Tweens().Scale(page, 0.0f, 0.5f).OnComplete([page] {
+  GetEngine().Tweens().Scale(page, 0.0f, 0.5f).OnComplete([this, page] {
     page->GetTransform().SetLocalScale(engine::Vec3(1.0f));
     UIManager& ui = UIManager::Get();
+    // A page pushed over the shop while it closed (the chest or won page of a level that ended
+    // meanwhile) stays on top, and leads home itself: only the shop goes.
+    if (ui.TopPanel() != this && ui.ClosePanel(*this)) return;
     ui.PopAllPanel();
     ui.PushPanel(UIPanelType::HOME_PAGE);
   });

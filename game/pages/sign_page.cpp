@@ -265,7 +265,9 @@ void SignPage::SlideTo(float x, bool thenBack) {
           return;
         }
         leaving_ = false;
-        if (UIManager::Get().BackToLastPanel()) return;
+        // A page pushed over this one while it slid away (the chest or won page of a level
+        // that ended meanwhile) stays on top: only this page goes.
+        if (UIManager::Get().ClosePanel(*this)) return;
         // Nothing below to go back to: stay, in place and working.
         engine::LogWarning(kTag, "SignPage: no panel below to go back to");
         rect->SetAnchoredPosition({0.0f, 0.0f});

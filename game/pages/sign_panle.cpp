@@ -106,4 +106,6 @@ void SignPanle::Claim(int entry, std::int32_t factor) {
   SwitchToSignPage();
 }
 
-void SignPanle::SwitchToSignPage() { UIManager::Get().BackToLastPanel(); }
+// Only this panel goes: a claim's advert may end under the chest or won page of a level won
+// meanwhile, which stays on top.
+void SignPanle::SwitchToSignPage() { UIManager::Get().ClosePanel(*this); }

@@ -75,6 +75,10 @@ void TreasurePage::OnEnter() {
 void TreasurePage::OnExit() {
   BasePanel::OnExit();
   LogLifecycle("Exit");
+  // However the page was taken off, an advert answer arriving later finds it left: no keys, no
+  // chest and no double for a page that is gone.
+  leaving_ = true;
+  tween.Kill();
 }
 
 bool TreasurePage::OnBack() {
@@ -118,9 +122,9 @@ void TreasurePage::BoxOnClick(int id) {
         "key_video",
         [self, visit, id] {
           TreasurePage* page = self.Get();
-          if (!page || page->visit_ != visit || page->roundKeys_ > 0) return;
-          page->AddKeySuccess();
-          page->BoxOnClick(id);
+          if (!page || page->visit_ != visit || !page->GiveRoundKeys()) return;
+          // The new keys are saved with the chest they open, in its one save.
+          if (!page->OpenChest(id)) GameManager::Get().SaveData();
         },
         nullptr, nullptr);
     return;
@@ -128,7 +132,8 @@ void TreasurePage::BoxOnClick(int id) {
   OpenChest(id);
 }
 
-void TreasurePage::OpenChest(int id) {
+bool TreasurePage::OpenChest(int id) {
+  if (id < 0 || id >= kChestCount || opened_[static_cast<size_t>(id)] || leaving_ || roundKeys_ <= 0) return false;
   engine::Node* view = ChestView(id);
   opened_[static_cast<size_t>(id)] = true;
   SetShown(view, true);
@@ -138,12 +143,22 @@ void TreasurePage::OpenChest(int id) {
   --roundKeys_;
   // Spent in the save that pays the prize below: a game killed in between keeps both or neither.
   data.AddKeysUnsaved(-1);
+  if (!view) engine::LogWarning(kTag, "TreasurePage: chest " + std::to_string(id) + " has no open view");
+  GrantPrize(view);
+  // Keys held beyond the round open the next chests before any advert is offered for more.
+  if (roundKeys_ <= 0 && !coinNum.empty()) roundKeys_ = std::clamp(data.Key(), 0, kRoundKeys);
+  GameManager::Get().SaveData();
+
   tween.Kill();
-  if (roundKeys_ > 0) {
-    ShowKeys();
+  ShowKeys();
+  ShowCoin();
+  if (coinNum.empty()) {
+    SetShown(doubleBtn, true);
+    SetShown(getKeyButton, false);
+    SetShown(open, false);
+  } else if (roundKeys_ > 0) {
     SetShown(getKeyButton, false);
   } else {
-    ShowKeys();
     SetShown(getKeyButton, true);
     // The player is given a moment to take more keys before the way out shows. The tween only
     // keeps the time: it moves the alpha to 1, where the page already is.
@@ -158,16 +173,7 @@ void TreasurePage::OpenChest(int id) {
                     1.0f, kExitDelay)
                 .OnComplete([this] { SetShown(exitBtn, true); });
   }
-
-  if (!view) engine::LogWarning(kTag, "TreasurePage: chest " + std::to_string(id) + " has no open view");
-  GrantPrize(view);
-  GameManager::Get().SaveData();
-  ShowCoin();
-  if (coinNum.empty()) {
-    SetShown(doubleBtn, true);
-    SetShown(getKeyButton, false);
-    SetShown(open, false);
-  }
+  return true;
 }
 
 void TreasurePage::GrantPrize(engine::Node* view) {
@@ -230,15 +236,20 @@ void TreasurePage::ADaddKey() {
 }
 
 void TreasurePage::AddKeySuccess() {
+  if (GiveRoundKeys()) GameManager::Get().SaveData();
+}
+
+bool TreasurePage::GiveRoundKeys() {
   // Keys are given only to a round that has run out (and has chests left): a second answer to
   // the same advert finds the new keys and gives none.
-  if (roundKeys_ > 0 || coinNum.empty() || leaving_) return;
+  if (roundKeys_ > 0 || coinNum.empty() || leaving_) return false;
   PlayData& data = GameManager::Get().data;
-  data.AddKey(kRoundKeys);
+  data.AddKeysUnsaved(kRoundKeys);
   roundKeys_ = kRoundKeys;
   ShowKeys();
   tween.Kill();
   SetShown(getKeyButton, false);
+  return true;
 }
 
 void TreasurePage::ADDouble() {

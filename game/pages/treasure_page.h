@@ -12,9 +12,11 @@
 // per key; the buttons "getKeyButton", "doubleBtn", "exitBtn"; the text "getCoinText".
 //
 // Keys: a visit opens chests in rounds of three keys. Keys held beyond the round's three stay
-// the player's (each chest spends one stored key, so three are gone after a round), and every
-// prize is saved the moment it is drawn, in the same save as the key it took. A chest opens once,
-// an advert answer grants once, and the won page is pushed once per visit.
+// the player's (each chest spends one stored key) and refill the round once its three are spent,
+// so keys are offered by advert only to a player who holds none. Every prize is saved the moment
+// it is drawn, in the same save as the key it took (and the advert's keys that opened it). A chest
+// opens once, an advert answer grants once (and none once the page is off the stack), and the won
+// page is pushed once per visit.
 
 #include <cstdint>
 #include <vector>
@@ -63,7 +65,8 @@ class TreasurePage : public BasePanel {
   bool OnBack() override;
 
   /// Nine closed chests, the full prize pool, a round of three keys (keys held above three are
-  /// kept), the get-keys, exit and double buttons hidden.
+  /// kept, and refill the round once its three are spent), the get-keys, exit and double
+  /// buttons hidden.
   void Init();
   /// Opens chest id with a key of the round; with none left, asks for the key advert first and
   /// opens it when the advert completes. An open chest is left as it is.
@@ -89,7 +92,12 @@ class TreasurePage : public BasePanel {
  private:
   void ShowKeys();
   void ShowCoin();
-  void OpenChest(int id);
+  /// Spends a key of the round on chest id and grants its prize, in one save; a round out of
+  /// keys takes up to three of the keys held beyond it. Nothing for an open chest, a page
+  /// being left, or a round without keys: whether it opened.
+  bool OpenChest(int id);
+  /// AddKeySuccess's keys, unsaved (the caller saves): whether they were given.
+  bool GiveRoundKeys();
   /// Draws a prize, shows it in the chest's open view (when there is one) and grants it in the
   /// record, unsaved: the chest's one save follows.
   void GrantPrize(engine::Node* view);

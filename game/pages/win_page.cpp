@@ -160,7 +160,8 @@ void WinPage::UnpdateTask() {
   data.AdvanceTasks(static_cast<std::int32_t>(level.cars.size()), level.isSteady);
   levelCoin = GetEngine().GetPlatform().Rng().Range(PlayData::kLevelCoinMin, PlayData::kLevelCoinMax + 1);
   if (coinText) coinText->SetText(std::to_string(levelCoin));
-  data.AddCoin(levelCoin);
+  // Saved by ShowTask with the daily tasks' rewards this win completes: one save pays it all.
+  data.AddCoinsUnsaved(levelCoin);
 }
 
 void WinPage::ShowTask() {
@@ -187,8 +188,9 @@ void WinPage::ShowTask() {
         image->SetFillAmount(task.target > 0 ? static_cast<float>(task.progress) / static_cast<float>(task.target)
                                              : 1.0f);
   }
-  // TakeTaskReward marks the task taken in the same write that adds its coins.
-  if (paid) data.SetCoin(data.Coin());
+  // One save for the level's coins (UnpdateTask), the tasks it advanced and their rewards, each
+  // marked taken in the write that adds its coins: a kill leaves all of it or none.
+  if (paid || paidWin_) data.SetCoin(data.Coin());
   if (Task) SetText(Task->Find("Coin/Text"), "+" + std::to_string(levelCoin));
   if (adButton && adButton->GetNode().ChildCount() > 0)
     SetText(adButton->GetNode().GetChild(0), std::to_string(10 * levelCoin));

@@ -63,7 +63,9 @@ void CarTrigger::WinLevel() {
     for (auto* burst : camera->GetNode().GetComponentsInChildren<engine::ParticleBurst>()) burst->Play();
 
   // The owed payout, the key and the next level in one save: a restart after the win resumes
-  // at the next level and pays the win there, once.
+  // at the next level and pays the win there, once. The page it opens may pay on entry (the
+  // skin page's coins when every skin is owned, the chest room's round of keys): the same save.
+  GameManager::SaveBatch save(GameManager::Get());
   GameManager::Get().RecordWin();
 
   if (data.Level() % 5 == 0)

@@ -1,5 +1,7 @@
 #include "game/ui/ui_manager.h"
 
+#include <algorithm>
+
 #include "engine/assets/asset_database.h"
 #include "engine/core/log.h"
 #include "engine/platform/input.h"
@@ -127,6 +129,15 @@ void UIManager::PushPanel(UIPanelType panelType) {
     if (below) below->OnResume();
     return;
   }
+  // A panel the stack holds already (the skin page of day seven's prize, pushed again by a win)
+  // leaves its old place and comes to the top: one panel stands once on the stack.
+  if (const auto it = std::find(mPanelStack.begin(), mPanelStack.end(), panel); it != mPanelStack.end()) {
+    mPanelStack.erase(it);
+    panel->StopTimers();
+    panel->OnExit();
+    // It was the top, paused above: the panel now below it is paused instead.
+    if (panel == below && (below = TopPanel())) below->OnPause();
+  }
   panel->OnEnter();
   panel->GetNode().SetAsLastSibling();
   mPanelStack.push_back(panel);
@@ -164,6 +175,16 @@ bool UIManager::BackToLastPanel() {
   if (mPanelStack.size() < 2) return false;
   PopCurrentPanel();
   mPanelStack.back()->OnResume();
+  return true;
+}
+
+bool UIManager::ClosePanel(BasePanel& panel) {
+  if (TopPanel() == &panel) return BackToLastPanel();
+  const auto it = std::find(mPanelStack.begin(), mPanelStack.end(), &panel);
+  if (it == mPanelStack.end()) return false;
+  mPanelStack.erase(it);
+  panel.StopTimers();
+  panel.OnExit();
   return true;
 }
 

@@ -69,7 +69,8 @@ class UIManager : public engine::Component {
   /// The panel of a type, made on first use; null (logged) when it cannot be made.
   BasePanel* GetPanel(UIPanelType panelType);
   /// Pauses the top panel, then enters the type's panel, draws it above its siblings and puts
-  /// it on top. While its OnEnter runs the panel is not on the stack yet.
+  /// it on top. While its OnEnter runs the panel is not on the stack yet. A panel that stands
+  /// on the stack already is taken from its old place first (its timers stopped, OnExit).
   void PushPanel(UIPanelType panelType);
   /// PopCurrentPanel() (true) or PopAllPanel() (false), then PushPanel(panelType); a push that
   /// cannot be served is ignored before anything is taken off.
@@ -81,6 +82,11 @@ class UIManager : public engine::Component {
   /// Takes the top panel off and resumes the one below; false (nothing changes) with fewer
   /// than two panels on the stack.
   bool BackToLastPanel();
+  /// Takes this panel off wherever it stands: on top as BackToLastPanel; under a panel pushed
+  /// over it meanwhile (a win over a page leaving by a slide or a fade), only it goes (its
+  /// timers stopped, then OnExit) and the panels above stay. False when it is not on the stack,
+  /// or is the last panel left.
+  bool ClosePanel(BasePanel& panel);
   /// The back key: the top panel's own way back (BasePanel::OnBack). False when the stack is
   /// empty or the top panel had nothing to close (the home page alone).
   bool Back();

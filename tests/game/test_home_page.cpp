@@ -383,6 +383,28 @@ TEST_F(HomePageTest, SkipAndHintWithAHostWaitForTheAdvert) {
   EXPECT_FALSE(home.tip->ActiveSelf());
 }
 
+// A skip advert that ends while the house page has taken the home page off still builds the
+// next level: back on the home page there are cars to play.
+TEST_F(HomePageTest, SkipAnsweredOnTheHousePageBuildsTheNextLevel) {
+  Assets assets;
+  Game g(assets, {2026, 1, 1, 12, 0, 0}, true);
+  g.Data().SetLevel(5);
+  g.Data().Days()[0] = true;  // the day's sign-in taken: the calendar stays shut
+  HomePage& home = g.Run();
+  home.skipBtn->onClick.Invoke();
+  home.houseBtn->onClick.Invoke();
+  auto* house = g.scene.Top<HousePage>();
+  ASSERT_NE(house, nullptr);
+  g.platform.QueueHostAnswer("AdCompleteCallback", "");
+  g.eng.RunFrames(3);
+  EXPECT_EQ(g.Data().Level(), 6);
+  EXPECT_EQ(g.Cars(), 6u) << "level 6 built under the house page";
+  house->BackToHomePage();
+  g.eng.RunFrames(2);
+  EXPECT_EQ(g.scene.Top<HomePage>(), &home);
+  EXPECT_EQ(g.eng.GetScene().Find("Level")->Find("Car")->ChildCount(), 6);
+}
+
 TEST_F(HomePageTest, PageSwitchesOnlyWhileTheLevelIsInPlay) {
   struct Case {
     const char* name;

@@ -21,6 +21,8 @@
 #include "engine/ui/text.h"
 #include "game/core/record_codec.h"
 #include "game/core/save_records.h"
+#include "game/house/house_page.h"
+#include "game/house/house_scene.h"
 #include "game/pages/home_page.h"
 #include "game/pages/lose_page.h"
 #include "game/pages/win_page.h"
@@ -283,6 +285,53 @@ TEST(WinPage, TheWinIsOneSave) {
   EXPECT_EQ(stored.Key(), 1);
   EXPECT_EQ(stored.PendingWinLevel(), 1);
   EXPECT_EQ(stored.PendingWinCars(), 1);
+}
+
+// The won page's payout reaches the files in one save: the level's coins, the tasks the win
+// advances and the coins of a task it completes. A kill between two writes would keep the
+// level's coins with the task unpaid (or the owed win forgotten, unpaid).
+TEST(WinPage, PaysTheLevelAndTheTasksInOneSave) {
+  MainSceneOptions options;
+  options.levelImage = OneCarLot();
+  MainScene game(options);
+  game.Data().tasks[0].progress = 4;  // this win completes it
+  game.Flick(0, kUp);
+  int writes = game.Game().Store().WriteCount();
+  for (int i = 0; i < 20 * 60 && !game.Top<WinPage>(); ++i) {
+    writes = game.Game().Store().WriteCount();
+    game.RunFrames(1);
+  }
+  WinPage* page = game.Top<WinPage>();
+  ASSERT_NE(page, nullptr) << "the won page did not open";
+  EXPECT_EQ(game.Game().Store().WriteCount(), writes + 1);
+  const PlayData stored = Stored(game);
+  EXPECT_EQ(stored.Coin(), page->levelCoin + 150);
+  EXPECT_EQ(stored.PendingWinLevel(), 0);
+  EXPECT_EQ(stored.tasks[0].progress, 5);
+  EXPECT_TRUE(stored.tasks[0].isGet);
+}
+
+// The house page opened while the last car still drives out: the won page follows the win over
+// it, and its way on leads back to the lot, seen through the lot camera, not to the houses.
+TEST(WinPage, AWinUnderTheHousePageLeadsBackToTheLot) {
+  MainSceneOptions options;
+  options.levelImage = OneCarLot();
+  options.sets = {"level=5", "days=1,0,0,0,0,0,0"};
+  MainScene game(options);
+  game.Flick(0, kUp);
+  game.TapButton("houseBtn");
+  ASSERT_NE(game.Top<HousePage>(), nullptr);
+  for (int i = 0; i < 20 * 60 && !game.Top<WinPage>(); ++i) game.RunFrames(1);
+  ASSERT_NE(game.Top<WinPage>(), nullptr) << "no won page over the house page";
+  FinishEntry(game);
+  game.TapButton("closeBtn");
+  game.RunSeconds(0.6f);
+  ASSERT_NE(game.Top<HomePage>(), nullptr);
+  ASSERT_NE(game.Game().mainCamera, nullptr);
+  EXPECT_TRUE(game.Game().mainCamera->GetNode().ActiveInHierarchy()) << "the lot camera is back on";
+  ASSERT_NE(HouseScene::Instance, nullptr);
+  EXPECT_EQ(HouseScene::Instance->GetTransform().LocalScale(), engine::Vec3(0.0f)) << "the houses are put away";
+  EXPECT_EQ(game.Cars().size(), 1u);
 }
 
 // The won page pays only a win that is owed: opened again, or opened with no win behind it, it

@@ -274,16 +274,27 @@ TEST(TreasurePage, SpecialPrizeIsTheFirstSkinThenTheFirstThemeThenCoins) {
   }
 }
 
-TEST(TreasurePage, KeysBeyondTheRoundAreKeptAndTheWonPagePaysOnce) {
-  MainScene game(Options({"key=5"}));
+// Keys held beyond the round's three are not cut on entry: once the round's are spent they
+// refill it, and only a player with no key left is offered keys by advert.
+TEST(TreasurePage, KeysBeyondTheRoundOpenChestsBeforeAnyAdvertAndTheWonPagePaysOnce) {
+  MainScene game(Options({"key=4"}));
   Win(game);
   TreasurePage* page = game.Top<TreasurePage>();
   ASSERT_NE(page, nullptr);
-  EXPECT_EQ(game.Data().Key(), 6) << "not cut to 3 on entry";
+  EXPECT_EQ(game.Data().Key(), 5) << "not cut to 3 on entry";
   EXPECT_EQ(page->RoundKeys(), 3);
   for (int chest = 0; chest < 3; ++chest) game.TapButton(Chest(chest));
-  EXPECT_EQ(Stored(game).Key(), 3) << "a round spends three";
-  game.RunSeconds(3.1f);
+  EXPECT_EQ(Stored(game).Key(), 2);
+  EXPECT_EQ(page->RoundKeys(), 2) << "the two kept keys refill the round";
+  EXPECT_EQ(KeysShown(*page), std::vector<bool>({true, true, false}));
+  EXPECT_FALSE(Shown(page->getKeyButton)) << "no advert for keys the player holds";
+  game.RunSeconds(TreasurePage::kExitDelay + 0.1f);
+  EXPECT_FALSE(Shown(page->exitBtn)) << "keys left: the way out waits";
+  for (int chest = 3; chest < 5; ++chest) game.TapButton(Chest(chest));
+  EXPECT_EQ(Stored(game).Key(), 0);
+  EXPECT_EQ(page->RoundKeys(), 0);
+  EXPECT_TRUE(Shown(page->getKeyButton)) << "out of keys, chests left";
+  game.RunSeconds(TreasurePage::kExitDelay + 0.1f);
   const int chestCoins = game.Data().Coin();
 
   std::vector<UIPanelType> pushes;
@@ -296,16 +307,41 @@ TEST(TreasurePage, KeysBeyondTheRoundAreKeptAndTheWonPagePaysOnce) {
   ASSERT_EQ(game.Ui().mPanelStack.size(), 2u);
   EXPECT_EQ(game.Data().Coin(), chestCoins + won->levelCoin);
   EXPECT_EQ(Stored(game).PendingWinLevel(), 0);
-  EXPECT_EQ(Stored(game).Key(), 3);
+  EXPECT_EQ(Stored(game).Key(), 0);
+}
 
-  // Three kept keys and the next win's: the chests again, with the stock still whole.
-  game.RunSeconds(4.5f);
-  game.TapButton("closeBtn");
-  game.RunSeconds(0.6f);
-  ASSERT_NE(game.Top<HomePage>(), nullptr);
+// Out of keys, a tap on a closed chest asks for the key advert; its completion gives the keys
+// and opens that chest in one save (a kill between two writes would keep the keys without the
+// prize). An answer that arrives after the page has gone, however it went, gives nothing.
+TEST(TreasurePage, TheKeyAdvertsKeysAreSavedWithTheChestTheyOpenWhileThePageIsThere) {
+  MainScene game(Options({"key=2"}, /*hasHost=*/true));
   Win(game);
-  ASSERT_NE(game.Top<TreasurePage>(), nullptr);
-  EXPECT_EQ(game.Data().Key(), 4);
+  TreasurePage* page = game.Top<TreasurePage>();
+  ASSERT_NE(page, nullptr);
+  for (int chest = 0; chest < 3; ++chest) game.TapButton(Chest(chest));
+  game.TapButton("Chest4");
+  ASSERT_EQ(HostCalls(game, "key_video"), 1);
+  const int writes = game.Game().Store().WriteCount();
+  Answer(game, "AdCompleteCallback");
+  EXPECT_TRUE(Shown(View(*page, 3)));
+  EXPECT_EQ(game.Game().Store().WriteCount(), writes + 1) << "the keys and the chest are one save";
+  EXPECT_EQ(Stored(game).Key(), 2);
+  EXPECT_EQ(Stored(game).Coin(), game.Data().Coin());
+
+  for (int chest = 4; chest < 6; ++chest) game.TapButton(Chest(chest));
+  game.TapButton("Chest7");
+  ASSERT_EQ(HostCalls(game, "key_video"), 2);
+  // Taken off with the other pages, as a page closing underneath it once did.
+  game.Ui().PopAllPanel();
+  game.Ui().PushPanel(UIPanelType::HOME_PAGE);
+  const PlayData before = Stored(game);
+  const int coins = game.Data().Coin();
+  Answer(game, "AdCompleteCallback");
+  EXPECT_FALSE(Shown(View(*page, 6)));
+  EXPECT_EQ(game.Data().Coin(), coins);
+  EXPECT_EQ(game.Data().Key(), 0);
+  EXPECT_EQ(Stored(game).Key(), before.Key());
+  EXPECT_EQ(Stored(game).Coin(), before.Coin());
 }
 
 TEST(TreasurePage, RepeatedAnswersAndChestsGrantOnce) {
@@ -435,6 +471,24 @@ TEST(SkinPage, NoSkinLeftPaysCoinsOnEntryAndTheWayOutLeadsToTheWonPage) {
   WinPage* won = game.Top<WinPage>();
   ASSERT_NE(won, nullptr);
   EXPECT_EQ(Stored(game).Coin(), SkinPage::kConsolationCoins + won->levelCoin);
+}
+
+// The fifth level's win and the skin page's coins (every skin owned) reach the files in one
+// save: a kill between two writes would keep the win without its coins.
+TEST(SkinPage, TheWinAndTheCoinsOnEntryAreOneSave) {
+  MainScene game(Options({"level=9", "cars=1,1,1,1,1,1,1,1,1,0,1,0"}));
+  game.Flick(0, kUp);
+  int writes = game.Game().Store().WriteCount();
+  for (int i = 0; i < 20 * 60 && game.Top<HomePage>(); ++i) {
+    writes = game.Game().Store().WriteCount();
+    game.RunFrames(1);
+  }
+  ASSERT_NE(game.Top<SkinPage>(), nullptr);
+  EXPECT_EQ(game.Game().Store().WriteCount(), writes + 1);
+  const PlayData stored = Stored(game);
+  EXPECT_EQ(stored.Level(), 10);
+  EXPECT_EQ(stored.PendingWinLevel(), 9);
+  EXPECT_EQ(stored.Coin(), SkinPage::kConsolationCoins);
 }
 
 TEST(RewardPages, EveryButtonIsTappedAndEveryPushIsInTheCatalogue) {
