@@ -115,6 +115,39 @@ export const tests = [
     },
   },
   {
+    name: 'the waiting tab can take the game over: the first stops writing and can take it back',
+    async run({ browser, url }) {
+      const first = await openPage(browser, url + 'samples/sample_storage.html');
+      const { context } = first;
+      try {
+        await waitForConsole(first.log, STARTS);
+        await waitForSync(first.page);
+        const second = await openPage(browser, url + 'samples/sample_storage.html', { context });
+        await second.page.click('#unpark-play-here');
+        // The second tab starts on what the first one saved; the first says where the game went.
+        const m = await waitForConsole(second.log, STARTS);
+        assert.deepEqual([Number(m[1]), Number(m[2])], [2, 2]);
+        assert.equal(await second.page.$('#unpark-notice'), null);
+        await first.page.waitForSelector('#unpark-notice[data-kind="taken"]');
+        assert.match(await first.page.textContent('#unpark-notice'), /游戏已在另一个标签页中继续/);
+        // A save made in the tab taken over goes nowhere (a write would start at once, busy).
+        assert.equal(await first.page.evaluate(() => {
+          FS.writeFile('/data/late.txt', 'late');
+          Module.unparkData.sync();
+          return Module.unparkData.busy;
+        }), false, 'a tab taken over writes nothing');
+        await waitForSync(second.page);
+        // And back: the first tab loads again and takes the game at once.
+        await first.page.click('#unpark-play-here');
+        await second.page.waitForSelector('#unpark-notice[data-kind="taken"]');
+        await waitForConsole(first.log, /^starts: file 3, preferences 3$/, { timeoutMs: 30000 });
+        assert.deepEqual(errorsIn(first.log).concat(errorsIn(second.log)), []);
+      } finally {
+        await context.close();
+      }
+    },
+  },
+  {
     name: 'a second tab says the game is open elsewhere and waits; it goes on when the first closes',
     async run({ browser, url }) {
       const first = await openPage(browser, url + 'samples/sample_storage.html');

@@ -19,16 +19,21 @@
 // everywhere: Module's members and Module.unparkData's fields. The rest may be renamed.
 
 // A notice over the page, in the game's language: 'elsewhere' (another tab has the game),
-// 'unsaved' (the store refuses writes), 'unloaded' (the store could not be read).
+// 'taken' (another tab took the game from this one), 'unsaved' (the store refuses writes),
+// 'unloaded' (the store could not be read). The first two cover the page and offer to play here.
 var unparkNotice = {
   texts: {
     'zh': {
       'elsewhere': '游戏已在另一个标签页中打开。\n关闭那个标签页后，这里会接着玩。',
+      'taken': '游戏已在另一个标签页中继续。',
+      'playHere': '在这里玩',
       'unsaved': '浏览器无法保存进度：现在关闭页面，进度会丢失',
       'unloaded': '无法读取浏览器中保存的进度：这次的进度不会被保存',
     },
     'en': {
       'elsewhere': 'The game is open in another tab.\nClose that tab and it goes on here.',
+      'taken': 'The game goes on in another tab.',
+      'playHere': 'Play here',
       'unsaved': 'The browser cannot save your progress: closing the page now loses it',
       'unloaded': 'Your saved progress could not be read: this visit will not be saved',
     },
@@ -40,6 +45,7 @@ var unparkNotice = {
   },
   element: null,
   kind: '',
+  onPlayHere: null,  // what the covering notices' button does
   show: function (kind) {
     if (typeof document === 'undefined') return;
     var el = unparkNotice.element;
@@ -54,11 +60,23 @@ var unparkNotice = {
     el.setAttribute('data-kind', kind);
     var lang = unparkNotice.language();
     el.setAttribute('lang', lang);
-    el.textContent = unparkNotice.texts[lang][kind];
+    var texts = unparkNotice.texts[lang];
+    el.textContent = texts[kind];
+    var covers = kind === 'elsewhere' || kind === 'taken';
+    if (covers && unparkNotice.onPlayHere) {
+      var button = document.createElement('button');
+      button.id = 'unpark-play-here';
+      button.textContent = texts['playHere'];
+      button.style.cssText = 'margin-top:20px;padding:10px 28px;border:0;border-radius:22px;background:#4caf50;' +
+        'color:#fff;font:17px system-ui,sans-serif;';
+      button.addEventListener('click', unparkNotice.onPlayHere);
+      el.appendChild(document.createElement('br'));
+      el.appendChild(button);
+    }
     // Another tab's game covers the page (nothing runs here); a failing store is a strip at the
     // top that takes no presses, so the game goes on under it.
-    el.style.cssText = kind === 'elsewhere' ?
-      'position:fixed;inset:0;z-index:1000;display:flex;align-items:center;justify-content:center;' +
+    el.style.cssText = covers ?
+      'position:fixed;inset:0;z-index:1000;display:flex;flex-direction:column;align-items:center;justify-content:center;' +
         'padding:0 32px;text-align:center;white-space:pre-line;background:#20304a;color:#e8eef7;' +
         'font:18px/1.6 system-ui,sans-serif;' :
       // Below the pages' top bar, where the game's own save notice shows.
@@ -89,13 +107,14 @@ var unparkData = {
   'syncs': 0,           // writes committed
   'failures': 0,        // writes the store refused
   'elsewhere': false,   // another tab holds the game: this one waits for it to close
+  'taken': false,       // another tab took the game over: this one writes nothing more
   db: null,             // the data directory's database, open from the load on
   stored: {},           // path -> mtime (ms) of each entry as the last write queued it
   inFlight: 0,
   'sync': function () {
     // Before a successful load the files in memory are not the saved ones: writing them back
     // would replace the player's progress with nothing.
-    if (!unparkData['persistent'] || !unparkData.db) return;
+    if (!unparkData['persistent'] || !unparkData.db || unparkData['taken']) return;
     var local = unparkLocalEntries(unparkData['directory']);
     var stored = unparkData.stored;
     var put = [];
@@ -184,7 +203,10 @@ function unparkLocalEntries(dir) {
   return entries;
 }
 
-// Runs start() once this tab is the only one with the game; until then says why it waits.
+// Runs start() once this tab is the only one with the game; until then says why it waits and
+// offers to play here instead. A tab whose game another one takes over stops where it is: it
+// writes nothing more, and its own button takes the game back by loading the page again and
+// taking it at once (what it holds in memory is older than what the other tab saved).
 function unparkTakeData(start) {
   var locks = typeof navigator !== 'undefined' ? navigator['locks'] : undefined;
   if (!locks || typeof locks['request'] !== 'function') {
@@ -192,25 +214,58 @@ function unparkTakeData(start) {
     start();
     return;
   }
+  var started = false;
   var held = function (lock) {
     if (!lock) return null;
     if (unparkData['elsewhere']) {
       unparkData['elsewhere'] = false;
       unparkNotice.hide('elsewhere');
-      console.log('[data] the other tab has closed: the game goes on here');
+      console.log('[data] the game goes on in this tab');
     }
-    start();
-    // Held for as long as this page lives.
+    if (!started) {
+      started = true;
+      start();
+    }
+    // Held for as long as this page lives, or until another tab takes it.
     return new Promise(function () {});
   };
+  var taken = function (error) {
+    if (!error || error.name !== 'AbortError') return;
+    unparkData['taken'] = true;
+    console.warn('[data] warning: another tab took the game over; this one stops');
+    if (typeof Module['pauseMainLoop'] === 'function') Module['pauseMainLoop']();
+    unparkNotice.onPlayHere = function () {
+      try {
+        window['sessionStorage'].setItem('unpark.takeOver', '1');
+      } catch (e) {
+      }
+      location.reload();
+    };
+    unparkNotice.show('taken');
+  };
+  var takeOver = false;
+  try {
+    takeOver = window['sessionStorage'].getItem('unpark.takeOver') === '1';
+    window['sessionStorage'].removeItem('unpark.takeOver');
+  } catch (e) {
+  }
+  if (takeOver) {
+    // This tab was reloaded to take the game back: it does so at once.
+    locks['request']('unpark-data', { 'steal': true }, held)['catch'](taken);
+    return;
+  }
   locks['request']('unpark-data', { 'ifAvailable': true }, function (lock) {
     if (lock) return held(lock);
     unparkData['elsewhere'] = true;
     console.warn('[data] warning: the game is open in another tab; this one waits until that one closes');
+    unparkNotice.onPlayHere = function () {
+      unparkNotice.onPlayHere = null;
+      locks['request']('unpark-data', { 'steal': true }, held)['catch'](taken);
+    };
     unparkNotice.show('elsewhere');
-    locks['request']('unpark-data', held);
+    locks['request']('unpark-data', held)['catch'](taken);
     return null;
-  });
+  })['catch'](taken);
 }
 
 function unparkLoadData() {
