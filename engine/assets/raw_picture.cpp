@@ -11,8 +11,8 @@ std::uint32_t LittleEndian32(const std::uint8_t* p) {
   return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24;
 }
 
-void PutLittleEndian32(std::vector<std::uint8_t>& out, std::uint32_t value) {
-  for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
+void PutLittleEndian32(std::uint8_t* p, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
 }  // namespace
@@ -48,13 +48,13 @@ Image DecodeRawPicture(std::span<const std::uint8_t> bytes, std::string& error, 
 }
 
 std::vector<std::uint8_t> EncodeRawPicture(const Image& image) {
-  std::vector<std::uint8_t> out;
-  if (!image.IsValid()) return out;
-  out.reserve(kRawPictureHeader + image.Pixels().size());
-  out.insert(out.end(), kSignature, kSignature + sizeof kSignature);
-  PutLittleEndian32(out, static_cast<std::uint32_t>(image.Width()));
-  PutLittleEndian32(out, static_cast<std::uint32_t>(image.Height()));
-  out.insert(out.end(), image.Pixels().begin(), image.Pixels().end());
+  if (!image.IsValid()) return {};
+  // Sized once and written in place (inserting piecemeal trips g++ 12's overflow warnings).
+  std::vector<std::uint8_t> out(kRawPictureHeader + image.Pixels().size());
+  std::memcpy(out.data(), kSignature, sizeof kSignature);
+  PutLittleEndian32(out.data() + 4, static_cast<std::uint32_t>(image.Width()));
+  PutLittleEndian32(out.data() + 8, static_cast<std::uint32_t>(image.Height()));
+  std::memcpy(out.data() + kRawPictureHeader, image.Pixels().data(), image.Pixels().size());
   return out;
 }
 
