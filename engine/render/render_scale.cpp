@@ -21,17 +21,17 @@ constexpr float kSoftwarePixels = 400000.0f;
 #ifdef __EMSCRIPTEN__
 // clang-format off
 EM_JS(void, unpark_gl_renderer, (char* out, int size), {
-  var name = '';
+  var name = "";
   try {
-    var info = GLctx.getExtension('WEBGL_debug_renderer_info');
-    name = String(GLctx.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : GLctx.RENDERER) || '');
+    var info = GLctx.getExtension("WEBGL_debug_renderer_info");
+    name = String(GLctx.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : GLctx.RENDERER) || "");
   } catch (e) {
   }
   stringToUTF8(name, out, size);
 });
 EM_JS(double, unpark_fixed_render_scale, (), {
   try {
-    var value = new URLSearchParams(location.search).get('renderScale');
+    var value = new URLSearchParams(location.search).get("renderScale");
     return value ? Number(value) || 0 : 0;
   } catch (e) {
     return 0;
