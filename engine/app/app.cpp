@@ -2,10 +2,6 @@
 // build comes from CreateAppPlatform / RunAppLoop (platform/sdl or platform/web).
 #include "engine/app/app.h"
 
-#ifdef __EMSCRIPTEN__
-#include <emscripten.h>
-#endif
-
 #include <filesystem>
 #include <string_view>
 
@@ -18,6 +14,9 @@
 #include "engine/core/text_number.h"
 #include "engine/platform/app_platform.h"
 #include "engine/platform/headless/headless_platform.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/platform/web/web_page.h"
+#endif
 #include "engine/render/renderer.h"
 #include "engine/runtime/engine.h"
 #include "engine/ui/canvas_renderer.h"
@@ -29,8 +28,7 @@ namespace {
 bool ParseSize(std::string_view text, int& width, int& height) {
   const size_t x = text.find_first_of("xX");
   int w = 0, h = 0;
-  if (x == std::string_view::npos || !ParseInt(text.substr(0, x), w) || !ParseInt(text.substr(x + 1), h))
-    return false;
+  if (x == std::string_view::npos || !ParseInt(text.substr(0, x), w) || !ParseInt(text.substr(x + 1), h)) return false;
   // Above 8192 no GPU of ours makes the surface; below 16 nothing of the game fits.
   if (w < 16 || h < 16 || w > 8192 || h > 8192) return false;
   width = w;
@@ -48,22 +46,11 @@ std::string DefaultAssetRoot() {
   return "assets";
 }
 
-#ifdef __EMSCRIPTEN__
 // The first frame that drew anything (the frames before it were only cleared: the programs were
-// still compiling, the scene still loading), for the page and the measuring tools: a performance
-// mark and Module.unparkFirstFrame, in ms from navigation.
-// clang-format off
-EM_JS(void, unpark_first_drawn_frame, (), {
-  var now = performance.now();
-  try { performance.mark('unpark-first-drawn-frame'); } catch (e) {}
-  Module['unparkFirstFrame'] = now;
-});
-// clang-format on
-#endif
-
+// still compiling, the scene still loading), for the page and the measuring tools.
 void StampFirstDrawnFrame() {
 #ifdef __EMSCRIPTEN__
-  unpark_first_drawn_frame();
+  web::PageStampFirstDrawnFrame();
 #endif
 }
 

@@ -1,13 +1,14 @@
 #include "engine/render/gl_program.h"
 
 #include <GLES3/gl3.h>
-#ifdef __EMSCRIPTEN__
-#include <emscripten.h>
-#endif
 
 #include <algorithm>
 #include <string_view>
 #include <vector>
+
+#ifdef __EMSCRIPTEN__
+#include "engine/platform/web/web_page.h"
+#endif
 
 #include <glm/gtc/type_ptr.hpp>
 
@@ -17,15 +18,6 @@ namespace {
 
 #ifndef GL_COMPLETION_STATUS_KHR
 #define GL_COMPLETION_STATUS_KHR 0x91B1
-#endif
-
-#ifdef __EMSCRIPTEN__
-// WebGL answers the completion query only once the extension is enabled: asking for it enables it.
-// clang-format off
-EM_JS(int, unpark_parallel_compile, (), {
-  return GLctx && GLctx.getExtension('KHR_parallel_shader_compile') ? 1 : 0;
-});
-// clang-format on
 #endif
 
 std::string ShaderLog(GLuint shader) {
@@ -56,7 +48,7 @@ GlProgram::~GlProgram() {
 
 bool GlProgram::ParallelCompile() {
 #ifdef __EMSCRIPTEN__
-  static const bool parallel = unpark_parallel_compile() != 0;
+  static const bool parallel = web::PageParallelCompile();
 #else
   static const bool parallel = [] {
     const auto* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));

@@ -1,14 +1,15 @@
 #include "engine/render/render_scale.h"
 
 #include <GLES3/gl3.h>
-#ifdef __EMSCRIPTEN__
-#include <emscripten.h>
-#endif
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+
+#ifdef __EMSCRIPTEN__
+#include "engine/platform/web/web_page.h"
+#endif
 
 namespace engine {
 
@@ -17,28 +18,6 @@ namespace {
 // About the pixels of a phone's screen at one pixel per CSS pixel: a software rasteriser draws
 // the lot in this many within the budget on a few cores.
 constexpr float kSoftwarePixels = 400000.0f;
-
-#ifdef __EMSCRIPTEN__
-// clang-format off
-EM_JS(void, unpark_gl_renderer, (char* out, int size), {
-  var name = "";
-  try {
-    var info = GLctx.getExtension("WEBGL_debug_renderer_info");
-    name = String(GLctx.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : GLctx.RENDERER) || "");
-  } catch (e) {
-  }
-  stringToUTF8(name, out, size);
-});
-EM_JS(double, unpark_fixed_render_scale, (), {
-  try {
-    var value = new URLSearchParams(location.search).get("renderScale");
-    return value ? Number(value) || 0 : 0;
-  } catch (e) {
-    return 0;
-  }
-});
-// clang-format on
-#endif
 
 float Quantised(float scale) { return std::round(scale / RenderScaleControl::kStep) * RenderScaleControl::kStep; }
 
@@ -54,9 +33,7 @@ bool IsSoftwareRenderer(std::string_view name) {
 
 std::string GlRendererName() {
 #ifdef __EMSCRIPTEN__
-  char name[256] = {};
-  unpark_gl_renderer(name, sizeof name);
-  return name;
+  return web::PageGlRenderer();
 #else
   const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   return name ? name : "";
@@ -65,7 +42,7 @@ std::string GlRendererName() {
 
 float FixedRenderScale() {
 #ifdef __EMSCRIPTEN__
-  return static_cast<float>(unpark_fixed_render_scale());
+  return web::PageFixedRenderScale();
 #else
   const char* fixed = std::getenv("UNPARK_RENDER_SCALE");
   return fixed ? static_cast<float>(std::atof(fixed)) : 0.0f;
