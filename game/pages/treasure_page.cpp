@@ -152,27 +152,30 @@ bool TreasurePage::OpenChest(int id) {
   tween.Kill();
   ShowKeys();
   ShowCoin();
+  if (roundKeys_ > 0 && !coinNum.empty()) {
+    SetShown(getKeyButton, false);
+    return true;
+  }
   if (coinNum.empty()) {
+    // Every chest is open: the doubling is offered, and the way out follows as after any round.
     SetShown(doubleBtn, true);
     SetShown(getKeyButton, false);
     SetShown(open, false);
-  } else if (roundKeys_ > 0) {
-    SetShown(getKeyButton, false);
   } else {
     SetShown(getKeyButton, true);
-    // The player is given a moment to take more keys before the way out shows. The tween only
-    // keeps the time: it moves the alpha to 1, where the page already is.
-    engine::ui::CanvasGroup* group = canvasGroup;
-    tween = GetEngine()
-                .Tweens()
-                .To<float>(
-                    this, [group] { return group ? group->alpha : 1.0f; },
-                    [group](float a) {
-                      if (group) group->alpha = a;
-                    },
-                    1.0f, kExitDelay)
-                .OnComplete([this] { SetShown(exitBtn, true); });
   }
+  // The player is given a moment to take more keys (or the doubling) before the way out shows.
+  // The tween only keeps the time: it moves the alpha to 1, where the page already is.
+  engine::ui::CanvasGroup* group = canvasGroup;
+  tween = GetEngine()
+              .Tweens()
+              .To<float>(
+                  this, [group] { return group ? group->alpha : 1.0f; },
+                  [group](float a) {
+                    if (group) group->alpha = a;
+                  },
+                  1.0f, kExitDelay)
+              .OnComplete([this] { SetShown(exitBtn, true); });
   return true;
 }
 

@@ -113,6 +113,20 @@ int SpecialChest(const TreasurePage& page) {
 
 }  // namespace
 
+// All nine opened straight off, the key adverts taken on the closed chests: the doubling is
+// offered and the way out still follows the last key.
+TEST(TreasurePage, AllNineOpenedStraightOffStillLeadOut) {
+  MainScene game(Options({"key=2"}));
+  Win(game);
+  TreasurePage* page = game.Top<TreasurePage>();
+  ASSERT_NE(page, nullptr);
+  for (int chest = 0; chest < 9; ++chest) game.TapButton(Chest(chest));
+  EXPECT_TRUE(Shown(page->doubleBtn));
+  EXPECT_FALSE(Shown(page->exitBtn));
+  game.RunSeconds(TreasurePage::kExitDelay + 0.1f);
+  EXPECT_TRUE(Shown(page->exitBtn));
+}
+
 TEST(TreasurePage, TwoKeysAndAWinOpenTheChestsAndEveryPrizeIsSavedAtOnce) {
   TempDir dir("unpark-chests");
   MainSceneOptions options = Options({"key=2"});
