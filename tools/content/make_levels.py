@@ -180,7 +180,7 @@ number on it is the miner's.
 Random lots are shallow: a random lot, even from its hardest arrangement of its cars, almost never
 needs a car to move twice. So the miner builds from structure. It starts each lot from a car that
 must make way and come back (a car held by scenery whose way out is crossed by a car that cannot
-leave, but can slide aside), turned, mirrored and placed at random in a lot of the brief's size,
+leave, but can slide aside), turned, mirrored and placed at random in a lot of its level's size,
 and deepens it piece by piece: every design one piece away (each free spot for a car of each axis
 and length, each white cell set or cleared, and a sample of a car and a white cell together) is
 searched, and the first that needs a flick or a decision more is kept, until nothing nearby is
