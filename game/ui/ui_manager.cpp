@@ -133,8 +133,7 @@ void UIManager::PushPanel(UIPanelType panelType) {
   // leaves its old place and comes to the top: one panel stands once on the stack.
   if (const auto it = std::find(mPanelStack.begin(), mPanelStack.end(), panel); it != mPanelStack.end()) {
     mPanelStack.erase(it);
-    panel->StopTimers();
-    panel->OnExit();
+    TakeOff(*panel);
     // It was the top, paused above: the panel now below it is paused instead.
     if (panel == below && (below = TopPanel())) below->OnPause();
   }
@@ -161,10 +160,14 @@ void UIManager::PopCurrentPanel() {
   if (mPanelStack.empty()) return;
   BasePanel* top = mPanelStack.back();
   mPanelStack.pop_back();
+  TakeOff(*top);
+}
+
+void UIManager::TakeOff(BasePanel& panel) {
   // A closed page acts no more: a fade or delay it left running would otherwise ask for an
   // advert or change the records after the player has moved on.
-  top->StopTimers();
-  top->OnExit();
+  panel.StopTimers();
+  panel.OnExit();
 }
 
 void UIManager::PopAllPanel() {
@@ -183,8 +186,7 @@ bool UIManager::ClosePanel(BasePanel& panel) {
   const auto it = std::find(mPanelStack.begin(), mPanelStack.end(), &panel);
   if (it == mPanelStack.end()) return false;
   mPanelStack.erase(it);
-  panel.StopTimers();
-  panel.OnExit();
+  TakeOff(panel);
   return true;
 }
 

@@ -104,6 +104,9 @@ class UIManager : public engine::Component {
   }
 
  private:
+  /// The lifecycle of a panel leaving the stack (already out of mPanelStack): its timers
+  /// stopped, then OnExit.
+  void TakeOff(BasePanel& panel);
   // Whether a push of the type can be served: a live panel, or a listed template that loads.
   bool CanMake(UIPanelType panelType);
 };
