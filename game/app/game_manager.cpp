@@ -26,6 +26,8 @@ constexpr const char* kTag = "game";
 
 void GameManager::Awake() {
   Instance = this;
+  // The record saves itself through us: every property write lands in both files.
+  data.SetSaveHook([this] { SaveData(); });
   HouseManager = ::HouseManager::Load(GetEngine().Assets(), "Config/House");
   levelMoves = LevelMoves::Load(GetEngine().Assets());
   LoadData();
@@ -50,6 +52,7 @@ void GameManager::Start() {
 
 void GameManager::OnDestroy() {
   if (Instance == this) Instance = nullptr;
+  data.SetSaveHook(nullptr);
 }
 
 int GameManager::LevelImageIndex(int level) {

@@ -79,8 +79,8 @@ class GameManager : public engine::Component {
   /// LoadScene::Instance->LoadLevel. A missing image is logged and nothing is built.
   void LoadLevel();
   /// Writes data to "Car.bin", then houseData to "House.bin", durably and as one save, then
-  /// syncs the data directory (the browser persists it). Every PlayData property setter calls
-  /// this. A save that fails (disk full, read-only, a size limit) leaves the files with the last
+  /// syncs the data directory (the browser persists it). It is the save hook of data: every
+  /// PlayData property setter calls this. A save that fails (disk full, read-only, a size limit) leaves the files with the last
   /// complete save; play goes on from the records in memory, the first failure of a run of them
   /// shows the save notice, and every later save tries again.
   void SaveData();

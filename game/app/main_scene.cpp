@@ -10,7 +10,7 @@
 #include "game/app/game_components.h"
 #include "game/app/game_manager.h"
 #include "game/data/language.h"
-#include "game/driver/headless_driver.h"
+#include "game/data/save_fields.h"
 #include "game/level/load_scene.h"
 
 namespace {

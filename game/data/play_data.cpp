@@ -1,25 +1,21 @@
 #include "game/data/play_data.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/core/log.h"
-#include "game/app/game_manager.h"
 
-namespace {
+void PlayData::SetSaveHook(std::function<void()> hook) { saveHook_.save = std::move(hook); }
 
-// Every property write saves both files through the one game manager. Records used without a
-// game manager (tools, tests of the records alone) just keep the value.
-void Save() {
-  if (GameManager::Instance) {
-    GameManager::Instance->SaveData();
+void PlayData::Save() {
+  if (saveHook_.save) {
+    saveHook_.save();
     return;
   }
-  static bool told = false;
-  if (!told) engine::LogWarning("save", "a PlayData property was set with no game manager: not saved");
-  told = true;
+  if (!saveHook_.toldUnsaved)
+    engine::LogWarning("save", "a PlayData property was set on a record with no save hook: not saved");
+  saveHook_.toldUnsaved = true;
 }
-
-}  // namespace
 
 void PlayData::SetLevel(std::int32_t value) {
   level = value;

@@ -3,14 +3,18 @@
 // keys and settings. The game manager holds the one instance; it is stored in "Car.bin".
 //
 // Every field except `tasks` is reached through a property X() / SetX(v). Setting a property
-// stores the value and then saves both files at once through GameManager::Instance->SaveData(),
-// even when the value does not change. Changes made inside an array or a task (Cars()[i] = true,
-// tasks[0].progress++) do not save by themselves: the caller sets a property afterwards or calls
-// SaveData() itself.
+// stores the value and then saves (Save()), even when the value does not change. Changes made
+// inside an array or a task (Cars()[i] = true, tasks[0].progress++) do not save by themselves:
+// the caller sets a property afterwards or calls Save() itself.
+//
+// The record knows nothing of files: its owner hands it the way to save (SetSaveHook; the game
+// manager's writes both files at once). A record with no hook (tools, tests of the records
+// alone) keeps every value and says once that it is not saved.
 
 #include <array>
 #include <climits>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +37,13 @@ class PlayData {
 
   /// A new save: level 1, skin 0 and theme 0 owned and chosen, sound on, the three tasks.
   PlayData() = default;
+
+  /// How this record saves itself, called by every write that saves; an empty hook removes it. A
+  /// copy of a record starts without one (it is not the stored record), and a record assigned to
+  /// keeps its own: the loader's `data = PlayData()` must not cut the game's record off its files.
+  void SetSaveHook(std::function<void()> hook);
+  /// Saves through the hook; with none the values stay in memory only, said once per record.
+  void Save();
 
   /// The level the player is on (the next one to build); 1 or more.
   std::int32_t Level() const { return level; }
@@ -159,6 +170,7 @@ class PlayData {
   /// forgets it, then saves once. Returns the coins paid, 0 when nothing was owed.
   std::int32_t PayPendingWin(std::int32_t levelCoin);
 
+  /// Compares the stored fields (the save hook is no part of the record).
   bool operator==(const PlayData&) const = default;
 
  private:
@@ -193,4 +205,15 @@ class PlayData {
   std::string lastDay;
   std::vector<std::int32_t> bestMoves;
   std::string language;
+
+  // Not stored: belongs to this object, never copied with the values, equal in every comparison.
+  struct SaveHook {
+    std::function<void()> save;
+    bool toldUnsaved = false;
+    SaveHook() = default;
+    SaveHook(const SaveHook&) {}
+    SaveHook& operator=(const SaveHook&) { return *this; }
+    bool operator==(const SaveHook&) const { return true; }
+  };
+  SaveHook saveHook_;
 };

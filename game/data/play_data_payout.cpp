@@ -5,17 +5,7 @@
 #include <algorithm>
 
 #include "engine/core/log.h"
-#include "game/app/game_manager.h"
 #include "game/data/play_data.h"
-
-namespace {
-
-// As every property write: both files at once, through the one game manager.
-void Save() {
-  if (GameManager::Instance) GameManager::Instance->SaveData();
-}
-
-}  // namespace
 
 void PlayData::RecordWin(std::int32_t cars, bool steady) {
   pendingWinLevel = std::max(level, 1);

@@ -45,11 +45,6 @@ struct DriverOptions {
   static bool Extract(std::vector<std::string>& argv, DriverOptions& out, std::string& error);
 };
 
-/// Writes the --set fields into the save files of a data directory (made first when missing).
-/// FIELD is a stored field name of the player record ("level", "coin", "nowCar", "cars", ...);
-/// arrays take comma-separated values. False, with a reason, on an unknown field or bad value.
-bool ApplySaveFields(const std::string& dataDirectory, const std::vector<std::string>& sets, std::string& error);
-
 class HeadlessDriver {
  public:
   HeadlessDriver(engine::App& app, DriverOptions options, DriverScript script);

@@ -115,6 +115,49 @@ TEST(SaveRecords, NowHouseIsTheChosenTheme) {
   engine::SetLogQuiet(false);
 }
 
+// The record saves through the hook its owner handed it, and only its own: a copy is not the
+// stored record, and the loader's assignment over the game's record keeps it saving.
+TEST(PlayData, SavesThroughItsOwnHookOnly) {
+  LogLines log;
+  int saves = 0;
+  PlayData d;
+  d.SetSaveHook([&saves] { ++saves; });
+  const std::vector<std::pair<const char*, std::function<void()>>> writes = {
+      {"property", [&] { d.SetCoin(5); }},
+      {"counter", [&] { d.AddKey(1); }},
+      {"win", [&] { d.RecordWin(4, true); }},
+      {"owed payout", [&] { d.PayPendingWin(20); }},
+      {"after an assignment",
+       [&] {
+         d = PlayData();
+         d.SetLevel(3);
+       }},
+  };
+  for (const auto& [name, write] : writes) {
+    const int before = saves;
+    write();
+    EXPECT_EQ(saves, before + 1) << name;
+  }
+  EXPECT_EQ(d.Level(), 3);
+  EXPECT_FALSE(log.Has("not saved"));
+
+  PlayData copy = d;
+  EXPECT_TRUE(copy == d) << "the hook is no part of the record";
+  copy.SetCoin(9);
+  copy.RecordWin(2, false);
+  EXPECT_EQ(saves, 5) << "a copy saved through the original's hook";
+  EXPECT_EQ(std::count_if(log.lines.begin(), log.lines.end(),
+                          [](const std::string& line) { return line.find("not saved") != std::string::npos; }),
+            1)
+      << "a record without a hook says so once";
+
+  // Every write without a hook is told the same way, the win's payout as much as a property.
+  LogLines winLog;
+  PlayData alone;
+  alone.RecordWin(3, true);
+  EXPECT_TRUE(winLog.Has("not saved"));
+}
+
 TEST(DateText, StampsWithoutLeadingZeros) {
   struct Case {
     engine::LocalTime time;
