@@ -69,6 +69,11 @@ class PlayData {
   DayArray& Days() { return days; }
   const DayArray& Days() const { return days; }
   void SetDays(const DayArray& value);
+  /// Sign-in day index `day` (0..6) can be claimed: its reward not taken, and the game started
+  /// on more days than that (DaysList).
+  bool DayClaimable(int day) const {
+    return day >= 0 && day < kDayCount && !days[static_cast<size_t>(day)] && static_cast<size_t>(day) < daysList.size();
+  }
   /// The calendar days the game was started on, as "month/day" ("12/1"), one entry per day.
   std::vector<std::string>& DaysList() { return daysList; }
   const std::vector<std::string>& DaysList() const { return daysList; }

@@ -54,13 +54,13 @@ class FieldReader {
     const RecordValue* v = Get(name, RecordTag::Array);
     if (!v) return nullptr;
     if (v->itemTag != itemTag) {
-      Fail(std::string("field '") + name + "' holds " + RecordTagName(v->itemTag) + " items, not " +
-           RecordTagName(itemTag));
+      KeepFirstError(std::string("field '") + name + "' holds " + RecordTagName(v->itemTag) + " items, not " +
+                     RecordTagName(itemTag));
       return nullptr;
     }
     if (expected >= 0 && v->items.size() != static_cast<size_t>(expected)) {
-      Fail(std::string("field '") + name + "' has " + std::to_string(v->items.size()) + " items, not " +
-           std::to_string(expected));
+      KeepFirstError(std::string("field '") + name + "' has " + std::to_string(v->items.size()) + " items, not " +
+                     std::to_string(expected));
       return nullptr;
     }
     return v;
@@ -73,7 +73,7 @@ class FieldReader {
   }
 
   bool Ok() const { return error_.empty(); }
-  void Fail(std::string what) {
+  void KeepFirstError(std::string what) {
     if (error_.empty()) error_ = std::move(what);
   }
 
@@ -92,7 +92,7 @@ class FieldReader {
     const RecordValue* v = record_.Find(name);
     if (!v) return nullptr;  // an older record: the new-save value stays
     if (v->tag != tag) {
-      Fail(std::string("field '") + name + "' is " + RecordTagName(v->tag) + ", not " + RecordTagName(tag));
+      KeepFirstError(std::string("field '") + name + "' is " + RecordTagName(v->tag) + ", not " + RecordTagName(tag));
       return nullptr;
     }
     return v;
@@ -224,7 +224,7 @@ bool SaveRecords::FromValue(const RecordValue& value, PlayData& data, std::strin
       const RecordValue& item = tasks->items[k];
       std::string itemError;
       if (!CheckType(item, "Task", itemError)) {
-        r.Fail("tasks: " + itemError);
+        r.KeepFirstError("tasks: " + itemError);
         break;
       }
       Task& task = data.tasks[k];
@@ -289,7 +289,7 @@ bool SaveRecords::FromValue(const RecordValue& value, HouseData& data, std::stri
       const RecordValue& item = houses->items[k];
       std::string itemError;
       if (!CheckType(item, "HData", itemError)) {
-        r.Fail("hDatas: " + itemError);
+        r.KeepFirstError("hDatas: " + itemError);
         break;
       }
       HData& h = data.hDatas[k];

@@ -169,6 +169,15 @@ void HousePage::LateUpdate() {
 engine::Node* HousePage::Slot(int n) const { return Child(prefabsTrans, n); }
 engine::Node* HousePage::Tip(int n) const { return Child(tipTrans, n); }
 
+void HousePage::ShowDown(int num) {
+  auto* page = dynamic_cast<HousePage*>(UIManager::Get().GetPanel(UIPanelType::HOUSE_PAGE));
+  if (!page) {
+    engine::LogWarning("ui", "ShowDown(" + std::to_string(num) + "): there is no house page to show it");
+    return;
+  }
+  page->UpdateDown(num);
+}
+
 void HousePage::UpdateDown(int num) {
   if (num < 0 || num >= HouseData::kHouseCount) {
     engine::LogWarning(kTag, "HousePage: there is no house " + std::to_string(num));

@@ -95,6 +95,9 @@ class HousePage : public BasePanel {
 
   /// Opens the down panel for house num (0..3) and fills its slots; other numbers are ignored.
   void UpdateDown(int num);
+  /// The house scene's tap on house num: the house page of the panel stack opens its down panel
+  /// (logged and ignored when there is none).
+  static void ShowDown(int num);
   /// Slides the down panel up (true) or down and sets the house camera's narrowing flag.
   void ChangeHouseDown(bool isOn);
   /// Fill slot 0 (the house), slot 1 (the second building) and slot n >= 2 (an extra).

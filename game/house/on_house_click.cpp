@@ -1,9 +1,9 @@
 #include "game/house/on_house_click.h"
 
 #include "engine/runtime/engine.h"
-#include "game/ui/ui_manager.h"
+#include "game/house/house_page.h"
 
 void OnHouseClick::OnMouseDown() {
   if (GetEngine().IsPointerOverLayer()) return;
-  UIManager::Get().ShowDown(houseNum);
+  HousePage::ShowDown(houseNum);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // On a house model's collider: a press on it (not through the page's widgets) opens that house's
-// build slots on the house page (UIManager::ShowDown).
+// build slots on the house page (HousePage::ShowDown).
 
 #include "engine/scene/component.h"
 

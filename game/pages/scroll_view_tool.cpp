@@ -6,9 +6,7 @@
 #include "engine/runtime/engine.h"
 #include "engine/scene/node.h"
 #include "engine/ui/scroll_rect.h"
-#include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
-#include "game/pages/shop_page.h"
 
 namespace {
 
@@ -66,10 +64,5 @@ void ScrollViewTool::ShowPage(int page) {
   targetPos = static_cast<float>(page);
   SetDot(dotToggles, 0, page == 0);
   SetDot(dotToggles, 1, page == 1);
-  if (!shopPage) return;
-  shopPage->ShowOrHideBtn(page == 0);
-  if (shopPage->coinText)
-    if (engine::Node* box = shopPage->coinText->GetNode().Parent()) box->SetActive(page == 0);
-  if (engine::Node* title = shopPage->GetNode().Find("Title"))
-    if (auto* text = title->GetComponent<engine::ui::Text>()) text->SetKey(page == 0 ? "shop.skins" : "shop.themes");
+  if (onPageShown) onPageShown(page);
 }

@@ -4,8 +4,11 @@
 // short; a drag that ends where it began turns to the theme page. Between drags the view glides
 // to its page, closing the distance at smooting per second (an exponential approach).
 //
-// Sits on the shop's child "Scroll View" beside its ScrollRect. The shop page sets shopPage and
-// dotToggles (two toggles: child 0 the car page's dot, child 1 the theme page's).
+// Sits on the shop's child "Scroll View" beside its ScrollRect. The shop page sets dotToggles
+// (two toggles: child 0 the car page's dot, child 1 the theme page's) and onPageShown, through
+// which it shows what belongs to each page.
+
+#include <functional>
 
 #include "engine/core/object.h"
 #include "engine/scene/component.h"
@@ -17,8 +20,6 @@ class ScrollRect;
 }
 }  // namespace engine
 
-class ShopPage;
-
 class ScrollViewTool : public engine::Component {
  public:
   /// The page the view glides to: 0 the car page, 1 the theme page. The code panel reads it.
@@ -27,22 +28,22 @@ class ScrollViewTool : public engine::Component {
   engine::ui::ScrollRect* scrollRect = nullptr;
   /// The two page dots.
   engine::Node* dotToggles = nullptr;
-  /// The shop this scroll belongs to.
-  ShopPage* shopPage = nullptr;
+  /// Told the page (0 cars, 1 themes) each time the view turns to one or is put back on the cars.
+  std::function<void(int page)> onPageShown;
 
   /// Finds the scroll view and listens to its drags.
   void Awake() override;
   /// The glide towards targetPos while no drag is on.
   void Update() override;
 
-  /// Puts the view on the car page at once, with its title, coin box, buttons and dot.
+  /// Puts the view on the car page at once, with its dot (and onPageShown told).
   void ReSetScroll();
   /// What a drag's start and end do (the scroll view's own drag events call these).
   void OnBeginDrag();
   void OnEndDrag();
 
  private:
-  /// Title, coin box, buy buttons and dots for page 0 (cars) or 1 (themes).
+  /// The glide's target and the dots for page 0 (cars) or 1 (themes), then onPageShown.
   void ShowPage(int page);
 
   bool isDrag = false;

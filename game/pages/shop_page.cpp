@@ -18,7 +18,6 @@
 #include "game/bridge/ad_control.h"
 #include "game/level/load_scene.h"
 #include "game/pages/scroll_view_tool.h"
-#include "game/pages/sign_page.h"
 #include "game/play/car.h"
 #include "game/ui/button_binding.h"
 #include "game/ui/ui_manager.h"
@@ -83,8 +82,11 @@ void ShopPage::Awake() {
   mask = FindLayoutNode(root, "mask");
   scrollViewTool = FindWidget<ScrollViewTool>(root, "Scroll View");
   if (scrollViewTool) {
-    scrollViewTool->shopPage = this;
     scrollViewTool->dotToggles = FindLayoutNode(root, "dotToggles");
+    const engine::Ref<ShopPage> self(this);
+    scrollViewTool->onPageShown = [self](int page) {
+      if (ShopPage* shop = self.Get()) shop->ShowScrollPage(page);
+    };
   }
 
   for (int m = 0; carsParent && m < carsParent->ChildCount(); ++m) {
@@ -111,8 +113,17 @@ void ShopPage::OnEnter() {
   UpdateCars();
   UpdateBuyBtn();
   UpdateCoinText();
-  if (SignPage::signNum == kFreeCarSignDay) RandomCarSkin();
+  if (freeCarOnEntry_) RandomCarSkin();
   EnterAnimation();
+}
+
+void ShopPage::PushWithFreeCar() {
+  UIManager& ui = UIManager::Get();
+  const engine::Ref<ShopPage> shop(dynamic_cast<ShopPage*>(ui.GetPanel(UIPanelType::SHOP_PAGE)));
+  if (ShopPage* page = shop.Get()) page->freeCarOnEntry_ = true;
+  ui.PushPanel(UIPanelType::SHOP_PAGE);
+  // A push that was not served must not give a car at a later, ordinary entry.
+  if (ShopPage* page = shop.Get()) page->freeCarOnEntry_ = false;
 }
 
 void ShopPage::OnPause() {
@@ -413,6 +424,14 @@ void ShopPage::SetThemeNot(engine::Node* card) { SetChild(card, kCover, true); }
 void ShopPage::ShowOrHideBtn(bool show) {
   if (buyBtn) buyBtn->GetNode().SetActive(show);
   if (ADBtn) ADBtn->GetNode().SetActive(show);
+}
+
+void ShopPage::ShowScrollPage(int page) {
+  ShowOrHideBtn(page == 0);
+  if (coinText)
+    if (engine::Node* box = coinText->GetNode().Parent()) box->SetActive(page == 0);
+  if (engine::Node* title = GetNode().Find("Title"))
+    if (auto* text = title->GetComponent<engine::ui::Text>()) text->SetKey(page == 0 ? "shop.skins" : "shop.themes");
 }
 
 void ShopPage::EnterAnimation() {

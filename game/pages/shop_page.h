@@ -69,8 +69,9 @@ class ShopPage : public BasePanel {
   static constexpr int kAdThemes[] = {6, 8};
   /// Coins the coin advert pays.
   static constexpr std::int32_t kAdCoins = 250;
-  /// The sign-in day (SignPage::signNum) whose entry gives a free car: the seventh.
-  static constexpr int kFreeCarSignDay = 6;
+  /// Pushes the shop as the calendar's seventh sign-in day opens it: this entry gives a random
+  /// car for free (RandomCarSkin); any other entry gives none.
+  static void PushWithFreeCar();
 
   /// Whether the player can pay the next car: coins at least the price. The home page's shop
   /// marker and the buy button both follow this one rule.
@@ -135,6 +136,9 @@ class ShopPage : public BasePanel {
   void SetThemeNot(engine::Node* card);
   /// Shows or hides buyBtn and ADBtn together (the car page's buttons).
   void ShowOrHideBtn(bool show);
+  /// What the scroll's page 0 (cars) or 1 (themes) shows: the title, and the coin box and buy
+  /// buttons on the car page only.
+  void ShowScrollPage(int page);
   /// Shrinks the page away over 0.5 s, input blocked, then the home page alone on the stack.
   void SwitchToHomePanel();
   /// The page scales in from 0 over 0.5 s, input blocked meanwhile.
@@ -149,6 +153,9 @@ class ShopPage : public BasePanel {
   static constexpr float kLastWait = 0.5f;
 
  private:
+  /// Set only while PushWithFreeCar pushes the shop.
+  bool freeCarOnEntry_ = false;
+
   /// Stops an animation a previous visit left unfinished and uncovers the page.
   void StopAnimation();
   /// The card with that number under parent, or null.

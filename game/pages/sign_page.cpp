@@ -18,13 +18,12 @@
 #include "game/app/game_manager.h"
 #include "game/data/language.h"
 #include "game/house/house_scene.h"
+#include "game/pages/shop_page.h"
 #include "game/pages/sign_panle.h"
 #include "game/ui/button_binding.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_root.h"
 #include "game/ui/widget_lookup.h"
-
-int SignPage::signNum = 0;
 
 namespace {
 
@@ -119,7 +118,7 @@ SignPage::SignState SignPage::DayState(int num) {
   const PlayData& data = Record();
   if (num < 0 || num >= PlayData::kDayCount) return kWaiting;
   if (data.Days()[static_cast<size_t>(num)]) return kClaimed;
-  return static_cast<size_t>(num) < data.DaysList().size() ? kClaimable : kWaiting;
+  return data.DayClaimable(num) ? kClaimable : kWaiting;
 }
 
 void SignPage::ChangeSign(engine::Node& cell, int n) {
@@ -155,9 +154,9 @@ void SignPage::OnSignBtnClik(int num) {
     engine::LogWarning(kTag, "SignPage: day " + std::to_string(num + 1) + " is not claimable");
     return;
   }
-  signNum = num;
   UIManager& ui = UIManager::Get();
   if (num < PlayData::kDayCount - 1) {
+    if (auto* panel = dynamic_cast<SignPanle*>(ui.GetPanel(UIPanelType::SIGN_PANEL))) panel->day = num;
     ui.PushPanel(UIPanelType::SIGN_PANEL);
     return;
   }
@@ -170,8 +169,7 @@ void SignPage::OnSignBtnClik(int num) {
   // The car comes from the shop's draw, which never gives the advert cars: when only those are
   // left (or none), the skin page's coin prize stands in for it, as for a player who owns them all.
   if (IsHaveAllPrizeCar()) ui.PushPanel(UIPanelType::SKIN_PAGE);
-  ui.PushPanel(UIPanelType::SHOP_PAGE);
-  signNum = -1;
+  ShopPage::PushWithFreeCar();
   // Whatever the pages above did, the emptied calendar is saved: a restart must not offer the
   // cycle's days again.
   GameManager::Get().SaveData();

@@ -27,10 +27,6 @@ class Button;
 
 class SignPage : public BasePanel {
  public:
-  /// The index (0..6) of the day cell last pressed; -1 after a seventh-day claim. The reward
-  /// panel reads it while open; the shop reads it on entry (6: give the seventh day's car).
-  static int signNum;
-
   /// Back to the home page.
   engine::ui::Button* homePageBtn = nullptr;
   /// The parent of the seven day cells, in day order.

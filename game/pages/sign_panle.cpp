@@ -10,7 +10,6 @@
 #include "engine/ui/text.h"
 #include "game/app/game_manager.h"
 #include "game/bridge/ad_control.h"
-#include "game/pages/sign_page.h"
 #include "game/ui/button_binding.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/widget_lookup.h"
@@ -45,7 +44,7 @@ void SignPanle::OnEnter() {
   BasePanel::OnEnter();
   ++entry_;
   claimed_ = false;
-  day_ = SignPage::signNum;
+  day_ = day;
   const UIManager& ui = UIManager::Get();
   if (dayText) dayText->SetKey("sign.day", {std::to_string(day_ + 1)});
   if (!ui.signCoin.empty()) engine::LogInfo(kTag, std::to_string(ui.signCoin[0]));
@@ -92,14 +91,14 @@ void SignPanle::Claim(int entry, std::int32_t factor) {
   // open: a second answer, a late one, or one after the calendar was reset grants nothing.
   if (entry != entry_ || claimed_ || !GetNode().ActiveSelf()) return;
   // Day seven is never taken here: it closes the cycle on the calendar itself.
-  if (day_ >= PlayData::kDayCount - 1 || SignPage::DayState(day_) != SignPage::kClaimable) {
+  PlayData& data = GameManager::Get().data;
+  if (day_ >= PlayData::kDayCount - 1 || !data.DayClaimable(day_)) {
     engine::LogWarning(kTag, "SignPanle: day " + std::to_string(day_ + 1) + " is not claimable");
     return;
   }
   const std::optional<std::int32_t> coins = DayCoin(day_);
   if (!coins) return;
   claimed_ = true;
-  PlayData& data = GameManager::Get().data;
   data.Days()[static_cast<size_t>(day_)] = true;
   // The coin write saves the taken day with it: the day and its coins reach the files together.
   data.AddCoin(static_cast<std::int64_t>(*coins) * factor);

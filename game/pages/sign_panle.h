@@ -1,6 +1,6 @@
 #pragma once
 // The reward panel of one of the sign-in days one to six (UIPanelType::SIGN_PANEL), pushed by the
-// calendar (SignPage) above itself for the day in SignPage::signNum. It shows the day's title,
+// calendar (SignPage) above itself after it set day. It shows the day's title,
 // picture and coins; the player takes the coins, or ten times as many for the rewarded advert
 // "home_video", or closes the panel and keeps the day for later.
 //
@@ -40,13 +40,16 @@ class SignPanle : public BasePanel {
   /// Claims the plain amount.
   engine::ui::Button* getBtn = nullptr;
 
+  /// The day index (0..5) to show, set by the calendar before it pushes the panel.
+  int day = 0;
+
   /// The advert claim's multiplier.
   static constexpr std::int32_t kAdvertFactor = 10;
 
   /// The base step, the widgets, and the three buttons wired with the click sound.
   void Awake() override;
 
-  /// Shows the day of SignPage::signNum.
+  /// Shows the day in day.
   void OnEnter() override;
   void OnPause() override;
   void OnResume() override;
@@ -67,7 +70,7 @@ class SignPanle : public BasePanel {
  private:
   void Claim(int entry, std::int32_t factor);
 
-  /// The day index this entry shows.
+  /// The day index this entry shows (day, as it was at entry).
   int day_ = 0;
   /// Counts entries, so an advert's answer is tied to the entry that asked for it.
   int entry_ = 0;

@@ -15,7 +15,6 @@
 #include "engine/scene/node.h"
 #include "engine/tween/tween_manager.h"
 #include "engine/ui/canvas_group.h"
-#include "game/ui/ui_manager.h"
 
 void BasePanel::Awake() {
   name = ClassName() + ">>";
@@ -51,7 +50,7 @@ void BasePanel::OnExit() {
   SetPanelInteractable(false);
 }
 
-bool BasePanel::OnBack() { return UIManager::Get().BackToLastPanel(); }
+bool BasePanel::OnBack() { return backToLast && backToLast(); }
 
 void BasePanel::StopTimers() {
   engine::TweenManager& tweens = GetEngine().Tweens();

@@ -30,13 +30,16 @@ class BasePanel : public engine::Component {
   virtual void OnResume();
   virtual void OnExit();
 
-  /// The back key pressed while this panel is on top (UIManager::Back). The base closes the
-  /// panel and resumes the one below (UIManager::BackToLastPanel). A page whose way on is a
+  /// The back key pressed while this panel is on top (UIManager::Back). The base takes the stack's
+  /// way back (backToLast: the panel closed, the one below resumed). A page whose way on is a
   /// button of its own (close, continue, give up, play again) maps the key to that button's
   /// handler instead, and takes the press while that button is not shown yet. Returns whether
   /// the press was taken: false (nothing to close) lets the back-key listener count it towards
   /// quitting.
   virtual bool OnBack();
+  /// The way back of the stack that made this panel (UIManager::BackToLastPanel), handed over
+  /// when it makes it; false when there is nothing to close.
+  std::function<bool()> backToLast;
 
   /// What the panel left pending dies when it is taken off the stack: its own tweens (those bound
   /// to the panel component or its root node: its timers, fades and entry animations) and its

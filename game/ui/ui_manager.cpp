@@ -11,7 +11,6 @@
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
 #include "game/bridge/ad_control.h"
-#include "game/house/house_page.h"
 
 UIManager* UIManager::Instance = nullptr;
 
@@ -91,6 +90,11 @@ BasePanel* UIManager::GetPanel(UIPanelType panelType) {
     clone->GetScene().Destroy(clone);
     return nullptr;
   }
+  const engine::Ref<UIManager> self(this);
+  panel->backToLast = [self] {
+    UIManager* ui = self.Get();
+    return ui && ui->BackToLastPanel();
+  };
   mPanelPool[panelType] = panel;
   return panel;
 }
@@ -198,13 +202,4 @@ bool UIManager::Back() {
 void UIManager::RefreshDataOnSwitchScene() {
   mPanelPathDictionary.clear();
   mPanelStack.clear();
-}
-
-void UIManager::ShowDown(int num) {
-  auto* page = dynamic_cast<HousePage*>(GetPanel(UIPanelType::HOUSE_PAGE));
-  if (!page) {
-    engine::LogWarning("ui", "ShowDown(" + std::to_string(num) + "): there is no house page to show it");
-    return;
-  }
-  page->UpdateDown(num);
 }

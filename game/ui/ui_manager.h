@@ -92,8 +92,6 @@ class UIManager : public engine::Component {
   bool Back();
   /// Empties the path map and the stack without any lifecycle call.
   void RefreshDataOnSwitchScene();
-  /// Asks the house page to show the house num (the house scene's tap).
-  void ShowDown(int num);
 
   /// The top panel, or null when the stack is empty.
   BasePanel* TopPanel() const { return mPanelStack.empty() ? nullptr : mPanelStack.back(); }

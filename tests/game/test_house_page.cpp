@@ -85,7 +85,7 @@ HousePage* OpenHouse(MainScene& game) {
 
 // The scene's tap on house num, and the down panel's slide up.
 void OpenDown(MainScene& game, int num) {
-  game.Ui().ShowDown(num);
+  HousePage::ShowDown(num);
   game.RunSeconds(HousePage::kDownSeconds + 0.1f);
 }
 

@@ -305,7 +305,7 @@ TEST(HouseCamra, PanWithTheDownPanelUpSendsItDownAndTheViewWidensBack) {
   OpenHouseView(game);
   HousePage* page = game.Top<HousePage>();
   ASSERT_NE(page, nullptr);
-  game.Ui().ShowDown(0);
+  HousePage::ShowDown(0);
   ASSERT_TRUE(HouseCamra::isOn);
   game.RunSeconds(2.0f);
   EXPECT_NEAR(HouseCamera().fieldOfView, 30.0f, 0.1f) << "narrowed while the panel is up";

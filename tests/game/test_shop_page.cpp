@@ -358,9 +358,7 @@ TEST(ShopPage, SeventhSignInDayGivesOneFreeCarWhileOneIsLeft) {
     MainScene game(Options({"cars=" + Flags(12, c.cars), "coin=700"}));
     const auto owned = game.Data().Cars();
     // As the calendar's seventh day opens it.
-    SignPage::signNum = ShopPage::kFreeCarSignDay;
-    game.Ui().PushPanel(UIPanelType::SHOP_PAGE);
-    SignPage::signNum = -1;
+    ShopPage::PushWithFreeCar();
     ShopPage* shop = game.Top<ShopPage>();
     ASSERT_NE(shop, nullptr);
     const auto& cars = game.Data().Cars();
@@ -418,9 +416,7 @@ TEST(ShopPage, UnlocksAreOnDiskTheMomentTheyAreGranted) {
        [](MainScene& g, ShopPage&) {
          g.TapButton("homeBtn");
          g.RunSeconds(0.6f);
-         SignPage::signNum = ShopPage::kFreeCarSignDay;
-         g.Ui().PushPanel(UIPanelType::SHOP_PAGE);
-         SignPage::signNum = -1;
+         ShopPage::PushWithFreeCar();
        }},
   };
   // What the shop grants, field by field.

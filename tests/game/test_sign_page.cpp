@@ -148,12 +148,15 @@ TEST(SignPage, SevenDaysOverSevenDatesEachSavedAsItIsClaimed) {
     } else {
       // The seventh day: the cycle is over and saved, and the shop gives the car.
       EXPECT_NE(game.Top<ShopPage>(), nullptr);
-      EXPECT_EQ(SignPage::signNum, -1);
       const PlayData stored = Stored(game);
       EXPECT_EQ(stored.Days(), PlayData::DayArray{});
       EXPECT_TRUE(stored.DaysList().empty());
       EXPECT_EQ(Owned(stored), 2);
       EXPECT_EQ(stored.Coin(), coins);
+      // Only that entry was the free one: the shop entered again gives nothing.
+      game.RunSeconds(4.1f);
+      game.Ui().PushPanel(UIPanelType::SHOP_PAGE);
+      EXPECT_EQ(Owned(game.Data()), 2);
     }
   }
 
