@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "game/splash/scene_paths.h"
+
 namespace engine {
 class Engine;
 class Image;
@@ -24,11 +26,6 @@ struct MainSceneSetup {
   /// game's own start); false loads the main scene at once (the driver and tests).
   bool splash = false;
 };
-
-/// The game path of the main scene.
-inline constexpr const char* kMainScenePath = "Scenes/Main";
-/// The game path of the splash scene, the game's first.
-inline constexpr const char* kSplashScenePath = "Scenes/Splash";
 
 /// How StartMainScene ended.
 enum class MainSceneStart {

@@ -11,8 +11,8 @@
 #include "engine/tween/tween_handle.h"
 #include "engine/tween/tween_manager.h"
 #include "engine/ui/graphic.h"
-#include "game/app/main_scene.h"
 #include "game/data/settings.h"
+#include "game/splash/scene_paths.h"
 #include "game/splash/splash_info.h"
 
 namespace {
