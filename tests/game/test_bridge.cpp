@@ -16,7 +16,6 @@
 #include "game/bridge/android_control.h"
 #include "game/bridge/android_helper.h"
 #include "game/bridge/bridge_components.h"
-#include "game/bridge/controls_base.h"
 #include "game/bridge/singleton.h"
 #include "game/pages/home_page.h"
 #include "game/pages/win_page.h"
@@ -363,12 +362,12 @@ struct Counted {
   static inline int made = 0;
   Counted() { ++made; }
 };
-class CountedControl : public ControlsBase<CountedControl>, public Counted {};
+class CountedControl : public Singleton<CountedControl>, public Counted {};
 
-class InitCounted : public Util::Singleton<InitCounted> {
+class InitCounted : public Singleton<InitCounted> {
  public:
   int inits = 0;
-  void Init() override { ++inits; }
+  void OnCreated() override { ++inits; }
 };
 
 }  // namespace
