@@ -20,6 +20,7 @@
 #include "engine/ui/world_to_canvas.h"
 #include "game/audio/audio_manager.h"
 #include "game/bridge/ad_control.h"
+#include "game/bridge/rewarded_advert.h"
 #include "game/core/game_manager.h"
 #include "game/core/house_data.h"
 #include "game/house/house_camra.h"
@@ -358,14 +359,7 @@ void HousePage::BuyADOther(int n) {
   if (flag >= hData->otherNum.size() || hData->otherNum[flag] || level < house->GetOther(n).level) return;
   // The answer comes later, perhaps after another house was opened: it keeps the house it was
   // asked for.
-  const engine::Ref<HousePage> self(this);
-  const int houseNum = nowHouse;
-  AdControl::Instance()->ShowRwAd(
-      kAdvertId,
-      [self, houseNum, n] {
-        if (HousePage* page = self.Get()) page->UnlockOther(houseNum, n);
-      },
-      nullptr, nullptr);
+  ShowRewardedThen(kAdvertId, this, &HousePage::UnlockOther, nowHouse, n);
 }
 
 void HousePage::UnlockOther(int houseNum, int n) {

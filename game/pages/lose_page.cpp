@@ -11,6 +11,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
 #include "game/bridge/ad_control.h"
+#include "game/bridge/rewarded_advert.h"
 #include "game/core/game_manager.h"
 #include "game/level/load_scene.h"
 #include "game/play/car.h"
@@ -90,15 +91,7 @@ void LosePage::Again() {
   FadeOutThen(0.5f, [] { UIManager::Get().BackToLastPanel(); });
 }
 
-void LosePage::ReSurrection() {
-  const engine::Ref<LosePage> self(this);
-  AdControl::Instance()->ShowRwAd(
-      "fh_video",
-      [self] {
-        if (LosePage* page = self.Get()) page->Revive();
-      },
-      nullptr, nullptr);
-}
+void LosePage::ReSurrection() { ShowRewardedThen("fh_video", this, &LosePage::Revive); }
 
 void LosePage::Revive() {
   // A late answer, after the player chose to play again or the page has gone, revives nothing:

@@ -17,6 +17,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/bridge/ad_control.h"
+#include "game/bridge/rewarded_advert.h"
 #include "game/core/game_manager.h"
 #include "game/level/load_scene.h"
 #include "game/ui/button_binding.h"
@@ -287,16 +288,7 @@ void WinPage::PageAnimation() {
   });
 }
 
-void WinPage::GetSkinADBtn() {
-  const engine::Ref<WinPage> self(this);
-  const int entry = entry_;
-  AdControl::Instance()->ShowRwAd(
-      "map_video",
-      [self, entry] {
-        if (WinPage* page = self.Get()) page->SkinGrant(entry);
-      },
-      nullptr, nullptr);
-}
+void WinPage::GetSkinADBtn() { ShowRewardedThen("map_video", this, &WinPage::SkinGrant, entry_); }
 
 void WinPage::SkinGrant(int entry) {
   // An answer for an offer already taken, declined or of an earlier entry grants nothing.
@@ -314,16 +306,7 @@ void WinPage::SkinGrant(int entry) {
   PageAnimation();
 }
 
-void WinPage::AdBtn() {
-  const engine::Ref<WinPage> self(this);
-  const int entry = entry_;
-  AdControl::Instance()->ShowRwAd(
-      "gold_video",
-      [self, entry] {
-        if (WinPage* page = self.Get()) page->CoinGrant(entry);
-      },
-      nullptr, nullptr);
-}
+void WinPage::AdBtn() { ShowRewardedThen("gold_video", this, &WinPage::CoinGrant, entry_); }
 
 void WinPage::CoinGrant(int entry) {
   // One advert, one reward: a second answer, or one for an earlier entry, pays nothing.
