@@ -44,14 +44,7 @@ void LosePage::OnEnter() {
     group->alpha = 0.0f;
     group->interactable = false;
   }
-  GetEngine()
-      .Tweens()
-      .To<float>(
-          this, [group] { return group ? group->alpha : 1.0f; },
-          [group](float a) {
-            if (group) group->alpha = a;
-          },
-          1.0f, kFadeIn)
+  FadeTo(1.0f, kFadeIn)
       .SetDelay(kFadeDelay)
       .OnStart([this] {
         const std::int32_t level = GameManager::Get().data.Level();

@@ -162,16 +162,7 @@ bool TreasurePage::OpenChest(int id) {
   }
   // The player is given a moment to take more keys (or the doubling) before the way out shows.
   // The tween only keeps the time: it moves the alpha to 1, where the page already is.
-  engine::ui::CanvasGroup* group = canvasGroup;
-  tween = GetEngine()
-              .Tweens()
-              .To<float>(
-                  this, [group] { return group ? group->alpha : 1.0f; },
-                  [group](float a) {
-                    if (group) group->alpha = a;
-                  },
-                  1.0f, kExitDelay)
-              .OnComplete([this] { SetShown(exitBtn, true); });
+  tween = FadeTo(1.0f, kExitDelay).OnComplete([this] { SetShown(exitBtn, true); });
   return true;
 }
 

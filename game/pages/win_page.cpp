@@ -213,38 +213,26 @@ void WinPage::ShowProgress(float fill) {
 
 void WinPage::EntryAnimation() {
   ShowProgress(GameManager::Get().data.SkinProgress());
-  engine::TweenManager& tweens = GetEngine().Tweens();
   if (canvasGroup) canvasGroup->alpha = 0.0f;
-  engine::ui::CanvasGroup* group = canvasGroup;
-  tweens
-      .To<float>(
-          this, [group] { return group ? group->alpha : 1.0f; },
-          [group](float a) {
-            if (group) group->alpha = a;
-          },
-          1.0f, 1.0f)
-      .OnComplete([this] {
-        PlayData& data = GameManager::Get().data;
-        if (IsHaveAllTheme() || !paidWin_) {
-          // Nothing is left to offer, or no win to fill the bar: it stays as it is and the page
-          // goes straight on.
-          SetShown(logoGet, false);
-          isFull = false;
-          SetShown(mask, true);
-          PageAnimation();
-          return;
-        }
-        const float old = data.SkinProgress();
-        const float next = PlayData::NextSkinProgress(old);
-        data.SetSkinProgress(next);
-        GetEngine()
-            .Tweens()
-            .Float(this, old, next, 2.0f, [this](float fill) { ShowProgress(fill); })
-            .OnComplete([this] {
-              SetShown(logoGet, false);
-              FullBarCheck();
-            });
-      });
+  FadeTo(1.0f, 1.0f).OnComplete([this] {
+    PlayData& data = GameManager::Get().data;
+    if (IsHaveAllTheme() || !paidWin_) {
+      // Nothing is left to offer, or no win to fill the bar: it stays as it is and the page
+      // goes straight on.
+      SetShown(logoGet, false);
+      isFull = false;
+      SetShown(mask, true);
+      PageAnimation();
+      return;
+    }
+    const float old = data.SkinProgress();
+    const float next = PlayData::NextSkinProgress(old);
+    data.SetSkinProgress(next);
+    GetEngine().Tweens().Float(this, old, next, 2.0f, [this](float fill) { ShowProgress(fill); }).OnComplete([this] {
+      SetShown(logoGet, false);
+      FullBarCheck();
+    });
+  });
 }
 
 void WinPage::FullBarCheck() {
