@@ -43,7 +43,6 @@
 namespace {
 
 constexpr const char* kTag = "driver";
-constexpr float kFlickPixels = 40.0f;
 constexpr float kSettleLimit = 60.0f;  // seconds
 
 // While the splash shows (--splash) the main scene's managers do not exist yet.
@@ -460,23 +459,11 @@ void HeadlessDriver::BeforeFrame() {
             Fail();
             break;
           }
-          const engine::Vec3 s =
-              camera->WorldToScreenPoint(cars[static_cast<size_t>(c.count)]->GetTransform().Position());
-          pressAt_ = engine::Vec2(s.x, s.y);
+          flick_.emplace(*camera, *cars[static_cast<size_t>(c.count)], c.direction);
         }
-        const engine::Vec2 from = pressAt_, to = pressAt_ + c.direction * kFlickPixels;
-        switch (step_++) {
-          case 0:
-            queue([from](engine::Input& in) { in.PointerDown(from); });
-            return;
-          case 1:
-            queue([to](engine::Input& in) { in.PointerMove(to); });
-            return;
-          case 2:
-            queue([to](engine::Input& in) { in.PointerUp(to); });
-            return;
-          default:
-            break;
+        if (step_ < CarFlick::kSteps) {
+          queue(flick_->Step(step_++));
+          return;
         }
         break;
       }

@@ -3,11 +3,13 @@
 // scene starts, plays a script of pointer, key and wait commands frame by frame, and at the end
 // writes a screenshot and a JSON report of the game's state. docs/headless.md describes it.
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "game/driver/car_flick.h"
 #include "game/driver/driver_script.h"
 
 class Car;
@@ -104,7 +106,8 @@ class HeadlessDriver {
   int killAfterSaves_ = 0;                          // Kill: saves left before the process kills itself (0: none armed)
   nlohmann::json saves_ = nlohmann::json::array();  // --serve: the saves of the current line
   nlohmann::json answered_ = nlohmann::json::array();  // --serve: the host answers of the current line
-  engine::Vec2 pressAt_{0.0f};                         // Flick / Tap: where the press goes
+  engine::Vec2 pressAt_{0.0f};                         // Tap: where the press goes
+  std::optional<CarFlick> flick_;                      // Flick: the flick being played
   nlohmann::json hostCalls_ = nlohmann::json::array();
   nlohmann::json stats_ = nlohmann::json::array();
   nlohmann::json sounds_ = nlohmann::json::array();
