@@ -12,6 +12,7 @@
 #include "engine/ui/canvas_group.h"
 #include "game/app/game_manager.h"
 #include "game/bridge/ad_control.h"
+#include "game/bridge/rewarded_advert.h"
 #include "game/level/load_scene.h"
 #include "game/play/car.h"
 #include "game/play/woman.h"
@@ -43,14 +44,7 @@ void LosePage::OnEnter() {
     group->alpha = 0.0f;
     group->interactable = false;
   }
-  GetEngine()
-      .Tweens()
-      .To<float>(
-          this, [group] { return group ? group->alpha : 1.0f; },
-          [group](float a) {
-            if (group) group->alpha = a;
-          },
-          1.0f, kFadeIn)
+  FadeTo(1.0f, kFadeIn)
       .SetDelay(kFadeDelay)
       .OnStart([this] {
         const std::int32_t level = GameManager::Get().data.Level();
@@ -90,15 +84,7 @@ void LosePage::Again() {
   FadeOutThen(0.5f, [] { UIManager::Get().BackToLastPanel(); });
 }
 
-void LosePage::ReSurrection() {
-  const engine::Ref<LosePage> self(this);
-  AdControl::Instance()->ShowRwAd(
-      "fh_video",
-      [self] {
-        if (LosePage* page = self.Get()) page->Revive();
-      },
-      nullptr, nullptr);
-}
+void LosePage::ReSurrection() { ShowRewardedThen("fh_video", this, &LosePage::Revive); }
 
 void LosePage::Revive() {
   // A late answer, after the player chose to play again or the page has gone, revives nothing:
