@@ -1,7 +1,7 @@
 #pragma once
 // The house record: the player's progress in the four houses of the house-building game,
 // stored in "House.bin". It has no properties: the house page changes the fields and calls
-// GameManager::Instance->SaveData() itself.
+// GameManager::SaveData() itself.
 
 #include <array>
 #include <cstdint>

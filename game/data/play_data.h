@@ -8,7 +8,7 @@
 // the caller sets a property afterwards or calls Save() itself.
 //
 // The record knows nothing of files: its owner hands it the way to save (SetSaveHook; the game
-// manager's writes both files at once). A record with no hook (tools, tests of the records
+// manager's hook writes both files at once). A record with no hook (tools, tests of the records
 // alone) keeps every value and says once that it is not saved.
 
 #include <array>
