@@ -18,6 +18,7 @@
 #include "engine/ui/text.h"
 #include "game/bridge/ad_control.h"
 #include "game/core/game_manager.h"
+#include "game/level/level_flow.h"
 #include "game/level/load_scene.h"
 #include "game/ui/button_binding.h"
 #include "game/ui/ui_manager.h"
@@ -337,8 +338,7 @@ void WinPage::CoinGrant(int entry) {
 void WinPage::SwitchToHomePanel() {
   if (leaving_) return;
   leaving_ = true;
-  LoadScene::Get().ClaenLevel();
-  GameManager::Get().LoadLevel();
+  LevelFlow::Get().Rebuild();
   FadeOutThen(0.5f, [] {
     UIManager& ui = UIManager::Get();
     ui.PopAllPanel();

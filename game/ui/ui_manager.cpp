@@ -140,6 +140,7 @@ void UIManager::PushPanel(UIPanelType panelType) {
   panel->OnEnter();
   panel->GetNode().SetAsLastSibling();
   mPanelStack.push_back(panel);
+  StackChanged();
 }
 
 void UIManager::PushPanel(UIPanelType panelType, bool isPopCurrentPanel) {
@@ -160,6 +161,7 @@ void UIManager::PopCurrentPanel() {
   if (mPanelStack.empty()) return;
   BasePanel* top = mPanelStack.back();
   mPanelStack.pop_back();
+  StackChanged();
   TakeOff(*top);
 }
 
@@ -168,6 +170,11 @@ void UIManager::TakeOff(BasePanel& panel) {
   // advert or change the records after the player has moved on.
   panel.StopTimers();
   panel.OnExit();
+}
+
+void UIManager::StackChanged() {
+  const BasePanel* top = TopPanel();
+  lotTakesInput_ = top && top->letsLotPlay;
 }
 
 void UIManager::PopAllPanel() {
@@ -186,6 +193,7 @@ bool UIManager::ClosePanel(BasePanel& panel) {
   const auto it = std::find(mPanelStack.begin(), mPanelStack.end(), &panel);
   if (it == mPanelStack.end()) return false;
   mPanelStack.erase(it);
+  StackChanged();
   TakeOff(panel);
   return true;
 }
@@ -198,6 +206,7 @@ bool UIManager::Back() {
 void UIManager::RefreshDataOnSwitchScene() {
   mPanelPathDictionary.clear();
   mPanelStack.clear();
+  StackChanged();
 }
 
 void UIManager::ShowDown(int num) {
