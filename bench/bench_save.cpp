@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "game/core/save_records.h"
+#include "game/data/save_records.h"
 #include "tests/support/temp_dir.h"
 
 static void BM_SaveBothFiles(benchmark::State& state) {

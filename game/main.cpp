@@ -10,7 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/platform/platform.h"
 #include "engine/runtime/engine.h"
-#include "game/core/main_scene.h"
+#include "game/app/main_scene.h"
 #include "game/driver/headless_driver.h"
 
 namespace {

@@ -17,9 +17,9 @@ runs that are not killed). Three kinds of rounds:
   size limit   the game runs with a file size limit (RLIMIT_FSIZE, 0..1500 bytes), so writes past it
                fail; no --set
 
-After every kill, straight from the files (the byte layout of game/core/record_codec.h):
+After every kill, straight from the files (the byte layout of game/data/record_codec.h):
   - every save file there is (both files and both backups) decodes: no torn file;
-  - the load's choice (game/core/save_records.h: the files when their save stamps agree, else
+  - the load's choice (game/data/save_records.h: the files when their save stamps agree, else
     the player record's backup with the house file, then the other mixes) finds a pair from one
     save: both stamps equal;
   - that pair holds a state the game wrote: coins + what house 1's buildings cost = the coins a

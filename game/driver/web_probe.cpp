@@ -27,7 +27,7 @@
 #include "engine/scene/node.h"
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
-#include "game/core/game_manager.h"
+#include "game/app/game_manager.h"
 #include "game/driver/headless_driver.h"
 #include "game/level/load_scene.h"
 #include "game/play/car.h"

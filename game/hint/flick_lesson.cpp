@@ -2,7 +2,7 @@
 
 #include "engine/runtime/engine.h"
 #include "engine/scene/node.h"
-#include "game/core/game_manager.h"
+#include "game/app/game_manager.h"
 #include "game/hint/tip_manager.h"
 #include "game/hint/ui_tip.h"
 #include "game/level/load_scene.h"

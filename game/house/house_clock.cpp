@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "engine/core/text_number.h"
-#include "game/core/house_data.h"
+#include "game/data/house_data.h"
 
 namespace {
 

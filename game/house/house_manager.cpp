@@ -2,7 +2,7 @@
 
 #include "engine/assets/asset_database.h"
 #include "engine/core/log.h"
-#include "game/core/house_data.h"
+#include "game/data/house_data.h"
 
 namespace {
 

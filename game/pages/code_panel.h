@@ -20,7 +20,7 @@
 
 #include "engine/core/object.h"
 #include "engine/tween/tween_handle.h"
-#include "game/core/settings.h"
+#include "game/data/settings.h"
 #include "game/ui/base_panel.h"
 
 namespace engine {

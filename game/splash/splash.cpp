@@ -11,8 +11,8 @@
 #include "engine/tween/tween_handle.h"
 #include "engine/tween/tween_manager.h"
 #include "engine/ui/graphic.h"
-#include "game/core/main_scene.h"
-#include "game/core/settings.h"
+#include "game/app/main_scene.h"
+#include "game/data/settings.h"
 #include "game/splash/splash_info.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "game/core/record_codec.h"
+#include "game/data/record_codec.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::vector<std::uint8_t> bytes(data, data + size);

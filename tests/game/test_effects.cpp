@@ -12,7 +12,7 @@
 #include "engine/runtime/engine.h"
 #include "engine/runtime/scene_loading.h"
 #include "engine/scene/node.h"
-#include "game/core/game_components.h"
+#include "game/app/game_components.h"
 
 namespace {
 

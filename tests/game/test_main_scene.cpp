@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "game/core/save_records.h"
-#include "game/core/save_store.h"
+#include "game/data/save_records.h"
+#include "game/data/save_store.h"
 #include "game/pages/home_page.h"
 #include "tests/support/main_scene.h"
 

@@ -22,7 +22,7 @@
 #include "engine/runtime/scene_loading.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
-#include "game/core/game_manager.h"
+#include "game/app/game_manager.h"
 #include "game/level/level_components.h"
 #include "game/level/load_scene.h"
 #include "game/play/car.h"

@@ -16,7 +16,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
-#include "game/core/save_records.h"
+#include "game/data/save_records.h"
 #include "game/pages/home_page.h"
 #include "game/pages/skin_page.h"
 #include "game/pages/treasure_page.h"

@@ -23,9 +23,9 @@
 
 #include "engine/core/log.h"
 #include "engine/ui/text.h"
-#include "game/core/record_codec.h"
-#include "game/core/save_records.h"
-#include "game/core/save_store.h"
+#include "game/data/record_codec.h"
+#include "game/data/save_records.h"
+#include "game/data/save_store.h"
 #include "tests/support/main_scene.h"
 #include "tests/support/temp_dir.h"
 

@@ -17,7 +17,7 @@
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
-#include "game/core/save_records.h"
+#include "game/data/save_records.h"
 #include "game/pages/home_page.h"
 #include "game/pages/scroll_view_tool.h"
 #include "game/pages/shop_page.h"

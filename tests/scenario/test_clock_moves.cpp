@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <string>
 
-#include "game/core/house_data.h"
-#include "game/core/play_data.h"
-#include "game/core/save_records.h"
-#include "game/core/save_store.h"
+#include "game/data/house_data.h"
+#include "game/data/play_data.h"
+#include "game/data/save_records.h"
+#include "game/data/save_store.h"
 #include "tests/scenario/driver_run.h"
 
 namespace {

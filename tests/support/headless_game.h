@@ -14,9 +14,9 @@
 #include "engine/audio/silent_audio_system.h"
 #include "engine/platform/headless/headless_platform.h"
 #include "engine/runtime/engine.h"
+#include "game/app/main_scene.h"
 #include "game/bridge/ad_control.h"
 #include "game/bridge/android_control.h"
-#include "game/core/main_scene.h"
 
 class HeadlessGame {
  public:

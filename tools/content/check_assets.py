@@ -444,7 +444,7 @@ class Checker:
             if n != 1:
                 self.problem(MAIN_SCENE, f"holds {n} {manager} components; the game needs exactly one")
 
-    # -- the publisher's settings (read by game/core/settings.cpp) --
+    # -- the publisher's settings (read by game/data/settings.cpp) --
     def check_settings(self):
         where = SETTINGS
         try:

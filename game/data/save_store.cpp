@@ -1,4 +1,4 @@
-#include "game/core/save_store.h"
+#include "game/data/save_store.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "game/core/record_value.h"
+#include "game/data/record_value.h"
 
 /// The byte layout this code reads and writes. A file of any other format version is unusable.
 inline constexpr std::uint16_t kRecordFormatVersion = 1;

@@ -17,10 +17,10 @@
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/scene/component.h"
-#include "game/core/house_data.h"
-#include "game/core/level_moves.h"
-#include "game/core/play_data.h"
-#include "game/core/save_store.h"
+#include "game/data/house_data.h"
+#include "game/data/level_moves.h"
+#include "game/data/play_data.h"
+#include "game/data/save_store.h"
 #include "game/house/house_manager.h"
 
 namespace engine {

@@ -1,7 +1,7 @@
-#include "game/core/core_components.h"
+#include "game/app/core_components.h"
 
 #include "engine/scene/component_registry.h"
-#include "game/core/game_manager.h"
+#include "game/app/game_manager.h"
 
 void RegisterCoreComponents() {
   engine::Components().Register<GameManager>("GameManager").Field("carColors", &GameManager::carColors);

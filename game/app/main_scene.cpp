@@ -1,4 +1,4 @@
-#include "game/core/main_scene.h"
+#include "game/app/main_scene.h"
 
 #include "engine/assets/image.h"
 #include "engine/assets/png_codec.h"
@@ -7,9 +7,9 @@
 #include "engine/platform/preferences.h"
 #include "engine/runtime/engine.h"
 #include "engine/runtime/scene_loading.h"
-#include "game/core/game_components.h"
-#include "game/core/game_manager.h"
-#include "game/core/language.h"
+#include "game/app/game_components.h"
+#include "game/app/game_manager.h"
+#include "game/data/language.h"
 #include "game/driver/headless_driver.h"
 #include "game/level/load_scene.h"
 

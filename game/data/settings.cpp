@@ -1,4 +1,4 @@
-#include "game/core/settings.h"
+#include "game/data/settings.h"
 
 #include <cctype>
 

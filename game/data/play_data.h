@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "game/core/task.h"
+#include "game/data/task.h"
 
 class PlayData {
  public:

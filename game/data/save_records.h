@@ -26,10 +26,10 @@
 #include <string>
 #include <vector>
 
-#include "game/core/house_data.h"
-#include "game/core/play_data.h"
-#include "game/core/record_value.h"
-#include "game/core/save_store.h"
+#include "game/data/house_data.h"
+#include "game/data/play_data.h"
+#include "game/data/record_value.h"
+#include "game/data/save_store.h"
 
 /// File names in the data directory.
 inline constexpr const char* kPlayDataFile = "Car.bin";

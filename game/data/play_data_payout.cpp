@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "engine/core/log.h"
-#include "game/core/game_manager.h"
-#include "game/core/play_data.h"
+#include "game/app/game_manager.h"
+#include "game/data/play_data.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "game/core/game_components.h"
+#include "game/app/game_components.h"
 
+#include "game/app/core_components.h"
 #include "game/audio/audio_components.h"
 #include "game/bridge/bridge_components.h"
-#include "game/core/core_components.h"
 #include "game/effects/effects_components.h"
 #include "game/hint/hint_components.h"
 #include "game/house/house_components.h"

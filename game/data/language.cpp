@@ -1,4 +1,4 @@
-#include "game/core/language.h"
+#include "game/data/language.h"
 
 #include <cctype>
 
@@ -8,7 +8,7 @@
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/text.h"
-#include "game/core/play_data.h"
+#include "game/data/play_data.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "game/core/save_records.h"
+#include "game/data/save_records.h"
 
 #include <algorithm>
 #include <cmath>
 #include <optional>
 
 #include "engine/core/log.h"
-#include "game/core/record_codec.h"
-#include "game/core/save_store.h"
+#include "game/data/record_codec.h"
+#include "game/data/save_store.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/core/level_moves.h"
+#include "game/data/level_moves.h"
 
 #include "engine/assets/asset_database.h"
 

@@ -1,4 +1,4 @@
-#include "game/core/record_codec.h"
+#include "game/data/record_codec.h"
 
 #include <array>
 #include <cstring>

@@ -1,9 +1,9 @@
-#include "game/core/play_data.h"
+#include "game/data/play_data.h"
 
 #include <algorithm>
 
 #include "engine/core/log.h"
-#include "game/core/game_manager.h"
+#include "game/app/game_manager.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/core/game_manager.h"
+#include "game/app/game_manager.h"
 
 #include "engine/assets/asset_database.h"
 #include "engine/core/log.h"
@@ -10,8 +10,8 @@
 #include "engine/scene/scene.h"
 #include "engine/ui/button.h"
 #include "game/bridge/ad_control.h"
-#include "game/core/language.h"
-#include "game/core/save_records.h"
+#include "game/data/language.h"
+#include "game/data/save_records.h"
 #include "game/level/load_scene.h"
 #include "game/ui/button_binding.h"
 #include "game/ui/ui_root.h"

@@ -1,4 +1,4 @@
-#include "game/core/date_text.h"
+#include "game/data/date_text.h"
 
 #include <charconv>
 

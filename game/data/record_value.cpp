@@ -1,4 +1,4 @@
-#include "game/core/record_value.h"
+#include "game/data/record_value.h"
 
 #include <cassert>
 #include <cstring>
