@@ -122,8 +122,8 @@ TEST(LevelFlow, RestartAndSkipRebuildTheLotOnceAndNeverAWonOne) {
   }
 }
 
-// Each reaction the lot's events call for, raised from the play that raises it in the game and
-// seen where a player or the hint sees it.
+// Each event raised on the board as play raises it, and its listener's reaction seen where a
+// player or the hint sees it.
 TEST(LevelFlow, ThePagesAndTheHintHearTheLot) {
   struct Case {
     const char* what;
