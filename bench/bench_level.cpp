@@ -24,14 +24,13 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
-#include "engine/app/media_components.h"
 #include "engine/assets/image.h"
-#include "engine/audio/silent_audio_system.h"
 #include "engine/core/log.h"
 #include "engine/physics/physics_world.h"
 #include "engine/platform/headless/headless_platform.h"
@@ -39,10 +38,12 @@
 #include "engine/runtime/engine.h"
 #include "game/app/game_manager.h"
 #include "game/app/main_scene.h"
+#include "game/driver/car_flick.h"
 #include "game/level/load_scene.h"
 #include "game/pages/home_page.h"
 #include "game/play/car.h"
 #include "game/ui/ui_manager.h"
+#include "tests/support/headless_game.h"
 
 using engine::Vec2;
 
@@ -65,10 +66,8 @@ Vec2 DirectionNamed(const std::string& name) {
 class Game {
  public:
   Game(const std::vector<std::string>& sets, std::shared_ptr<const engine::Image> levelImage)
-      : platform_(Config(data_)), engine_(platform_, std::string(UNPARK_SOURCE_DIR) + "/assets") {
+      : game_(Config(data_), std::string(UNPARK_SOURCE_DIR) + "/assets") {
     engine::SetLogQuiet(true);
-    engine_.SetAudio(&audio_);
-    engine::RegisterMediaComponents();
     MainSceneSetup setup;
     setup.sets = sets;
     // Day one's gift taken: a fresh player's first start opens the sign-in calendar over the
@@ -76,9 +75,9 @@ class Game {
     setup.sets.push_back("days=1,0,0,0,0,0,0");
     setup.levelImage = std::move(levelImage);
     std::string error;
-    ok_ = StartMainScene(engine_, setup, error) == MainSceneStart::Started;
-    for (int i = 0; i < 10 && ok_ && !UIManager::Get().TopPanel(); ++i) engine_.Frame();
-    engine_.RunFrames(2);
+    ok_ = game_.Start(setup, error) == MainSceneStart::Started;
+    for (int i = 0; i < 10 && ok_ && !UIManager::Get().TopPanel(); ++i) Engine().Frame();
+    Engine().RunFrames(2);
   }
   ~Game() {
     GameManager::fixedLevelImage.reset();
@@ -90,34 +89,29 @@ class Game {
   bool Ok() const {
     return ok_ && LoadScene::Instance && !LoadScene::Get().cars.empty() && UIManager::Get().IsTopPanel<HomePage>();
   }
-  engine::Engine& Engine() { return engine_; }
+  engine::Engine& Engine() { return game_.Engine(); }
 
   /// Queues a flick of car index over the next three frames, as the headless driver does it.
   void Flick(int index, Vec2 direction) {
     const auto& cars = LoadScene::Get().cars;
-    engine::Camera* camera = engine_.MainCamera();
+    const engine::Camera* camera = Engine().MainCamera();
     if (!camera || index >= static_cast<int>(cars.size()) || !cars[static_cast<size_t>(index)]) return;
-    const engine::Vec3 s = camera->WorldToScreenPoint(cars[static_cast<size_t>(index)]->GetTransform().Position());
-    const Vec2 from(s.x, s.y), to = from + direction * 40.0f;
-    pending_ = {[from](engine::Input& in) { in.PointerDown(from); }, [to](engine::Input& in) { in.PointerMove(to); },
-                [to](engine::Input& in) { in.PointerUp(to); }};
+    flick_.emplace(*camera, *cars[static_cast<size_t>(index)], direction);
+    flickStep_ = 0;
   }
 
   /// One frame, with the next step of a queued flick.
   void Frame() {
-    if (!pending_.empty()) {
-      engine_.QueueInput(pending_.front());
-      pending_.erase(pending_.begin());
-    }
-    engine_.Frame();
+    if (flick_ && flickStep_ < CarFlick::kSteps) Engine().QueueInput(flick_->Step(flickStep_++));
+    Engine().Frame();
   }
 
   /// Builds the level again, as the restart button does, and lets it settle in.
   void Rebuild() {
-    pending_.clear();
+    flick_.reset();
     LoadScene::Get().ClaenLevel();
     GameManager::Get().LoadLevel();
-    engine_.RunFrames(2);
+    Engine().RunFrames(2);
   }
 
  private:
@@ -132,11 +126,10 @@ class Game {
   }
 
   std::string data_ = MakeDataDir();
-  engine::HeadlessPlatform platform_;
-  engine::SilentAudioSystem audio_;
-  engine::Engine engine_;
+  HeadlessGame game_;
   bool ok_ = false;
-  std::vector<std::function<void(engine::Input&)>> pending_;
+  std::optional<CarFlick> flick_;  // the flick being played, flickStep_ its next step
+  int flickStep_ = 0;
 };
 
 /// Side of the square lot that holds count cars: 64 up to 500 cars (the budget's lot), larger

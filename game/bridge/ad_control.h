@@ -14,7 +14,7 @@
 
 #include "game/bridge/android_control.h"
 #include "game/bridge/callback.h"
-#include "game/bridge/controls_base.h"
+#include "game/bridge/singleton.h"
 
 /// Two flags about the advert state, read and written through AdControl.
 class AdModels {
@@ -29,7 +29,7 @@ class AdModels {
   bool m_IsShow = false;
 };
 
-class AdControl : public ControlsBase<AdControl> {
+class AdControl : public Singleton<AdControl> {
  public:
   /// Sets the advert state up once: the flags, then the in-process advert layer.
   void Init();

@@ -1,6 +1,6 @@
 #include "game/bridge/ad_manager.h"
 
-void AdManager::Init() {
+void AdManager::OnCreated() {
   AdmManager::Instance();
   FbManager::Instance();
 }

@@ -7,7 +7,7 @@
 #include "game/bridge/singleton.h"
 
 /// The first in-process network; nothing is ever ready.
-class AdmManager : public Util::Singleton<AdmManager> {
+class AdmManager : public Singleton<AdmManager> {
  public:
   /// One advert's description as such a network would report it; nothing fills it here.
   struct AdmAdInfo {
@@ -23,7 +23,7 @@ class AdmManager : public Util::Singleton<AdmManager> {
 };
 
 /// The second in-process network; nothing is ever ready.
-class FbManager : public Util::Singleton<FbManager> {
+class FbManager : public Singleton<FbManager> {
  public:
   /// The same record as the first network's.
   using AdmAdInfo = AdmManager::AdmAdInfo;
@@ -33,10 +33,10 @@ class FbManager : public Util::Singleton<FbManager> {
 };
 
 /// The front of the in-process layer: setting it up makes both network managers.
-class AdManager : public Util::Singleton<AdManager> {
+class AdManager : public Singleton<AdManager> {
  public:
   /// Makes the AdmManager and FbManager instances.
-  void Init() override;
+  void OnCreated() override;
 
   /// Whether any in-process network has a rewarded video ready.
   bool isReadyRwAd() const;

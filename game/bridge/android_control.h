@@ -18,9 +18,9 @@
 
 #include "engine/platform/platform.h"
 #include "game/bridge/callback.h"
-#include "game/bridge/controls_base.h"
+#include "game/bridge/singleton.h"
 
-class AndroidControl : public ControlsBase<AndroidControl> {
+class AndroidControl : public Singleton<AndroidControl> {
  public:
   using Callback = ::Callback;
   using IndulgenceTimeCallback = ::IndulgenceTimeCallback;

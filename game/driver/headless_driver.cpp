@@ -43,7 +43,6 @@
 namespace {
 
 constexpr const char* kTag = "driver";
-constexpr float kFlickPixels = 40.0f;
 constexpr float kSettleLimit = 60.0f;  // seconds
 
 // While the splash shows (--splash) the main scene's managers do not exist yet.
@@ -350,7 +349,6 @@ void HeadlessDriver::BeforeFrame() {
   ++frame_;
 
   const double now = engine_.GetTime().time;
-  auto queue = [this](std::function<void(engine::Input&)> event) { engine_.QueueInput(std::move(event)); };
   while (at_ < script_.commands.size() || (options_.serve && ServeNextLine())) {
     const DriverCommand& c = script_.commands[at_];
     // The game manager builds the level in the main scene's second frame: a script may still
@@ -363,153 +361,157 @@ void HeadlessDriver::BeforeFrame() {
       until_ = now + (c.kind == Kind::Wait ? c.seconds : kSettleLimit);
     }
     if (needsLot && !InMainScene()) {
-      engine::LogError(
-          kTag, "script line " + std::to_string(c.line) + ": the main scene is not loaded yet (wait out the splash)");
-      Fail();
+      LineError(c, "the main scene is not loaded yet (wait out the splash)");
       Next();
       continue;
     }
-    switch (c.kind) {
-      case Kind::Frames:
-        if (step_-- > 0) return;
-        break;
-      case Kind::Wait:
-        if (now + 1e-6 < until_) return;
-        break;
-      case Kind::Settle:
-        if (Settled()) break;
-        if (now + 1e-6 < until_) return;
-        engine::LogWarning(kTag, "script line " + std::to_string(c.line) + ": still moving after 60 s");
-        break;
-      case Kind::Clear: {
-        const auto& cars = LoadScene::Get().cars;
-        const Car* car = c.count < static_cast<int>(cars.size()) ? cars[static_cast<size_t>(c.count)].Get() : nullptr;
-        if (!car) {
-          engine::LogError(kTag, "script line " + std::to_string(c.line) + ": no car " + std::to_string(c.count));
-          Fail();
-          break;
-        }
-        if (PedestrianClearOf(*car)) break;
-        if (now + 1e-6 < until_) return;
-        engine::LogWarning(kTag, "script line " + std::to_string(c.line) + ": the pedestrian is not clear after 60 s");
-        break;
-      }
-      case Kind::Press:
-      case Kind::Move:
-      case Kind::Release:
-        if (step_++ == 0) {
-          const engine::Vec2 p = c.point;
-          if (c.kind == Kind::Press) queue([p](engine::Input& in) { in.PointerDown(p); });
-          if (c.kind == Kind::Move) queue([p](engine::Input& in) { in.PointerMove(p); });
-          if (c.kind == Kind::Release) queue([p](engine::Input& in) { in.PointerUp(p); });
-          return;
-        }
-        break;
-      case Kind::Touch:
-        if (step_++ == 0) {
-          const long id = c.count;
-          const engine::Vec2 p = c.point;
-          if (c.name == "down") queue([id, p](engine::Input& in) { in.TouchDown(id, p); });
-          if (c.name == "move") queue([id, p](engine::Input& in) { in.TouchMove(id, p); });
-          if (c.name == "up") queue([id](engine::Input& in) { in.TouchUp(id); });
-          return;
-        }
-        break;
-      case Kind::Text:
-        if (step_++ == 0) {
-          const std::string text = c.argument;
-          queue([text](engine::Input& in) { in.AddText(text); });
-          return;
-        }
-        break;
-      case Kind::Answer:
-        if (step_++ == 0) {
-          Answer(c);
-          return;
-        }
-        break;
-      case Kind::Clock:
-        if (!engine_.GetPlatform().ShiftClock(c.count)) {
-          engine::LogError(kTag, "script line " + std::to_string(c.line) + ": the clock moves only with --now");
-          Fail();
-        }
-        break;
-      case Kind::Kill:
-        if (c.count == 0) {
-          std::fflush(stdout);
-          std::raise(SIGKILL);
-        }
-        killAfterSaves_ = c.count;
-        break;
-      case Kind::Key:
-        if (step_ < 2) {
-          const engine::Key k = c.key;
-          if (step_++ == 0)
-            queue([k](engine::Input& in) { in.KeyDown(k); });
-          else
-            queue([k](engine::Input& in) { in.KeyUp(k); });
-          return;
-        }
-        break;
-      case Kind::Flick: {
-        if (step_ == 0) {
-          engine::Camera* camera = engine_.MainCamera();
-          const auto& cars = LoadScene::Get().cars;
-          if (!camera || c.count >= static_cast<int>(cars.size()) || !cars[static_cast<size_t>(c.count)]) {
-            engine::LogError(kTag, "script line " + std::to_string(c.line) + ": no car " + std::to_string(c.count));
-            Fail();
-            break;
-          }
-          const engine::Vec3 s =
-              camera->WorldToScreenPoint(cars[static_cast<size_t>(c.count)]->GetTransform().Position());
-          pressAt_ = engine::Vec2(s.x, s.y);
-        }
-        const engine::Vec2 from = pressAt_, to = pressAt_ + c.direction * kFlickPixels;
-        switch (step_++) {
-          case 0:
-            queue([from](engine::Input& in) { in.PointerDown(from); });
-            return;
-          case 1:
-            queue([to](engine::Input& in) { in.PointerMove(to); });
-            return;
-          case 2:
-            queue([to](engine::Input& in) { in.PointerUp(to); });
-            return;
-          default:
-            break;
-        }
-        break;
-      }
-      case Kind::Tap: {
-        if (step_ == 0) {
-          const BasePanel* top = UIManager::Get().TopPanel();
-          engine::ui::Button* button = top ? FindActiveButton(top->GetNode(), c.name) : nullptr;
-          if (!button) {
-            engine::LogError(
-                kTag, "script line " + std::to_string(c.line) + ": no active button '" + c.name + "' in the top panel");
-            Fail();
-            break;
-          }
-          const auto* rect = button->GetNode().GetComponent<engine::ui::RectTransform>();
-          pressAt_ = rect ? rect->ScreenBounds().Center() : engine::Vec2(button->GetNode().GetTransform().Position());
-        }
-        const engine::Vec2 at = pressAt_;
-        switch (step_++) {
-          case 0:
-            queue([at](engine::Input& in) { in.PointerDown(at); });
-            return;
-          case 1:
-            queue([at](engine::Input& in) { in.PointerUp(at); });
-            return;
-          default:
-            break;
-        }
-        break;
-      }
-    }
+    if (!Step(c, now)) return;
     Next();
   }
   Finish();
+}
+
+bool HeadlessDriver::Step(const DriverCommand& c, double now) {
+  using Kind = DriverCommand::Kind;
+  switch (c.kind) {
+    case Kind::Frames:
+      return step_-- <= 0;
+    case Kind::Wait:
+      return now + 1e-6 >= until_;
+    case Kind::Settle:
+      return StepSettle(c, now);
+    case Kind::Clear:
+      return StepClear(c, now);
+    case Kind::Press:
+    case Kind::Move:
+    case Kind::Release:
+      return StepPointer(c);
+    case Kind::Touch:
+      return StepTouch(c);
+    case Kind::Text:
+      return QueueOnce([text = c.argument](engine::Input& in) { in.AddText(text); });
+    case Kind::Answer:
+      if (step_++ > 0) return true;
+      Answer(c);
+      return false;
+    case Kind::Clock:
+      if (!engine_.GetPlatform().ShiftClock(c.count)) LineError(c, "the clock moves only with --now");
+      return true;
+    case Kind::Kill:
+      StepKill(c);
+      return true;
+    case Kind::Key:
+      return StepKey(c);
+    case Kind::Flick:
+      return StepFlick(c);
+    case Kind::Tap:
+      return StepTap(c);
+  }
+  return true;
+}
+
+void HeadlessDriver::LineError(const DriverCommand& c, const std::string& what) {
+  engine::LogError(kTag, "script line " + std::to_string(c.line) + ": " + what);
+  Fail();
+}
+
+bool HeadlessDriver::QueueOnce(std::function<void(engine::Input&)> event) {
+  if (step_++ > 0) return true;
+  engine_.QueueInput(std::move(event));
+  return false;
+}
+
+bool HeadlessDriver::StepSettle(const DriverCommand& c, double now) {
+  if (Settled()) return true;
+  if (now + 1e-6 < until_) return false;
+  engine::LogWarning(kTag, "script line " + std::to_string(c.line) + ": still moving after 60 s");
+  return true;
+}
+
+bool HeadlessDriver::StepClear(const DriverCommand& c, double now) {
+  const auto& cars = LoadScene::Get().cars;
+  const Car* car = c.count < static_cast<int>(cars.size()) ? cars[static_cast<size_t>(c.count)].Get() : nullptr;
+  if (!car) {
+    LineError(c, "no car " + std::to_string(c.count));
+    return true;
+  }
+  if (PedestrianClearOf(*car)) return true;
+  if (now + 1e-6 < until_) return false;
+  engine::LogWarning(kTag, "script line " + std::to_string(c.line) + ": the pedestrian is not clear after 60 s");
+  return true;
+}
+
+bool HeadlessDriver::StepPointer(const DriverCommand& c) {
+  using Kind = DriverCommand::Kind;
+  const engine::Vec2 p = c.point;
+  if (c.kind == Kind::Press) return QueueOnce([p](engine::Input& in) { in.PointerDown(p); });
+  if (c.kind == Kind::Move) return QueueOnce([p](engine::Input& in) { in.PointerMove(p); });
+  return QueueOnce([p](engine::Input& in) { in.PointerUp(p); });
+}
+
+bool HeadlessDriver::StepTouch(const DriverCommand& c) {
+  const long id = c.count;
+  const engine::Vec2 p = c.point;
+  if (c.name == "down") return QueueOnce([id, p](engine::Input& in) { in.TouchDown(id, p); });
+  if (c.name == "move") return QueueOnce([id, p](engine::Input& in) { in.TouchMove(id, p); });
+  return QueueOnce([id](engine::Input& in) { in.TouchUp(id); });
+}
+
+void HeadlessDriver::StepKill(const DriverCommand& c) {
+  if (c.count == 0) {
+    std::fflush(stdout);
+    std::raise(SIGKILL);
+  }
+  killAfterSaves_ = c.count;
+}
+
+bool HeadlessDriver::StepKey(const DriverCommand& c) {
+  if (step_ >= 2) return true;
+  const engine::Key k = c.key;
+  if (step_++ == 0)
+    engine_.QueueInput([k](engine::Input& in) { in.KeyDown(k); });
+  else
+    engine_.QueueInput([k](engine::Input& in) { in.KeyUp(k); });
+  return false;
+}
+
+bool HeadlessDriver::StepFlick(const DriverCommand& c) {
+  if (step_ == 0) {
+    const engine::Camera* camera = engine_.MainCamera();
+    const auto& cars = LoadScene::Get().cars;
+    if (!camera || c.count >= static_cast<int>(cars.size()) || !cars[static_cast<size_t>(c.count)]) {
+      LineError(c, "no car " + std::to_string(c.count));
+      return true;
+    }
+    flick_.emplace(*camera, *cars[static_cast<size_t>(c.count)], c.direction);
+  }
+  if (step_ >= CarFlick::kSteps) return true;
+  engine_.QueueInput(flick_->Step(step_++));
+  return false;
+}
+
+bool HeadlessDriver::StepTap(const DriverCommand& c) {
+  if (step_ == 0) {
+    const BasePanel* top = UIManager::Get().TopPanel();
+    engine::ui::Button* button = top ? FindActiveButton(top->GetNode(), c.name) : nullptr;
+    if (!button) {
+      LineError(c, "no active button '" + c.name + "' in the top panel");
+      return true;
+    }
+    const auto* rect = button->GetNode().GetComponent<engine::ui::RectTransform>();
+    pressAt_ = rect ? rect->ScreenBounds().Center() : engine::Vec2(button->GetNode().GetTransform().Position());
+  }
+  const engine::Vec2 at = pressAt_;
+  switch (step_++) {
+    case 0:
+      engine_.QueueInput([at](engine::Input& in) { in.PointerDown(at); });
+      return false;
+    case 1:
+      engine_.QueueInput([at](engine::Input& in) { in.PointerUp(at); });
+      return false;
+    default:
+      return true;
+  }
 }
 
 bool HeadlessDriver::ServeNextLine() {
@@ -576,8 +578,7 @@ void HeadlessDriver::Saved(bool written) {
 void HeadlessDriver::Answer(const DriverCommand& c) {
   engine::Platform& platform = engine_.GetPlatform();
   if (!platform.StandInHost()) {
-    engine::LogError(kTag, "script line " + std::to_string(c.line) + ": answer needs --host");
-    Fail();
+    LineError(c, "answer needs --host");
     return;
   }
   const nlohmann::json before = Records();

@@ -3,11 +3,14 @@
 // scene starts, plays a script of pointer, key and wait commands frame by frame, and at the end
 // writes a screenshot and a JSON report of the game's state. docs/headless.md describes it.
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "game/driver/car_flick.h"
 #include "game/driver/driver_script.h"
 
 class Car;
@@ -76,6 +79,21 @@ class HeadlessDriver {
 
  private:
   void Next();
+  /// Plays this frame's part of command c: false holds the frame (the command goes on in the
+  /// next one), true when it is done. One function a command (or a family of them) below.
+  bool Step(const DriverCommand& c, double now);
+  bool StepSettle(const DriverCommand& c, double now);
+  bool StepClear(const DriverCommand& c, double now);
+  bool StepPointer(const DriverCommand& c);
+  bool StepTouch(const DriverCommand& c);
+  void StepKill(const DriverCommand& c);
+  bool StepKey(const DriverCommand& c);
+  bool StepFlick(const DriverCommand& c);
+  bool StepTap(const DriverCommand& c);
+  /// A one-frame command: queues event in its first frame, done in the next.
+  bool QueueOnce(std::function<void(engine::Input&)> event);
+  /// Logs what went wrong on c's script line and counts a failure.
+  void LineError(const DriverCommand& c, const std::string& what);
   bool Settled() const;
   void Finish();
   void Fail() { ++failures_; }
@@ -104,7 +122,8 @@ class HeadlessDriver {
   int killAfterSaves_ = 0;                          // Kill: saves left before the process kills itself (0: none armed)
   nlohmann::json saves_ = nlohmann::json::array();  // --serve: the saves of the current line
   nlohmann::json answered_ = nlohmann::json::array();  // --serve: the host answers of the current line
-  engine::Vec2 pressAt_{0.0f};                         // Flick / Tap: where the press goes
+  engine::Vec2 pressAt_{0.0f};                         // Tap: where the press goes
+  std::optional<CarFlick> flick_;                      // Flick: the flick being played
   nlohmann::json hostCalls_ = nlohmann::json::array();
   nlohmann::json stats_ = nlohmann::json::array();
   nlohmann::json sounds_ = nlohmann::json::array();

@@ -21,6 +21,7 @@
 #include "game/app/game_manager.h"
 #include "game/audio/audio_manager.h"
 #include "game/bridge/ad_control.h"
+#include "game/bridge/rewarded_advert.h"
 #include "game/data/house_data.h"
 #include "game/house/house_camra.h"
 #include "game/house/house_clock.h"
@@ -157,7 +158,7 @@ void HousePage::OnExit() {
   // The house view goes with its page however the page was taken off: a level won under it
   // (a car still driving out when the page opened) leads home through the won page, which must
   // come back to the lot, not to the houses with the lot camera off.
-  if (HouseScene::Instance) HouseScene::Instance->Hide();
+  HouseScene::Get().Hide();
 }
 
 void HousePage::LateUpdate() {
@@ -358,14 +359,7 @@ void HousePage::BuyADOther(int n) {
   if (flag >= hData->otherNum.size() || hData->otherNum[flag] || level < house->GetOther(n).level) return;
   // The answer comes later, perhaps after another house was opened: it keeps the house it was
   // asked for.
-  const engine::Ref<HousePage> self(this);
-  const int houseNum = nowHouse;
-  AdControl::Instance()->ShowRwAd(
-      kAdvertId,
-      [self, houseNum, n] {
-        if (HousePage* page = self.Get()) page->UnlockOther(houseNum, n);
-      },
-      nullptr, nullptr);
+  ShowRewardedThen(kAdvertId, this, &HousePage::UnlockOther, nowHouse, n);
 }
 
 void HousePage::UnlockOther(int houseNum, int n) {
@@ -388,7 +382,7 @@ void HousePage::UnlockOther(int houseNum, int n) {
   StarFlyEffects(houseNum);
   UpdatExperienceImg();
   UpdateCoinText();
-  if (HouseScene::Instance) HouseScene::Instance->UpdateHouse();
+  HouseScene::Get().UpdateHouse();
   // The slots follow when they show that house; another house opened meanwhile stays open.
   if (nowHouse == houseNum) UpdateDown(houseNum);
 }
@@ -397,7 +391,7 @@ void HousePage::OnBuyBtnClik() {
   StarFlyEffects(nowHouse);
   UpdatExperienceImg();
   UpdateCoinText();
-  if (HouseScene::Instance) HouseScene::Instance->UpdateHouse();
+  HouseScene::Get().UpdateHouse();
 }
 
 void HousePage::OnCoinBtnClick(int n) {
@@ -485,14 +479,14 @@ void HousePage::InitTip() {
 
 void HousePage::UpdateTip() {
   const engine::Camera* camera = HouseCamra::houseCamera;
-  const HouseScene* scene = HouseScene::Instance;
-  if (!camera || !scene || !tipTrans) return;
+  const HouseScene& scene = HouseScene::Get();
+  if (!camera || !tipTrans) return;
   const engine::Vec2 canvas = UIRoot::Get().Size();
   // The tip rises with the house: one 25th of the canvas height per level.
   const float rise = static_cast<float>(static_cast<int>(canvas.y) / 25);
   for (int i = 0; i < HouseData::kHouseCount; ++i) {
     engine::ui::RectTransform* rect = RectOf(Tip(i));
-    engine::Node* model = Child(Child(scene->trans[static_cast<size_t>(i)].Get(), 0), 0);
+    engine::Node* model = Child(Child(scene.trans[static_cast<size_t>(i)].Get(), 0), 0);
     if (!rect || !model) continue;
     const std::optional<engine::Vec2> at = engine::ui::WorldToCanvas(*camera, model->GetTransform().Position(), canvas);
     if (!at) continue;
@@ -590,5 +584,5 @@ bool HousePage::OnBack() {
 
 void HousePage::BackToHomePage() {
   UIManager::Get().PushPanel(UIPanelType::HOME_PAGE, false);
-  if (HouseScene::Instance) HouseScene::Instance->Hide();
+  HouseScene::Get().Hide();
 }

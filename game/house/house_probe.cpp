@@ -16,6 +16,8 @@
 
 extern "C" __attribute__((used)) const char* unpark_house_probe() {
   static std::string text;
+  // The page may ask while the splash shows, before the main scene (and its house scene) exists:
+  // that is "not shown", not a fault.
   nlohmann::json r = {{"shown", HouseScene::Instance && HouseScene::Instance->IsShown()}, {"isOn", HouseCamra::isOn}};
   if (const engine::Camera* camera = HouseCamra::houseCamera) {
     r["x"] = camera->GetNode().GetTransform().LocalPosition().x;

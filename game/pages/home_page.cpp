@@ -19,6 +19,7 @@
 #include "engine/ui/world_to_canvas.h"
 #include "game/app/game_manager.h"
 #include "game/bridge/ad_control.h"
+#include "game/bridge/rewarded_advert.h"
 #include "game/data/date_text.h"
 #include "game/hint/tip_manager.h"
 #include "game/hint/ui_tip.h"
@@ -201,13 +202,7 @@ void HomePage::ReStartLevel() {
 }
 
 void HomePage::ADTipBtn() {
-  const engine::Ref<HomePage> self(this);
-  AdControl::Instance()->ShowRwAd(
-      "point_video",
-      [self] {
-        if (HomePage* page = self.Get()) page->HintSuccess();
-      },
-      nullptr, nullptr);
+  ShowRewardedThen("point_video", this, &HomePage::HintSuccess);
   AdControl::Instance()->SendUMengMsg("point", std::to_string(Record().Level()));
 }
 
@@ -223,15 +218,9 @@ void HomePage::HintSuccess() {
 void HomePage::ADSkipBtn() {
   // A won level goes on to the next one by itself; skipping now would pass over a level unpaid.
   if (LevelFlow::Get().IsLevelWon()) return;
-  const engine::Ref<HomePage> self(this);
   // Read before the advert: without a host it completes, and the level goes up, before the call returns.
   const std::string skipped = std::to_string(Record().Level());
-  AdControl::Instance()->ShowRwAd(
-      "skip_video",
-      [self] {
-        if (HomePage* page = self.Get()) page->SkipSuccess();
-      },
-      nullptr, nullptr);
+  ShowRewardedThen("skip_video", this, &HomePage::SkipSuccess);
   AdControl::Instance()->SendUMengMsg("skip", skipped);
 }
 
@@ -264,7 +253,7 @@ void HomePage::SwitchToHousePage() {
   // A push that could not be served leaves this page on top: the lot view stays as it is.
   if (ui.TopPanel() == this) return;
   // The houses redrawn, the house camera on, the lot camera off, the scene scaled in.
-  if (HouseScene::Instance) HouseScene::Instance->Show();
+  HouseScene::Get().Show();
 }
 
 void HomePage::ShowExpressionImg(bool win, Car* car, engine::Vec3 direction) {

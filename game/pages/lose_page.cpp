@@ -12,6 +12,7 @@
 #include "engine/ui/canvas_group.h"
 #include "game/app/game_manager.h"
 #include "game/bridge/ad_control.h"
+#include "game/bridge/rewarded_advert.h"
 #include "game/level/level_flow.h"
 #include "game/ui/button_binding.h"
 #include "game/ui/ui_manager.h"
@@ -39,14 +40,7 @@ void LosePage::OnEnter() {
     group->alpha = 0.0f;
     group->interactable = false;
   }
-  GetEngine()
-      .Tweens()
-      .To<float>(
-          this, [group] { return group ? group->alpha : 1.0f; },
-          [group](float a) {
-            if (group) group->alpha = a;
-          },
-          1.0f, kFadeIn)
+  FadeTo(1.0f, kFadeIn)
       .SetDelay(kFadeDelay)
       .OnStart([this] {
         const std::int32_t level = GameManager::Get().data.Level();
@@ -85,15 +79,7 @@ void LosePage::Again() {
   FadeOutThen(0.5f, [] { UIManager::Get().BackToLastPanel(); });
 }
 
-void LosePage::ReSurrection() {
-  const engine::Ref<LosePage> self(this);
-  AdControl::Instance()->ShowRwAd(
-      "fh_video",
-      [self] {
-        if (LosePage* page = self.Get()) page->Revive();
-      },
-      nullptr, nullptr);
-}
+void LosePage::ReSurrection() { ShowRewardedThen("fh_video", this, &LosePage::Revive); }
 
 void LosePage::Revive() {
   // A late answer, after the player chose to play again or the page has gone, revives nothing:

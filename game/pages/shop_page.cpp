@@ -16,6 +16,7 @@
 #include "engine/ui/text.h"
 #include "game/app/game_manager.h"
 #include "game/bridge/ad_control.h"
+#include "game/bridge/rewarded_advert.h"
 #include "game/level/load_scene.h"
 #include "game/pages/scroll_view_tool.h"
 #include "game/pages/sign_page.h"
@@ -281,15 +282,7 @@ void ShopPage::LastAnimation(int num) {
                                   }));
 }
 
-void ShopPage::AdCar(int index) {
-  const engine::Ref<ShopPage> self(this);
-  AdControl::Instance()->ShowRwAd(
-      "shop_skin_video",
-      [self, index] {
-        if (ShopPage* page = self.Get()) page->AdCarSuccess(index);
-      },
-      nullptr, nullptr);
-}
+void ShopPage::AdCar(int index) { ShowRewardedThen("shop_skin_video", this, &ShopPage::AdCarSuccess, index); }
 
 void ShopPage::AdCarSuccess(int index) {
   if (index < 0 || index >= PlayData::kCarCount) return;
@@ -301,15 +294,7 @@ void ShopPage::AdCarSuccess(int index) {
   UpdateBuyBtn();
 }
 
-void ShopPage::AdTheme(int index) {
-  const engine::Ref<ShopPage> self(this);
-  AdControl::Instance()->ShowRwAd(
-      "shop_skin_video",
-      [self, index] {
-        if (ShopPage* page = self.Get()) page->AdThemeSuccess(index);
-      },
-      nullptr, nullptr);
-}
+void ShopPage::AdTheme(int index) { ShowRewardedThen("shop_skin_video", this, &ShopPage::AdThemeSuccess, index); }
 
 void ShopPage::AdThemeSuccess(int index) {
   if (index < 0 || index >= PlayData::kThemeCount) return;
@@ -320,19 +305,13 @@ void ShopPage::AdThemeSuccess(int index) {
   ShowSeletTheme();
 }
 
-void ShopPage::ADGetMoeny() {
-  const engine::Ref<ShopPage> self(this);
-  AdControl::Instance()->ShowRwAd(
-      "shop_gold_video",
-      [self] {
-        if (ShopPage* page = self.Get()) {
-          PlayData& data = Record();
-          data.AddCoin(kAdCoins);
-          page->UpdateCoinText();
-          page->UpdateBuyBtn();
-        }
-      },
-      nullptr, nullptr);
+void ShopPage::ADGetMoeny() { ShowRewardedThen("shop_gold_video", this, &ShopPage::AdCoinSuccess); }
+
+void ShopPage::AdCoinSuccess() {
+  PlayData& data = Record();
+  data.AddCoin(kAdCoins);
+  UpdateCoinText();
+  UpdateBuyBtn();
 }
 
 void ShopPage::SelectCar(int m) {

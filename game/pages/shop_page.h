@@ -115,8 +115,9 @@ class ShopPage : public BasePanel {
   /// Theme 6 or 8 for the "shop_skin_video" advert, and its reward (owned, chosen, saved).
   void AdTheme(int index);
   void AdThemeSuccess(int index);
-  /// 250 coins for the "shop_gold_video" advert.
+  /// 250 coins for the "shop_gold_video" advert, and its reward (paid, saved, shown).
   void ADGetMoeny();
+  void AdCoinSuccess();
   /// Chooses owned car m (saved) and shows it on the cards and the lot; a car not owned is
   /// refused.
   void SelectCar(int m);

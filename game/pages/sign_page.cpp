@@ -235,7 +235,7 @@ void SignPage::SwitchToHousePage() {
   // A push that could not be served leaves this page on top: the lot view stays as it is.
   if (ui.TopPanel() == this) return;
   // The houses redrawn, the house camera on, the lot camera off, the scene scaled in.
-  if (HouseScene::Instance) HouseScene::Instance->Show();
+  HouseScene::Get().Show();
 }
 
 void SignPage::SwitchToHomePage() {

@@ -9,7 +9,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/app/game_manager.h"
-#include "game/bridge/ad_control.h"
+#include "game/bridge/rewarded_advert.h"
 #include "game/pages/sign_page.h"
 #include "game/ui/button_binding.h"
 #include "game/ui/ui_manager.h"
@@ -74,16 +74,7 @@ void SignPanle::OnExit() {
 
 void SignPanle::GetBtn() { Claim(entry_, 1); }
 
-void SignPanle::AdGetBtn() {
-  const engine::Ref<SignPanle> self(this);
-  const int entry = entry_;
-  AdControl::Instance()->ShowRwAd(
-      "home_video",
-      [self, entry] {
-        if (SignPanle* panel = self.Get()) panel->Claim(entry, kAdvertFactor);
-      },
-      nullptr, nullptr);
-}
+void SignPanle::AdGetBtn() { ShowRewardedThen("home_video", this, &SignPanle::Claim, entry_, kAdvertFactor); }
 
 void SignPanle::GetBtnSuccess() { Claim(entry_, kAdvertFactor); }
 

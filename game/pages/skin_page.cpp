@@ -15,7 +15,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "game/app/game_manager.h"
-#include "game/bridge/ad_control.h"
+#include "game/bridge/rewarded_advert.h"
 #include "game/ui/button_binding.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/widget_lookup.h"
@@ -95,14 +95,11 @@ void SkinPage::RandomSkin() {
 
 void SkinPage::ADBtn() {
   if (now < 0 || claimed_ || leaving_) return;
-  const engine::Ref<SkinPage> self(this);
-  const int visit = visit_;
-  AdControl::Instance()->ShowRwAd(
-      "new_car_video",
-      [self, visit] {
-        if (SkinPage* page = self.Get(); page && page->visit_ == visit) page->ADSuccess();
-      },
-      nullptr, nullptr);
+  ShowRewardedThen("new_car_video", this, &SkinPage::ADSuccessFor, visit_);
+}
+
+void SkinPage::ADSuccessFor(int visit) {
+  if (visit == visit_) ADSuccess();
 }
 
 void SkinPage::ADSuccess() {

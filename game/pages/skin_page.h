@@ -73,6 +73,8 @@ class SkinPage : public BasePanel {
   std::int32_t Offered() const { return now; }
 
  private:
+  /// The advert's answer, tied to the visit that asked: ADSuccess.
+  void ADSuccessFor(int visit);
   /// The index of the offered skin; -1 with nothing on offer.
   std::int32_t now = -1;
   engine::Node* box_ = nullptr;

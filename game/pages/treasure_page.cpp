@@ -17,7 +17,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
 #include "game/app/game_manager.h"
-#include "game/bridge/ad_control.h"
+#include "game/bridge/rewarded_advert.h"
 #include "game/ui/button_binding.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/widget_lookup.h"
@@ -116,20 +116,16 @@ void TreasurePage::BoxOnClick(int id) {
   if (id < 0 || id >= kChestCount || opened_[static_cast<size_t>(id)] || leaving_) return;
   if (roundKeys_ <= 0) {
     if (coinNum.empty()) return;
-    const engine::Ref<TreasurePage> self(this);
-    const int visit = visit_;
-    AdControl::Instance()->ShowRwAd(
-        "key_video",
-        [self, visit, id] {
-          TreasurePage* page = self.Get();
-          if (!page || page->visit_ != visit || !page->GiveRoundKeys()) return;
-          // The new keys are saved with the chest they open, in its one save.
-          if (!page->OpenChest(id)) GameManager::Get().SaveData();
-        },
-        nullptr, nullptr);
+    ShowRewardedThen("key_video", this, &TreasurePage::KeysThenChest, visit_, id);
     return;
   }
   OpenChest(id);
+}
+
+void TreasurePage::KeysThenChest(int visit, int id) {
+  if (visit != visit_ || !GiveRoundKeys()) return;
+  // The new keys are saved with the chest they open, in its one save.
+  if (!OpenChest(id)) GameManager::Get().SaveData();
 }
 
 bool TreasurePage::OpenChest(int id) {
@@ -166,16 +162,7 @@ bool TreasurePage::OpenChest(int id) {
   }
   // The player is given a moment to take more keys (or the doubling) before the way out shows.
   // The tween only keeps the time: it moves the alpha to 1, where the page already is.
-  engine::ui::CanvasGroup* group = canvasGroup;
-  tween = GetEngine()
-              .Tweens()
-              .To<float>(
-                  this, [group] { return group ? group->alpha : 1.0f; },
-                  [group](float a) {
-                    if (group) group->alpha = a;
-                  },
-                  1.0f, kExitDelay)
-              .OnComplete([this] { SetShown(exitBtn, true); });
+  tween = FadeTo(1.0f, kExitDelay).OnComplete([this] { SetShown(exitBtn, true); });
   return true;
 }
 
@@ -228,14 +215,11 @@ void TreasurePage::GrantPrize(engine::Node* view) {
 
 void TreasurePage::ADaddKey() {
   if (roundKeys_ > 0 || coinNum.empty() || leaving_) return;
-  const engine::Ref<TreasurePage> self(this);
-  const int visit = visit_;
-  AdControl::Instance()->ShowRwAd(
-      "key_video",
-      [self, visit] {
-        if (TreasurePage* page = self.Get(); page && page->visit_ == visit) page->AddKeySuccess();
-      },
-      nullptr, nullptr);
+  ShowRewardedThen("key_video", this, &TreasurePage::AddKeyFor, visit_);
+}
+
+void TreasurePage::AddKeyFor(int visit) {
+  if (visit == visit_) AddKeySuccess();
 }
 
 void TreasurePage::AddKeySuccess() {
@@ -255,15 +239,10 @@ bool TreasurePage::GiveRoundKeys() {
   return true;
 }
 
-void TreasurePage::ADDouble() {
-  const engine::Ref<TreasurePage> self(this);
-  const int visit = visit_;
-  AdControl::Instance()->ShowRwAd(
-      "key_double_video",
-      [self, visit] {
-        if (TreasurePage* page = self.Get(); page && page->visit_ == visit) page->AdDoubleCoinSuccess();
-      },
-      nullptr, nullptr);
+void TreasurePage::ADDouble() { ShowRewardedThen("key_double_video", this, &TreasurePage::AdDoubleFor, visit_); }
+
+void TreasurePage::AdDoubleFor(int visit) {
+  if (visit == visit_) AdDoubleCoinSuccess();
 }
 
 void TreasurePage::AdDoubleCoinSuccess() {

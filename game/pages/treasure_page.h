@@ -98,6 +98,11 @@ class TreasurePage : public BasePanel {
   bool OpenChest(int id);
   /// AddKeySuccess's keys, unsaved (the caller saves): whether they were given.
   bool GiveRoundKeys();
+  /// The adverts' answers, each tied to the visit that asked: the round's keys and then chest
+  /// id opened with one of them (in one save), AddKeySuccess, AdDoubleCoinSuccess.
+  void KeysThenChest(int visit, int id);
+  void AddKeyFor(int visit);
+  void AdDoubleFor(int visit);
   /// Draws a prize, shows it in the chest's open view (when there is one) and grants it in the
   /// record, unsaved: the chest's one save follows.
   void GrantPrize(engine::Node* view);

@@ -18,6 +18,7 @@
 #include "engine/ui/text.h"
 #include "game/app/game_manager.h"
 #include "game/bridge/ad_control.h"
+#include "game/bridge/rewarded_advert.h"
 #include "game/level/level_flow.h"
 #include "game/level/load_scene.h"
 #include "game/ui/button_binding.h"
@@ -213,38 +214,26 @@ void WinPage::ShowProgress(float fill) {
 
 void WinPage::EntryAnimation() {
   ShowProgress(GameManager::Get().data.SkinProgress());
-  engine::TweenManager& tweens = GetEngine().Tweens();
   if (canvasGroup) canvasGroup->alpha = 0.0f;
-  engine::ui::CanvasGroup* group = canvasGroup;
-  tweens
-      .To<float>(
-          this, [group] { return group ? group->alpha : 1.0f; },
-          [group](float a) {
-            if (group) group->alpha = a;
-          },
-          1.0f, 1.0f)
-      .OnComplete([this] {
-        PlayData& data = GameManager::Get().data;
-        if (IsHaveAllTheme() || !paidWin_) {
-          // Nothing is left to offer, or no win to fill the bar: it stays as it is and the page
-          // goes straight on.
-          SetShown(logoGet, false);
-          isFull = false;
-          SetShown(mask, true);
-          PageAnimation();
-          return;
-        }
-        const float old = data.SkinProgress();
-        const float next = PlayData::NextSkinProgress(old);
-        data.SetSkinProgress(next);
-        GetEngine()
-            .Tweens()
-            .Float(this, old, next, 2.0f, [this](float fill) { ShowProgress(fill); })
-            .OnComplete([this] {
-              SetShown(logoGet, false);
-              FullBarCheck();
-            });
-      });
+  FadeTo(1.0f, 1.0f).OnComplete([this] {
+    PlayData& data = GameManager::Get().data;
+    if (IsHaveAllTheme() || !paidWin_) {
+      // Nothing is left to offer, or no win to fill the bar: it stays as it is and the page
+      // goes straight on.
+      SetShown(logoGet, false);
+      isFull = false;
+      SetShown(mask, true);
+      PageAnimation();
+      return;
+    }
+    const float old = data.SkinProgress();
+    const float next = PlayData::NextSkinProgress(old);
+    data.SetSkinProgress(next);
+    GetEngine().Tweens().Float(this, old, next, 2.0f, [this](float fill) { ShowProgress(fill); }).OnComplete([this] {
+      SetShown(logoGet, false);
+      FullBarCheck();
+    });
+  });
 }
 
 void WinPage::FullBarCheck() {
@@ -288,16 +277,7 @@ void WinPage::PageAnimation() {
   });
 }
 
-void WinPage::GetSkinADBtn() {
-  const engine::Ref<WinPage> self(this);
-  const int entry = entry_;
-  AdControl::Instance()->ShowRwAd(
-      "map_video",
-      [self, entry] {
-        if (WinPage* page = self.Get()) page->SkinGrant(entry);
-      },
-      nullptr, nullptr);
-}
+void WinPage::GetSkinADBtn() { ShowRewardedThen("map_video", this, &WinPage::SkinGrant, entry_); }
 
 void WinPage::SkinGrant(int entry) {
   // An answer for an offer already taken, declined or of an earlier entry grants nothing.
@@ -315,16 +295,7 @@ void WinPage::SkinGrant(int entry) {
   PageAnimation();
 }
 
-void WinPage::AdBtn() {
-  const engine::Ref<WinPage> self(this);
-  const int entry = entry_;
-  AdControl::Instance()->ShowRwAd(
-      "gold_video",
-      [self, entry] {
-        if (WinPage* page = self.Get()) page->CoinGrant(entry);
-      },
-      nullptr, nullptr);
-}
+void WinPage::AdBtn() { ShowRewardedThen("gold_video", this, &WinPage::CoinGrant, entry_); }
 
 void WinPage::CoinGrant(int entry) {
   // One advert, one reward: a second answer, or one for an earlier entry, pays nothing.

@@ -75,16 +75,18 @@ void BasePanel::FadeOutThen(float seconds, std::function<void()> done) {
   engine::ui::CanvasGroup* group = canvasGroup;
   // From the alpha as it stands: a page left while it still fades in does not flash up first.
   if (group) group->blocksRaycasts = false;
-  GetEngine()
-      .Tweens()
-      .To<float>(
-          this, [group] { return group ? group->alpha : 1.0f; },
-          [group](float a) {
-            if (group) group->alpha = a;
-          },
-          0.0f, seconds)
-      .OnComplete([group, done = std::move(done)] {
-        done();
-        if (group) group->blocksRaycasts = true;
-      });
+  FadeTo(0.0f, seconds).OnComplete([group, done = std::move(done)] {
+    done();
+    if (group) group->blocksRaycasts = true;
+  });
+}
+
+engine::TweenHandle BasePanel::FadeTo(float alpha, float seconds) {
+  engine::ui::CanvasGroup* group = canvasGroup;
+  return GetEngine().Tweens().To<float>(
+      this, [group] { return group ? group->alpha : 1.0f; },
+      [group](float a) {
+        if (group) group->alpha = a;
+      },
+      alpha, seconds);
 }

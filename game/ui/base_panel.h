@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "engine/scene/component.h"
+#include "engine/tween/tween_handle.h"
 
 namespace engine::ui {
 class CanvasGroup;
@@ -64,6 +65,10 @@ class BasePanel : public engine::Component {
   /// in full), taking no presses meanwhile, then runs done and lets presses through again (the
   /// panel is left transparent for the next entry to set).
   void FadeOutThen(float seconds, std::function<void()> done);
+  /// Fades the whole panel (its canvas group's alpha) to alpha over seconds, from the alpha as it
+  /// stands when the fade starts (after any delay set on it). The fade dies with the panel; a
+  /// panel without a canvas group keeps the time and changes nothing.
+  engine::TweenHandle FadeTo(float alpha, float seconds);
   /// Logs name followed by step ("HomePage>>Enter").
   void LogLifecycle(std::string_view step) const;
 

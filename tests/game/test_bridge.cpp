@@ -16,7 +16,7 @@
 #include "game/bridge/android_control.h"
 #include "game/bridge/android_helper.h"
 #include "game/bridge/bridge_components.h"
-#include "game/bridge/controls_base.h"
+#include "game/bridge/rewarded_advert.h"
 #include "game/bridge/singleton.h"
 #include "game/pages/home_page.h"
 #include "game/pages/win_page.h"
@@ -363,12 +363,12 @@ struct Counted {
   static inline int made = 0;
   Counted() { ++made; }
 };
-class CountedControl : public ControlsBase<CountedControl>, public Counted {};
+class CountedControl : public Singleton<CountedControl>, public Counted {};
 
-class InitCounted : public Util::Singleton<InitCounted> {
+class InitCounted : public Singleton<InitCounted> {
  public:
   int inits = 0;
-  void Init() override { ++inits; }
+  void OnCreated() override { ++inits; }
 };
 
 }  // namespace
@@ -441,6 +441,48 @@ TEST_F(Bridge, AnAnswerRunsOnlyWhatTheLatestUnendedAdvertRegistered) {
       if (step == "skip") Answer("AdSkipCallback");
     }
     EXPECT_EQ(ran, c.ran);
+  }
+}
+
+namespace {
+
+// Asks for a rewarded advert for an entry, the way a page does.
+class Asker : public engine::Component {
+ public:
+  std::vector<int>* granted = nullptr;  // outlives the asker
+  void Grant(int entry, int factor) { granted->push_back(entry * factor); }
+};
+
+}  // namespace
+
+TEST_F(Bridge, ARewardedRequestCallsItsAskerOnceWithTheArgumentsOfTheRequest) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> answers;
+    bool askerGone;
+    std::vector<int> granted;
+  };
+  const Case cases[] = {
+      {"watched: the entry asked for, once", {"AdCompleteCallback", "AdCompleteCallback"}, false, {10}},
+      {"closed, then a complete: nothing", {"AdCloseCallback", "AdCompleteCallback"}, false, {}},
+      {"failed, then a complete: nothing", {"AdErrorCallback", "AdCompleteCallback"}, false, {}},
+      {"the asker destroyed before the answer: nothing, no crash", {"AdCompleteCallback"}, true, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start(true);
+    std::vector<int> granted;
+    Asker* asker = eng->GetScene().CreateNode("Page")->AddComponent<Asker>();
+    asker->granted = &granted;
+    int entry = 1;
+    ShowRewardedThen("gold_video", asker, &Asker::Grant, entry, 10);
+    entry = 2;  // the page moved on to another entry meanwhile
+    if (c.askerGone) {
+      eng->GetScene().Destroy(&asker->GetNode());
+      eng->Frame();
+    }
+    for (const std::string& answer : c.answers) Answer(answer);
+    EXPECT_EQ(granted, c.granted);
   }
 }
 

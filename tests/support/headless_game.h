@@ -1,8 +1,8 @@
 #pragma once
 // The game's start-up on the headless platform, with no test framework: a headless platform,
 // silent sound, an engine over asset roots, and "Scenes/Main" started the way the game and its
-// headless driver start it. The tests' harness (tests/support/main_scene.h) and the fuzz
-// targets' (tests/fuzz/game_in_memory.h) are both built on it.
+// headless driver start it. The tests' harness (tests/support/main_scene.h), the fuzz targets'
+// (tests/fuzz/game_in_memory.h) and the level benchmark (bench/bench_level.cpp) are built on it.
 //
 //   HeadlessGame game(config, roots);
 //   std::string error;

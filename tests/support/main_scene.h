@@ -50,6 +50,7 @@
 #include "game/audio/audio_manager.h"
 #include "game/bridge/ad_control.h"
 #include "game/bridge/android_control.h"
+#include "game/driver/car_flick.h"
 #include "game/level/load_scene.h"
 #include "game/pages/sign_page.h"
 #include "game/play/car.h"
@@ -192,13 +193,13 @@ class MainScene {
   }
   /// Presses on car (its projected centre), drags pixels along direction, releases (3 frames),
   /// as the driver's flick does.
-  void Flick(const Car& car, engine::Vec2 direction, float pixels = 40.0f) {
-    const engine::Vec2 from = ScreenPoint(car.GetTransform().Position()), to = from + direction * pixels;
-    Press(from);
-    Move(to);
-    Release(to);
+  void Flick(const Car& car, engine::Vec2 direction, float pixels = CarFlick::kPixels) {
+    const engine::Camera* camera = Engine().MainCamera();
+    ASSERT_NE(camera, nullptr) << "the main scene has no enabled camera";
+    const CarFlick flick(*camera, car, direction, pixels);
+    for (int i = 0; i < CarFlick::kSteps; ++i) Queue(flick.Step(i));
   }
-  void Flick(int carIndex, engine::Vec2 direction, float pixels = 40.0f) {
+  void Flick(int carIndex, engine::Vec2 direction, float pixels = CarFlick::kPixels) {
     const std::vector<Car*> cars = Cars();
     ASSERT_TRUE(carIndex >= 0 && carIndex < static_cast<int>(cars.size()) && cars[static_cast<size_t>(carIndex)])
         << "no car " << carIndex;
