@@ -6,7 +6,6 @@
 #include "game/hint/tip_manager.h"
 #include "game/hint/ui_tip.h"
 #include "game/level/load_scene.h"
-#include "game/pages/home_page.h"
 #include "game/play/car.h"
 #include "game/ui/ui_manager.h"
 
@@ -51,7 +50,7 @@ bool FlickLesson::Wanted() {
       if (const Car* car = ref.Get(); car && (car->canMove || car->isInRoad)) moved = true;
     flicked = moved;
   }
-  return !flicked && UIManager::Get().IsTopPanel<HomePage>() && GameManager::Get().data.Level() == level &&
+  return !flicked && UIManager::Get().LotTakesInput() && GameManager::Get().data.Level() == level &&
          !TipManager::Get().IsTip();
 }
 

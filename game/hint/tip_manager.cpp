@@ -5,10 +5,29 @@
 #include "game/hint/ui_tip.h"
 #include "game/level/load_scene.h"
 #include "game/play/car.h"
+#include "game/play/level_events.h"
 
 TipManager* TipManager::Instance = nullptr;
 
-void TipManager::Awake() { Instance = this; }
+void TipManager::Awake() {
+  Instance = this;
+  LevelEvents& events = LevelEvents::Get();
+  const engine::Ref<TipManager> self(this);
+  events.boardChanged.AddListener([self] {
+    if (TipManager* tips = self.Get()) tips->isTipOver = false;
+  });
+  events.freeSideFound.AddListener([self](Car& car, bool upOrRight) {
+    if (TipManager* tips = self.Get()) {
+      tips->isRightOrUp = upOrRight;
+      tips->tipCar = &car;
+    }
+  });
+  const auto hintsOff = [self] {
+    if (TipManager* tips = self.Get()) tips->SetIsTip(false);
+  };
+  events.levelBuilt.AddListener(hintsOff);
+  events.levelSkipped.AddListener(hintsOff);
+}
 
 void TipManager::OnDestroy() {
   if (Instance == this) Instance = nullptr;
@@ -53,6 +72,6 @@ void TipManager::HandleCarTip() {
     return;
   }
   for (const engine::Ref<Car>& ref : cars)
-    if (Car* car = ref.Get(); car && !car->isInRoad) car->CheckTipCar();
+    if (Car* car = ref.Get(); car && !car->isInRoad) CheckTipCar(*car);
   if (pointer) pointer->Move(tipMoveCar.Get(), isRightOrUp);
 }

@@ -4,12 +4,13 @@
 //
 // The search prefers a car with a free side (it can drive straight out); failing that, a car
 // standing across the lane of a blocked car that has room to leave that lane. Each car's distance
-// computation writes tipCar and isRightOrUp itself; the second stage lives on the car
-// (car_tips.cpp) and writes tipMoveCar.
+// computation reports a free side (LevelEvents::freeSideFound), which becomes tipCar and
+// isRightOrUp; the second stage (tip_blockers.cpp) writes tipMoveCar.
 //
-// Board changes (a crash, a car entering the road or released onto it, a car counted out) set
-// isTipOver to false; the manager runs the search in its late update, once all of the frame's
-// moves and contacts have been handled, while hints are on.
+// Board changes (LevelEvents::boardChanged: a crash, a car entering the road or released onto
+// it, a car reaching the exit) set isTipOver to false; the manager runs the search in its late
+// update, once all of the frame's moves and contacts have been handled, while hints are on. A
+// level built or skipped switches hints off.
 
 #include <cassert>
 
@@ -49,7 +50,14 @@ class TipManager : public engine::Component {
   /// The search: a free car first, else a blocker that can make way; the pointer is moved to
   /// what it finds and left alone when it finds nothing.
   void HandleCarTip();
+  /// The second stage on a blocked car: the blocker each of its four rays found, asked whether it
+  /// can make way.
+  void CheckTipCar(const Car& car);
+  /// Whether blocker (a car across car's lane) can leave the lane; a success names it tipMoveCar
+  /// with its way.
+  void CheckOtherTipCar(const Car& car, Car* blocker);
 
+  /// Publishes Instance and listens to the level's events (see the file comment).
   void Awake() override;
   void OnDestroy() override;
   /// The key T switches hints on without an advert (debug builds only); then the search runs

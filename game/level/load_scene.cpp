@@ -18,10 +18,10 @@
 #include "engine/scene/scene.h"
 #include "game/app/game_manager.h"
 #include "game/bridge/ad_control.h"
-#include "game/hint/tip_manager.h"
 #include "game/level/car_coloring.h"
 #include "game/play/barrier.h"
 #include "game/play/car.h"
+#include "game/play/level_events.h"
 #include "game/play/road.h"
 #include "game/play/road_manager.h"
 #include "game/play/woman.h"
@@ -69,7 +69,17 @@ std::string LoadScene::LotSizeProblem(int width, int height) {
          " x " + std::to_string(kMaxLotSide) + " a lot may have";
 }
 
-void LoadScene::Awake() { Instance = this; }
+void LoadScene::Awake() {
+  Instance = this;
+  LevelEvents& events = LevelEvents::Get();
+  const engine::Ref<LoadScene> self(this);
+  events.carTouched.AddListener([self](Car&) {
+    if (LoadScene* level = self.Get()) level->isSteady = false;
+  });
+  events.carMoved.AddListener([self](Car&) {
+    if (LoadScene* level = self.Get()) ++level->moves;
+  });
+}
 
 void LoadScene::OnDestroy() {
   if (Instance == this) Instance = nullptr;
@@ -98,7 +108,6 @@ void LoadScene::LoadLevel(std::shared_ptr<const engine::Image> textureLevel) {
   AdControl::Instance()->ShowBanner();
   const int level = GameManager::Get().data.Level();
   AdControl::Instance()->SendUMengMsg("Level_in", std::to_string(level));
-  TipManager::Get().SetIsTip(false);
 
   texture = std::move(textureLevel);
   isSteady = true;
@@ -132,6 +141,7 @@ void LoadScene::LoadLevel(std::shared_ptr<const engine::Image> textureLevel) {
   LoadRoad();
   LoadRailing();
   LoadWoman();
+  LevelEvents::Get().levelBuilt.Invoke();
 }
 
 void LoadScene::ClaenLevel() {

@@ -45,10 +45,11 @@ class LoadScene : public engine::Component {
   /// 256 x 256 a lot may have"); empty when it can.
   static std::string LotSizeProblem(int width, int height);
 
-  /// True while no car of the current level has touched another car or a prop.
+  /// True while no car of the current level has touched another car or a prop
+  /// (LevelEvents::carTouched).
   bool isSteady = false;
   /// The moves made in the current level: flicks that moved a car (a car that rested elsewhere
-  /// or reached the road). 0 when the level is built; a revive keeps it.
+  /// or reached the road; LevelEvents::carMoved). 0 when the level is built; a revive keeps it.
   std::int32_t moves = 0;
   /// The level image being built.
   std::shared_ptr<const engine::Image> texture;
@@ -69,11 +70,12 @@ class LoadScene : public engine::Component {
   float xMax = 0.0f;
   float yMax = 0.0f;
 
+  /// Publishes Instance and keeps isSteady and moves from the level's events.
   void Awake() override;
   void OnDestroy() override;
 
-  /// Builds a level from its image (see the file comment); null or invalid images are logged
-  /// and ignored.
+  /// Builds a level from its image (see the file comment), then raises LevelEvents::levelBuilt;
+  /// null or invalid images are logged and ignored.
   void LoadLevel(std::shared_ptr<const engine::Image> textureLevel);
   void LoadLevel(const engine::Image& textureLevel);
   /// Destroys every child of the level root's first five children (the containers). The lists

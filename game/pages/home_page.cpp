@@ -6,8 +6,6 @@
 
 #include "engine/core/log.h"
 #include "engine/platform/platform.h"
-#include "engine/routine/routine.h"
-#include "engine/routine/routine_manager.h"
 #include "engine/runtime/camera.h"
 #include "engine/runtime/engine.h"
 #include "engine/scene/node.h"
@@ -26,6 +24,7 @@
 #include "game/hint/tip_manager.h"
 #include "game/hint/ui_tip.h"
 #include "game/house/house_scene.h"
+#include "game/level/level_flow.h"
 #include "game/level/load_scene.h"
 #include "game/pages/shop_page.h"
 #include "game/play/car.h"
@@ -45,6 +44,7 @@ std::string HomePage::DayKey(int month, int day) { return std::to_string(month) 
 
 void HomePage::Awake() {
   BasePanel::Awake();
+  letsLotPlay = true;
   const engine::Node& root = GetNode();
   reStartBtn = BindButton(root, "reStartBtn", [this] { ReStartLevel(); });
   adTipBtn = BindButton(root, "adTipBtn", [this] { ADTipBtn(); });
@@ -57,6 +57,21 @@ void HomePage::Awake() {
   tip = FindLayoutNode(root, "tip");
   // Any other button of the layout sounds too; the six above keep their one sound.
   GameManager::Get().ButtonAddSound(GetNode());
+  ListenToTheLot();
+}
+
+void HomePage::ListenToTheLot() {
+  // The page lives as long as the scene's flow, but is held weakly all the same.
+  LevelEvents& events = LevelFlow::Get().events;
+  const engine::Ref<HomePage> self(this);
+  const auto face = [self](bool win) {
+    return [self, win](Car& car) {
+      if (HomePage* page = self.Get()) page->ShowExpressionImg(win, &car, engine::Vec3(0.0f));
+    };
+  };
+  events.carHit.AddListener(face(false));
+  events.carWaiting.AddListener(face(false));
+  events.carReachedExit.AddListener(face(true));
 }
 
 void HomePage::Start() {
@@ -178,12 +193,12 @@ void HomePage::UpdateHouseBtn() {
 }
 
 void HomePage::ReStartLevel() {
-  // Between the last car out and the won page the level is paid for by a routine the clearing
-  // would destroy.
-  if (LoadScene::Get().IsLevelWon()) return;
-  LoadScene::Get().ClaenLevel();
+  // Between the last car out and the won page the win's page is on its way; a rebuilt lot would
+  // be won again.
+  LevelFlow& flow = LevelFlow::Get();
+  if (flow.IsLevelWon()) return;
   AdControl::Instance()->ShowIntAd("restart_game", nullptr, nullptr);
-  GameManager::Get().LoadLevel();
+  flow.Rebuild();
 }
 
 void HomePage::ADTipBtn() {
@@ -202,7 +217,7 @@ void HomePage::HintSuccess() {
 
 void HomePage::ADSkipBtn() {
   // A won level goes on to the next one by itself; skipping now would pass over a level unpaid.
-  if (LoadScene::Get().IsLevelWon()) return;
+  if (LevelFlow::Get().IsLevelWon()) return;
   // Read before the advert: without a host it completes, and the level goes up, before the call returns.
   const std::string skipped = std::to_string(Record().Level());
   ShowRewardedThen("skip_video", this, &HomePage::SkipSuccess);
@@ -210,17 +225,9 @@ void HomePage::ADSkipBtn() {
 }
 
 void HomePage::SkipSuccess() {
-  // The advert may end after the last car has left.
-  if (LoadScene::Get().IsLevelWon()) return;
-  LoadScene::Get().ClaenLevel();
-  PlayData& data = Record();
-  data.AddLevel(1);
-  TipManager::Get().SetIsTip(false);
+  if (!LevelFlow::Get().Skip()) return;
   UpdateHouseBtn();
   UpdateUI();
-  // On the game manager: the advert may end while the house page has taken this page off, and a
-  // routine of an inactive page never runs, which would leave the lot empty.
-  engine::StartRoutine(GameManager::Get(), engine::Routine().WaitFrame().Then([] { GameManager::Get().LoadLevel(); }));
 }
 
 bool HomePage::CanSwitchPage() const {

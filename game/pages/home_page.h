@@ -2,7 +2,9 @@
 // The in-level page (UIPanelType::HOME_PAGE): the level title, the restart, hint and skip
 // buttons, the buttons into the sign-in, shop and house pages, the expression faces that pop up
 // over a car, and the hint pointer. It is the first panel pushed at start-up and the one the game
-// returns to after every level; cars respond to the player only while it is the top panel.
+// returns to after every level; the lot takes the player's presses only while it is the top panel
+// (letsLotPlay). It shows the faces the lot's events call for (LevelEvents): an unhappy one over a
+// car run into or kept waiting for the road, a happy one over a car reaching the exit.
 //
 // Layout (template "UI/HomePage"): a CanvasGroup and this component on the root; below it nodes
 // named after the fields: the six buttons, "titleLevelNum" (a Text), "imgTrans" (the faces:
@@ -47,7 +49,8 @@ class HomePage : public BasePanel {
   /// before the first frame; null while the scene has no house view.
   engine::Ref<engine::Node> cameraAndLight;
 
-  /// The base step, the widgets, the six button handlers, then the click sound on every button.
+  /// The base step, the widgets, the six button handlers, the click sound on every button, then
+  /// the faces' listeners.
   void Awake() override;
   /// Finds cameraAndLight, then the daily check.
   void Start() override;
@@ -57,8 +60,8 @@ class HomePage : public BasePanel {
   void OnResume() override;
   void OnExit() override;
 
-  /// Restart: clears the level, requests the "restart_game" interstitial, builds the level again
-  /// at once (without waiting for the advert).
+  /// Restart: requests the "restart_game" interstitial and has the level flow build the level
+  /// again at once (without waiting for the advert). Nothing once the level is won.
   void ReStartLevel();
   /// Hint by rewarded advert ("point_video"), then the statistics event "point".
   void ADTipBtn();
@@ -87,6 +90,8 @@ class HomePage : public BasePanel {
   static std::string DayKey(int month, int day);
 
  private:
+  /// The faces of the lot's events, added once at creation.
+  void ListenToTheLot();
   void HintSuccess();
   void SkipSuccess();
   /// Every car on the road has passed and some car of the level has not.

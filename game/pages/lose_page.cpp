@@ -13,14 +13,10 @@
 #include "game/app/game_manager.h"
 #include "game/bridge/ad_control.h"
 #include "game/bridge/rewarded_advert.h"
-#include "game/level/load_scene.h"
-#include "game/play/car.h"
-#include "game/play/woman.h"
+#include "game/level/level_flow.h"
 #include "game/ui/button_binding.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/widget_lookup.h"
-
-namespace {}  // namespace
 
 void LosePage::Awake() {
   BasePanel::Awake();
@@ -74,8 +70,7 @@ void LosePage::Again() {
   // The fade in may still be waiting (the back key takes this way at any moment): it must not
   // show the page or ask for its advert while the page leaves.
   GetEngine().Tweens().KillAll(this);
-  LoadScene::Get().ClaenLevel();
-  GameManager::Get().LoadLevel();
+  LevelFlow::Get().Rebuild();
   if (canvasGroup && canvasGroup->alpha <= 0.0f) {
     // Not shown yet: nothing to fade, and the fresh level is there at once.
     UIManager::Get().BackToLastPanel();
@@ -91,9 +86,6 @@ void LosePage::Revive() {
   // the cars it would move belong to another attempt.
   if (leaving_ || UIManager::Get().TopPanel() != this) return;
   leaving_ = true;
-  for (const engine::Ref<Car>& car : LoadScene::Get().cars)
-    if (Car* c = car.Get()) c->ReSetCar();
-  // A car put back on her path would catch the pedestrian again at once.
-  Woman::ReSetAllWomen();
+  LevelFlow::Get().Revive();
   UIManager::Get().BackToLastPanel();
 }

@@ -19,6 +19,7 @@
 #include "game/app/game_manager.h"
 #include "game/bridge/ad_control.h"
 #include "game/bridge/rewarded_advert.h"
+#include "game/level/level_flow.h"
 #include "game/level/load_scene.h"
 #include "game/ui/button_binding.h"
 #include "game/ui/ui_manager.h"
@@ -308,8 +309,7 @@ void WinPage::CoinGrant(int entry) {
 void WinPage::SwitchToHomePanel() {
   if (leaving_) return;
   leaving_ = true;
-  LoadScene::Get().ClaenLevel();
-  GameManager::Get().LoadLevel();
+  LevelFlow::Get().Rebuild();
   FadeOutThen(0.5f, [] {
     UIManager& ui = UIManager::Get();
     ui.PopAllPanel();

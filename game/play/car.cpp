@@ -11,7 +11,6 @@
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
 #include "game/app/game_manager.h"
-#include "game/level/load_scene.h"
 #include "game/play/road_manager.h"
 
 engine::Ref<Car> Car::nowSelectCar;

@@ -4,8 +4,9 @@
 //   car_moving.cpp    press, drag and release; the move step; the distance rays; the revive
 //   car_contacts.cpp  contacts with cars and props: the knock-back and the reactions
 //   car_road.cpp      the wait for the road and the road countdown
-//   car_tips.cpp      the hint search's second stage on a blocked car
 //
+// What a car does that others care about (a crash, a free side, a flick counted, the road, the
+// exit) it tells through LevelEvents; it never names a page or the hint search.
 // The car's node (made from the template "Car/<length>x2") is tagged "Car" and carries this
 // component, a box collider and a rigid body. Child 0 is the body holder: the skin model goes
 // inside it, hits animate it, and its own box collider is enabled only on the road. Children 1
@@ -114,7 +115,7 @@ class Car : public engine::Component {
   static CarState StateFromYaw(float yawDegrees);
 
   // Moving (car_moving.cpp).
-  /// A press on the car's collider: remembered while the home page is on top and the car rests.
+  /// A press on the car's collider: remembered while the lot takes input and the car rests.
   void OnMouseDown() override;
   /// The first frame the pointer is more than a pixel from the press decides the slide's way.
   void OnMouseDrag() override;
@@ -125,8 +126,8 @@ class Car : public engine::Component {
   /// Starts a move to target: setSpeed 0 moves at secondMove units per second; any other value
   /// is the progress rate per second (knock-backs use 7.5).
   void SetNewMove(engine::Vec3 target, float setSpeed);
-  /// Recasts the four distance rays and the free distances; a free side makes this car the
-  /// hint's tipCar.
+  /// Recasts the four distance rays and the free distances; a free side is reported
+  /// (LevelEvents::freeSideFound, which the hint search takes as its tipCar).
   void GetDistance();
   void GetMoveDistanceUpOrRight();
   void GetMoveDistanceDownOrLeft();
@@ -151,13 +152,6 @@ class Car : public engine::Component {
   /// The waiting check, started on the road segment the car entered: a car still waiting after
   /// 0.05 s honks, shows an unhappy face and shakes.
   engine::Routine CheckIfInRoad();
-
-  // The hint's second stage (car_tips.cpp).
-  /// For each of the four rays, the blocker it found, asked whether it can make way.
-  void CheckTipCar();
-  /// Whether car (a blocker across this car's lane) can leave the lane; a success names it the
-  /// hint's tipMoveCar with its way.
-  void CheckOtherTipCar(Car* car);
 
  private:
   /// The count of a flick whose slide has ended (see isFlick).

@@ -8,12 +8,9 @@
 #include "engine/scene/node.h"
 #include "engine/tween/tween_manager.h"
 #include "game/audio/audio_manager.h"
-#include "game/hint/tip_manager.h"
-#include "game/level/load_scene.h"
-#include "game/pages/home_page.h"
 #include "game/play/car.h"
+#include "game/play/level_events.h"
 #include "game/play/tilt.h"
-#include "game/ui/ui_manager.h"
 
 using engine::Vec3;
 
@@ -40,7 +37,7 @@ void Car::OnTriggerStay(engine::Collider& other) {
   engine::Node& otherNode = other.GetNode();
   if (!otherNode.CompareTag("Car") && !otherNode.CompareTag("Prop")) return;
 
-  LoadScene::Get().isSteady = false;
+  LevelEvents::Get().carTouched.Invoke(*this);
   canMove = false;
   const Vec3 position = GetTransform().Position();
   const Vec3 m = position - oldPos;
@@ -61,8 +58,7 @@ void Car::BeHit(Vec3 direction) {
   const Vec3 a(-n.z, 0.0f, n.x);
   if (hitTwee.IsPlaying()) return;
 
-  if (auto* home = dynamic_cast<HomePage*>(UIManager::Get().GetPanel(UIPanelType::HOME_PAGE)))
-    home->ShowExpressionImg(false, this, direction);
+  LevelEvents::Get().carHit.Invoke(*this);
   engine::Node* body = GetNode().GetChild(0);
   if (!body) return;
   // Tilted about the world's axes, so a car leans away from the one that hit it whichever way
@@ -72,7 +68,7 @@ void Car::BeHit(Vec3 direction) {
 
 void Car::HitOther(Vec3 direction) {
   if (!ifPlayAnimation || (animationSelf && animationSelf->IsPlaying())) return;
-  TipManager::Get().isTipOver = false;
+  LevelEvents::Get().boardChanged.Invoke();
   AudioManager::Get().PlaySourceEffect(SoundType::CarHit);
 
   // Child 2 sits at the car's local -x end (world +z for a Z car), child 1 at local +x.

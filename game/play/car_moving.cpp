@@ -9,15 +9,14 @@
 #include "engine/runtime/engine.h"
 #include "engine/scene/node.h"
 #include "game/audio/audio_manager.h"
-#include "game/hint/tip_manager.h"
-#include "game/level/load_scene.h"
-#include "game/pages/home_page.h"
 #include "game/play/car.h"
+#include "game/play/level_events.h"
 #include "game/ui/ui_manager.h"
 
 namespace {
 
-bool HomePageOnTop() { return UIManager::Get().IsTopPanel<HomePage>(); }
+// Whether the panel stack leaves the lot uncovered (the home page on top).
+bool LotTakesInput() { return UIManager::Get().LotTakesInput(); }
 
 // The pointer's movement since the press, pixels.
 engine::Vec2 DragSince(const engine::Engine& engine, engine::Vec3 downPos) {
@@ -65,7 +64,7 @@ bool MeasureSide(Car& car, engine::Vec3 direction, std::vector<engine::RaycastHi
 }  // namespace
 
 void Car::OnMouseDown() {
-  if (isInRoad || canMove || !HomePageOnTop()) return;
+  if (isInRoad || canMove || !LotTakesInput()) return;
   oldPos = GetTransform().Position();
   nowSelectCar = this;
   isDrag = true;
@@ -89,7 +88,7 @@ void Car::OnMouseDrag() {
 }
 
 void Car::OnMouseUp() {
-  if (!HomePageOnTop()) return;
+  if (!LotTakesInput()) return;
   isDrag = false;
   GetDistance();
   const engine::Vec2 d = DragSince(GetEngine(), downPos);
@@ -122,7 +121,8 @@ void Car::Update() {
 
 void Car::CountFlick() {
   isFlick = false;
-  if (isInRoad || glm::distance(GetTransform().Position(), flickFrom) >= 0.5f) ++LoadScene::Get().moves;
+  if (isInRoad || glm::distance(GetTransform().Position(), flickFrom) >= 0.5f)
+    LevelEvents::Get().carMoved.Invoke(*this);
 }
 
 void Car::SetNewMove(engine::Vec3 target, float setSpeed) {
@@ -147,17 +147,13 @@ void Car::GetDistance() {
 void Car::GetMoveDistanceUpOrRight() {
   const engine::Vec3 u = carState == CarState::Z ? engine::Vec3(0.0f, 0.0f, 1.0f) : engine::Vec3(1.0f, 0.0f, 0.0f);
   if (!MeasureSide(*this, u, hitsOne, hitsTwo, One, Two, moveDistanceUpOrRight)) return;
-  TipManager& tips = TipManager::Get();
-  tips.isRightOrUp = true;
-  tips.tipCar = this;
+  LevelEvents::Get().freeSideFound.Invoke(*this, true);
 }
 
 void Car::GetMoveDistanceDownOrLeft() {
   const engine::Vec3 u = carState == CarState::Z ? engine::Vec3(0.0f, 0.0f, -1.0f) : engine::Vec3(-1.0f, 0.0f, 0.0f);
   if (!MeasureSide(*this, u, hitsThree, hitsFour, Three, Four, moveDistanceDownOrLeft)) return;
-  TipManager& tips = TipManager::Get();
-  tips.isRightOrUp = false;
-  tips.tipCar = this;
+  LevelEvents::Get().freeSideFound.Invoke(*this, false);
 }
 
 Car* Car::GetCarFromArray(const std::vector<engine::RaycastHit>& hits) const {

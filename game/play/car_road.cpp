@@ -2,9 +2,8 @@
 #include "engine/render/animation_clip_player.h"
 #include "engine/runtime/engine.h"
 #include "game/audio/audio_manager.h"
-#include "game/pages/home_page.h"
 #include "game/play/car.h"
-#include "game/ui/ui_manager.h"
+#include "game/play/level_events.h"
 
 engine::Routine Car::CheckIfInRoad() {
   // The routine belongs to the road segment, so the car may be gone by the time it resumes.
@@ -13,8 +12,7 @@ engine::Routine Car::CheckIfInRoad() {
     Car* car = self.Get();
     if (!car || car->moveInRoad) return;
     AudioManager::Get().PlaySourceEffect(SoundType::CarHorn);
-    if (auto* home = dynamic_cast<HomePage*>(UIManager::Get().GetPanel(UIPanelType::HOME_PAGE)))
-      home->ShowExpressionImg(false, car, engine::Vec3(0.0f));
+    LevelEvents::Get().carWaiting.Invoke(*car);
     if (car->animationSelf) car->animationSelf->Play("YSelf");
   });
 }

@@ -6,8 +6,8 @@
 #include "engine/physics/collider.h"
 #include "engine/routine/routine_manager.h"
 #include "engine/scene/node.h"
-#include "game/hint/tip_manager.h"
 #include "game/play/car.h"
+#include "game/play/level_events.h"
 #include "game/play/road_manager.h"
 
 void Road::Init() {
@@ -29,7 +29,7 @@ void Road::OnTriggerEnter(engine::Collider& other) {
   car->isInRoad = true;
   RoadManager::Get().AddCar(car, roadIndex);
   engine::StartRoutine(*this, car->CheckIfInRoad());
-  TipManager::Get().isTipOver = false;
+  LevelEvents::Get().boardChanged.Invoke();
 }
 
 void Road::OnDestroy() {

@@ -12,9 +12,9 @@
 #include "engine/scene/scene.h"
 #include "engine/tween/tween_manager.h"
 #include "game/audio/audio_manager.h"
-#include "game/hint/tip_manager.h"
 #include "game/play/car.h"
 #include "game/play/car_trigger.h"
+#include "game/play/level_events.h"
 #include "game/play/road.h"
 
 RoadManager* RoadManager::Instance = nullptr;
@@ -121,5 +121,5 @@ void RoadManager::SetCar(const std::vector<engine::Vec3>& posList, float time, C
   if (auto* trigger = node.GetComponentInChildren<CarTrigger>(true)) trigger->SetEnabled(true);
   if (engine::Node* body = node.GetChild(0))
     if (auto* collider = body->GetComponent<engine::BoxCollider>()) collider->SetEnabled(true);
-  TipManager::Get().isTipOver = false;
+  LevelEvents::Get().boardChanged.Invoke();
 }

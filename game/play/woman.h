@@ -53,17 +53,14 @@ class Woman : public engine::Component {
   void Move();
   /// Counts unblocked time, steps after each second of it, and looks ahead for a car.
   void Update() override;
-  /// A car's collider entering her: the car is thrown, the fail sounds play and the lost page is
-  /// pushed. Ignored once the level is lost.
+  /// A car's collider entering her: the car is thrown, the fail sounds play and the level is lost
+  /// (LevelEvents::pedestrianHit). Ignored once the level is lost.
   void OnTriggerEnter(engine::Collider& other) override;
 
   /// Her part of the revive, after every car's ReSetCar: hits count again, and when a car now
   /// covers her cell or the cell she walks to, she is put on the nearest point of her path that
   /// no car covers. A throw still under way is ended with the car's body put back upright.
   void ReSetWoman();
-  /// ReSetWoman for every pedestrian of the level; the lost page's revive calls it right after
-  /// ReSetCar on every car.
-  static void ReSetAllWomen();
 
  private:
   /// Seconds she takes to step back from a cell a car has just covered.

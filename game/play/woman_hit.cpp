@@ -9,10 +9,9 @@
 #include "engine/scene/node.h"
 #include "engine/tween/tween_manager.h"
 #include "game/audio/audio_manager.h"
-#include "game/level/load_scene.h"
 #include "game/play/car.h"
+#include "game/play/level_events.h"
 #include "game/play/woman.h"
-#include "game/ui/ui_manager.h"
 
 using engine::Vec3;
 
@@ -50,7 +49,7 @@ void Woman::OnTriggerEnter(engine::Collider& other) {
     throwTurn = tweens.LocalRotate(body, Vec3(0.0f, 0.0f, 900.0f), 3.0f, engine::RotateMode::Beyond360);
   }
   sound.PlaySourceEffect(SoundType::Woman);
-  UIManager::Get().PushPanel(UIPanelType::LOSE_PAGE);
+  LevelEvents::Get().pedestrianHit.Invoke(*car);
 }
 
 bool Woman::IsCovered(int i) const {
@@ -106,8 +105,4 @@ void Woman::ReSetWoman() {
       return;
     }
   }
-}
-
-void Woman::ReSetAllWomen() {
-  for (Woman* woman : LoadScene::Get().GetNode().GetComponentsInChildren<Woman>(true)) woman->ReSetWoman();
 }

@@ -42,6 +42,11 @@ class BasePanel : public engine::Component {
   /// when it makes it; false when there is nothing to close.
   std::function<bool()> backToLast;
 
+  /// Whether the lot under the panels takes the player's presses while this panel is the top one
+  /// (true for the home page alone). The panel stack reads it at every change
+  /// (UIManager::LotTakesInput).
+  bool letsLotPlay = false;
+
   /// What the panel left pending dies when it is taken off the stack: its own tweens (those bound
   /// to the panel component or its root node: its timers, fades and entry animations) and its
   /// routines. UIManager calls it right before OnExit. Tweens of the widgets below the root

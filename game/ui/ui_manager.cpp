@@ -144,6 +144,7 @@ void UIManager::PushPanel(UIPanelType panelType) {
   panel->OnEnter();
   panel->GetNode().SetAsLastSibling();
   mPanelStack.push_back(panel);
+  StackChanged();
 }
 
 void UIManager::PushPanel(UIPanelType panelType, bool isPopCurrentPanel) {
@@ -164,6 +165,7 @@ void UIManager::PopCurrentPanel() {
   if (mPanelStack.empty()) return;
   BasePanel* top = mPanelStack.back();
   mPanelStack.pop_back();
+  StackChanged();
   TakeOff(*top);
 }
 
@@ -172,6 +174,11 @@ void UIManager::TakeOff(BasePanel& panel) {
   // advert or change the records after the player has moved on.
   panel.StopTimers();
   panel.OnExit();
+}
+
+void UIManager::StackChanged() {
+  const BasePanel* top = TopPanel();
+  lotTakesInput_ = top && top->letsLotPlay;
 }
 
 void UIManager::PopAllPanel() {
@@ -190,6 +197,7 @@ bool UIManager::ClosePanel(BasePanel& panel) {
   const auto it = std::find(mPanelStack.begin(), mPanelStack.end(), &panel);
   if (it == mPanelStack.end()) return false;
   mPanelStack.erase(it);
+  StackChanged();
   TakeOff(panel);
   return true;
 }
@@ -202,4 +210,5 @@ bool UIManager::Back() {
 void UIManager::RefreshDataOnSwitchScene() {
   mPanelPathDictionary.clear();
   mPanelStack.clear();
+  StackChanged();
 }

@@ -95,16 +95,24 @@ class UIManager : public engine::Component {
 
   /// The top panel, or null when the stack is empty.
   BasePanel* TopPanel() const { return mPanelStack.empty() ? nullptr : mPanelStack.back(); }
-  /// Whether the top panel is of class T (cars respond only while it is the home page).
+  /// Whether the top panel is of class T.
   template <class T>
   bool IsTopPanel() const {
     return dynamic_cast<T*>(TopPanel()) != nullptr;
   }
+  /// Whether the lot takes the player's presses: the top panel lets the lot play
+  /// (BasePanel::letsLotPlay, the home page). Set at every change of the stack; false while the
+  /// stack is empty.
+  bool LotTakesInput() const { return lotTakesInput_; }
 
  private:
   /// The lifecycle of a panel leaving the stack (already out of mPanelStack): its timers
   /// stopped, then OnExit.
   void TakeOff(BasePanel& panel);
+  /// Sets lotTakesInput_ from the top panel; every change of mPanelStack ends with it.
+  void StackChanged();
   // Whether a push of the type can be served: a live panel, or a listed template that loads.
   bool CanMake(UIPanelType panelType);
+
+  bool lotTakesInput_ = false;
 };

@@ -179,7 +179,7 @@ TEST(HintSearch, BlockerMustCarryItsEndOneCellPastTheLane) {
     TipManager& tips = TipManager::Get();
     tips.tipMoveCar = {};
     tips.isRightOrUp = !c.rightOrUp;
-    a.CheckOtherTipCar(&b);
+    tips.CheckOtherTipCar(a, &b);
     EXPECT_EQ(tips.tipMoveCar.Get(), c.named ? &b : nullptr);
     if (c.named) {
       EXPECT_EQ(tips.isRightOrUp, c.rightOrUp);
