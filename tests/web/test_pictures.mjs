@@ -48,19 +48,26 @@ export const tests = [
         for (const name of PICTURES) {
           const webp = join(staged, `${name}.webp`);
           const png = readFileSync(join(repo, 'assets', `${name}.png`));
-          const decoded = await page.evaluate(async ([a, b]) => {
-            const raw = await Promise.all([a, b].map((bytes) => Module.decodePicture(new Uint8Array(bytes))));
-            return raw.map((r) => Array.from(r));
-          }, [Array.from(readFileSync(webp)), Array.from(png)]);
-          const [fromWebp, fromPng] = decoded.map((r) => Buffer.from(r));
           const reference = dwebpPixels(webp);
           const header = Buffer.alloc(12);
           header.write('RGBA');
           header.writeUInt32LE(reference.width, 4);
           header.writeUInt32LE(reference.height, 8);
-          assert.ok(Buffer.concat([header, bottomRowFirst(reference)]).equals(fromWebp), `${name}: the page's decode of the WebP`);
-          assert.ok(fromPng.equals(fromWebp), `${name}: the WebP is not the PNG's pixels`);
+          const expected = Buffer.concat([header, bottomRowFirst(reference)]);
+          // Both ways the page decodes: WebCodecs' image decoder where the browser has one (this
+          // Chromium does), WebGL's upload and read back elsewhere.
+          for (const way of ['', 'webgl']) {
+            const decoded = await page.evaluate(async ([a, b, how]) => {
+              const raw = await Promise.all([a, b].map((bytes) => Module.decodePicture(new Uint8Array(bytes), how)));
+              return raw.map((r) => Array.from(r));
+            }, [Array.from(readFileSync(webp)), Array.from(png), way]);
+            const [fromWebp, fromPng] = decoded.map((r) => Buffer.from(r));
+            const label = `${name} (${way || 'the default way'})`;
+            assert.ok(expected.equals(fromWebp), `${label}: the page's decode of the WebP`);
+            assert.ok(fromPng.equals(fromWebp), `${label}: the WebP is not the PNG's pixels`);
+          }
         }
+        assert.ok(await page.evaluate(() => typeof ImageDecoder === 'function'), 'this Chromium has no ImageDecoder: the default way went untested');
         // Every picture of the tree went into the package, as WebP (or PNG where that was smaller).
         const files = execFileSync('find', [staged, '-name', '*.png', '-o', '-name', '*.webp'], { encoding: 'utf8' });
         assert.ok(files.split('\n').filter((f) => f.endsWith('.webp')).length > 200, 'the package holds too few WebP pictures');
