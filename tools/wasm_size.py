@@ -14,7 +14,9 @@ import re
 import sys
 import zlib
 
-# First match wins: put the narrow patterns before the wide ones.
+# First match wins: put the narrow patterns before the wide ones. A name is matched from its start
+# (a template's return type may come first), so a function taking a std::string is not one of
+# std::string's own.
 GROUPS = [
     ('stb_image', r'^stbi|stbi__'),
     ('stb_image_write', r'stbiw|stbi_write'),
@@ -23,17 +25,17 @@ GROUPS = [
                    r'maybe_start_packet|is_whole_packet_present|residue_decode|do_floor|vorbis_)'),
     ('stb_truetype', r'stbtt'),
     ('meshopt', r'meshopt'),
-    ('json', r'nlohmann'),
+    ('json', r'^(\w+ )?nlohmann'),
     ('glm', r'^glm::'),
-    ('std::function', r'std::__2::__function'),
+    ('std::function', r'^std::__2::__function'),
     ('printf', r'printf|^fmt_|^pop_arg|^out$|^pad$|^fmt_fp|^getint|^wctomb|^wcrtomb|frexp'),
-    ('std::string', r'std::__2::basic_string|std::__2::char_traits|std::__2::to_string'),
-    ('containers', r'std::__2::(vector|__tree|map|set|unordered|__hash|deque|__split_buffer|list|__list|'
+    ('std::string', r'^(\w+ )?std::__2::(basic_string|char_traits|to_string|operator\+)'),
+    ('containers', r'^(\w+ )?std::__2::(vector|__tree|map|set|unordered|__hash|deque|__split_buffer|list|__list|'
                    r'optional|variant|pair|tuple|array|span|__sort|__insertion|__floyd|__partial|__pop_heap|'
                    r'__sift|__stable|__inplace|__buffered|__merge|__rotate|__introsort|__partition|'
                    r'unique_ptr|shared_ptr|__shared|allocator|__compressed|__murmur|__hash_memory|'
                    r'__next_prime|default_delete|basic_string_view|__tuple)'),
-    ('other std', r'std::__2::|^std::|__cxa|__cxxabi|__gxx|operator new|operator delete'),
+    ('other std', r'^(\w+ )?std::|__cxa|__cxxabi|__gxx|^operator new|^operator delete'),
     ('malloc', r'malloc|^free$|calloc|realloc|emmalloc|sbrk|memalign'),
     ('libc', r'^(mem|str|__str|__mem|_?_?ato|strto|qsort|__qsort|sqrt|sin|cos|tan|pow|exp|log|floor|ceil|'
              r'fmod|round|__rem_pio2|__sin|__cos|__tan|scalbn|atan|asin|acos|hypot|cbrt|trunc|copysign|'
@@ -42,8 +44,7 @@ GROUPS = [
              r'clock|time|emscripten_|__syscall|__wasi|_emscripten|stackAlloc|stackSave|stackRestore|'
              r'__wasm_call_ctors|dynCall|__ashl|__ashr|__lshr|__mul|__div|__udiv|__trunc|__extend|__fix|'
              r'__float|__lt|__gt|__eq|__ne|__ge|__le|__unord|__add|__sub|__mod|__umod|__c?tz|__clz|__pop)'),
-    ('engine', r'^engine::|engine::'),
-    ('game', r'^game::|game::|unpark'),
+    ('engine', r'^(\w+ )?engine::'),
 ]
 
 
@@ -131,7 +132,7 @@ def group_of(name, compiled):
     for label, pattern in compiled:
         if pattern.search(name):
             return label
-    return 'unnamed' if name.startswith('function ') else 'other'
+    return 'unnamed' if name.startswith('function ') else 'other (the game, main)'
 
 
 def gz(blob):
@@ -153,11 +154,11 @@ def main():
     code = sum(len(b) for _, b in functions)
     data_section = sections.get(11, 0)
     print(f'code {code:,} (gzip {gz(b"".join(b for _, b in functions)):,}), data section {data_section:,}')
-    print(f'{"group":<16} {"functions":>9} {"raw":>9} {"gzip":>8}')
+    print(f'{"group":<24} {"functions":>9} {"raw":>9} {"gzip":>8}')
     rows = sorted(grouped.items(), key=lambda item: -sum(len(b) for _, b in item[1]))
     for label, members in rows:
         raw = sum(len(b) for _, b in members)
-        print(f'{label:<16} {len(members):>9} {raw:>9,} {gz(b"".join(b for _, b in members)):>8,}')
+        print(f'{label:<24} {len(members):>9} {raw:>9,} {gz(b"".join(b for _, b in members)):>8,}')
     chosen = grouped.get(args.group, []) if args.group else functions
     count = args.top or (30 if args.group else 0)
     for name, body in sorted(chosen, key=lambda f: -len(f[1]))[:count]:
