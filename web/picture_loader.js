@@ -127,7 +127,9 @@
   /// decoder would serve (the tests check both).
   function decodePicture(bytes, how) {
     if (typeof window['ImageDecoder'] !== 'function' || how === 'webgl') return decodeWithWebGL(bytes);
-    return decodeWithImageDecoder(bytes)
+    // A decoder that refuses (even as it is made) leaves the picture to the WebGL way.
+    return Promise.resolve(bytes)
+      .then(decodeWithImageDecoder)
       .catch(function () {
         return null;
       })
