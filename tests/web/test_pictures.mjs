@@ -4,6 +4,7 @@
 
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
+import { createHash } from 'node:crypto';
 import { readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -55,16 +56,22 @@ export const tests = [
           header.writeUInt32LE(reference.height, 8);
           const expected = Buffer.concat([header, bottomRowFirst(reference)]);
           // Both ways the page decodes: WebCodecs' image decoder where the browser has one (this
-          // Chromium does), WebGL's upload and read back elsewhere.
-          for (const way of ['', 'webgl']) {
-            const decoded = await page.evaluate(async ([a, b, how]) => {
+          // Chromium does), WebGL's upload and read back elsewhere. The page answers with each
+          // decode's SHA-256 (the pictures themselves are megabytes).
+          const digests = await page.evaluate(async ([a, b]) => {
+            const hex = async (raw) => Array.from(new Uint8Array(await crypto.subtle.digest('SHA-256', raw)),
+                                                  (x) => x.toString(16).padStart(2, '0')).join('');
+            const out = {};
+            for (const how of ['', 'webgl']) {
               const raw = await Promise.all([a, b].map((bytes) => Module.decodePicture(new Uint8Array(bytes), how)));
-              return raw.map((r) => Array.from(r));
-            }, [Array.from(readFileSync(webp)), Array.from(png), way]);
-            const [fromWebp, fromPng] = decoded.map((r) => Buffer.from(r));
-            const label = `${name} (${way || 'the default way'})`;
-            assert.ok(expected.equals(fromWebp), `${label}: the page's decode of the WebP`);
-            assert.ok(fromPng.equals(fromWebp), `${label}: the WebP is not the PNG's pixels`);
+              out[how || 'the default way'] = await Promise.all(raw.map(hex));
+            }
+            return out;
+          }, [Array.from(readFileSync(webp)), Array.from(png)]);
+          const wanted = createHash('sha256').update(expected).digest('hex');
+          for (const [way, [fromWebp, fromPng]] of Object.entries(digests)) {
+            assert.equal(fromWebp, wanted, `${name} (${way}): the page's decode of the WebP`);
+            assert.equal(fromPng, wanted, `${name} (${way}): the page's decode of the PNG`);
           }
         }
         assert.ok(await page.evaluate(() => typeof ImageDecoder === 'function'), 'this Chromium has no ImageDecoder: the default way went untested');
