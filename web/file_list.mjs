@@ -63,6 +63,12 @@ const LOAD = /^ *loadPackage\((\{"files": ?.*\})\);$/m;
 const MAKE_FOLDERS =
   "metadata['folders'].forEach(function (folder) { Module['FS_createPath']('/', folder.substring(1), true, true); });\n";
 
+// The package's bytes are handed to Module.unparkPackageIn (web/picture_loader.js) as they
+// arrive, before the runtime is ready to take the files: the pictures decode meanwhile. (A loader
+// without that callback still works: its pictures decode as their files are made.)
+const FETCHED = /^ *if \(!fetched\) fetchRemotePackage\(REMOTE_PACKAGE_NAME, REMOTE_PACKAGE_SIZE, function\(data\) \{$/m;
+const HAND_IN = "\n        if (Module['unparkPackageIn']) Module['unparkPackageIn'](data, metadata['files']);";
+
 function folderOf(name) {
   return name.substring(0, name.lastIndexOf('/'));
 }
@@ -107,7 +113,7 @@ export function compactLoader(text) {
   const list = compactList(metadata, folders);
   const size = metadata.remote_package_size;
   const call = `loadPackage(expandFileList(${JSON.stringify(list)}, ${size}, ${JSON.stringify(metadata.package_uuid)}));`;
-  const out = EXPAND + '\n' + stripped.replace(LOAD, () => call);
+  const out = EXPAND + '\n' + stripped.replace(LOAD, () => call).replace(FETCHED, (line) => line + HAND_IN);
 
   // The check: the new list makes the packager's files, and its folder lines make every folder
   // the packager made.

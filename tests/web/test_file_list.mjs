@@ -132,8 +132,11 @@ export const tests = [
           decoded.push(Buffer.from(bytes));
           return new Promise((ok) => (finish = ok));
         };
+        await new Promise((ok) => setImmediate(ok));
+        assert.equal(decoded.length, 1, 'the picture decodes as soon as the package is in, before the runtime is ready');
         made.preRun[0]();
         await new Promise((ok) => setImmediate(ok));
+        assert.equal(decoded.length, 1, 'the picture is decoded once');
         assert.deepEqual([...made.files.keys()].sort(), ['/assets/Models/a.glb', '/assets/UI/Broken.json', '/assets/UI/Layout.json']);
         assert.deepEqual([...made.dependencies], ['picture /assets/UI/Pic.webp'], 'main() waits for the picture');
         finish(Buffer.from('RGBA raw'));

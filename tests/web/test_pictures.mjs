@@ -4,6 +4,7 @@
 
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
+import { createHash } from 'node:crypto';
 import { readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -48,19 +49,32 @@ export const tests = [
         for (const name of PICTURES) {
           const webp = join(staged, `${name}.webp`);
           const png = readFileSync(join(repo, 'assets', `${name}.png`));
-          const decoded = await page.evaluate(async ([a, b]) => {
-            const raw = await Promise.all([a, b].map((bytes) => Module.decodePicture(new Uint8Array(bytes))));
-            return raw.map((r) => Array.from(r));
-          }, [Array.from(readFileSync(webp)), Array.from(png)]);
-          const [fromWebp, fromPng] = decoded.map((r) => Buffer.from(r));
           const reference = dwebpPixels(webp);
           const header = Buffer.alloc(12);
           header.write('RGBA');
           header.writeUInt32LE(reference.width, 4);
           header.writeUInt32LE(reference.height, 8);
-          assert.ok(Buffer.concat([header, bottomRowFirst(reference)]).equals(fromWebp), `${name}: the page's decode of the WebP`);
-          assert.ok(fromPng.equals(fromWebp), `${name}: the WebP is not the PNG's pixels`);
+          const expected = Buffer.concat([header, bottomRowFirst(reference)]);
+          // Both ways the page decodes: WebCodecs' image decoder where the browser has one (this
+          // Chromium does), WebGL's upload and read back elsewhere. The page answers with each
+          // decode's SHA-256 (the pictures themselves are megabytes).
+          const digests = await page.evaluate(async ([a, b]) => {
+            const hex = async (raw) => Array.from(new Uint8Array(await crypto.subtle.digest('SHA-256', raw)),
+                                                  (x) => x.toString(16).padStart(2, '0')).join('');
+            const out = {};
+            for (const how of ['', 'webgl']) {
+              const raw = await Promise.all([a, b].map((bytes) => Module.decodePicture(new Uint8Array(bytes), how)));
+              out[how || 'the default way'] = await Promise.all(raw.map(hex));
+            }
+            return out;
+          }, [Array.from(readFileSync(webp)), Array.from(png)]);
+          const wanted = createHash('sha256').update(expected).digest('hex');
+          for (const [way, [fromWebp, fromPng]] of Object.entries(digests)) {
+            assert.equal(fromWebp, wanted, `${name} (${way}): the page's decode of the WebP`);
+            assert.equal(fromPng, wanted, `${name} (${way}): the page's decode of the PNG`);
+          }
         }
+        assert.ok(await page.evaluate(() => typeof ImageDecoder === 'function'), 'this Chromium has no ImageDecoder: the default way went untested');
         // Every picture of the tree went into the package, as WebP (or PNG where that was smaller).
         const files = execFileSync('find', [staged, '-name', '*.png', '-o', '-name', '*.webp'], { encoding: 'utf8' });
         assert.ok(files.split('\n').filter((f) => f.endsWith('.webp')).length > 200, 'the package holds too few WebP pictures');
