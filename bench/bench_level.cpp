@@ -36,10 +36,11 @@
 #include "engine/platform/headless/headless_platform.h"
 #include "engine/runtime/camera.h"
 #include "engine/runtime/engine.h"
-#include "game/app/game_manager.h"
 #include "game/app/main_scene.h"
 #include "game/driver/car_flick.h"
+#include "game/level/level_flow.h"
 #include "game/level/load_scene.h"
+#include "game/manager/game_manager.h"
 #include "game/pages/home_page.h"
 #include "game/play/car.h"
 #include "game/ui/ui_manager.h"
@@ -80,7 +81,7 @@ class Game {
     Engine().RunFrames(2);
   }
   ~Game() {
-    GameManager::fixedLevelImage.reset();
+    LevelFlow::fixedLevelImage.reset();
     std::error_code ignored;
     std::filesystem::remove_all(data_, ignored);
   }
@@ -110,7 +111,7 @@ class Game {
   void Rebuild() {
     flick_.reset();
     LoadScene::Get().ClaenLevel();
-    GameManager::Get().LoadLevel();
+    LevelFlow::Get().LoadLevel();
     Engine().RunFrames(2);
   }
 

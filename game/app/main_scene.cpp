@@ -8,10 +8,11 @@
 #include "engine/runtime/engine.h"
 #include "engine/runtime/scene_loading.h"
 #include "game/app/game_components.h"
-#include "game/app/game_manager.h"
 #include "game/data/language.h"
 #include "game/data/save_fields.h"
+#include "game/level/level_flow.h"
 #include "game/level/load_scene.h"
+#include "game/manager/game_manager.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ MainSceneStart StartMainScene(engine::Engine& engine, const MainSceneSetup& setu
     level = ReadLevelImage(setup.levelImagePath, error);
     if (!level) return MainSceneStart::BadSetup;
   }
-  GameManager::fixedLevelImage = std::move(level);
+  LevelFlow::fixedLevelImage = std::move(level);
   // The record is not open yet: the first scene shows the language its mirror names, or the one
   // this run writes into it.
   std::string language = engine.GetPlatform().Prefs().GetString(kLanguagePreference);

@@ -5,8 +5,8 @@
 #include "engine/core/log.h"
 #include "engine/runtime/engine.h"
 #include "engine/scene/node.h"
-#include "game/app/game_manager.h"
 #include "game/bridge/ad_control.h"
+#include "game/manager/game_manager.h"
 
 AudioManager* AudioManager::Instance = nullptr;
 

@@ -2,10 +2,10 @@
 
 #include "engine/runtime/engine.h"
 #include "engine/scene/node.h"
-#include "game/app/game_manager.h"
 #include "game/hint/tip_manager.h"
 #include "game/hint/ui_tip.h"
 #include "game/level/load_scene.h"
+#include "game/manager/game_manager.h"
 #include "game/play/car.h"
 #include "game/ui/ui_manager.h"
 

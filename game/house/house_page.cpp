@@ -18,7 +18,6 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/world_to_canvas.h"
-#include "game/app/game_manager.h"
 #include "game/audio/audio_manager.h"
 #include "game/bridge/ad_control.h"
 #include "game/bridge/rewarded_advert.h"
@@ -26,6 +25,7 @@
 #include "game/house/house_camra.h"
 #include "game/house/house_clock.h"
 #include "game/house/house_scene.h"
+#include "game/manager/game_manager.h"
 #include "game/ui/button_binding.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_root.h"
@@ -121,7 +121,7 @@ void HousePage::Awake() {
     }
     button->onClick.AddListener([this, i] { OnCoinBtnClick(i); });
   }
-  GameManager::Get().ButtonAddSound(GetNode());
+  AddClickSounds(GetNode());
 }
 
 void HousePage::OnEnter() {

@@ -33,7 +33,7 @@
 
 #include "engine/core/math.h"
 #include "engine/core/object.h"
-#include "game/house/house_manager.h"
+#include "game/data/house_manager.h"
 #include "game/ui/base_panel.h"
 
 namespace engine {

@@ -6,8 +6,8 @@
 #include "engine/runtime/camera.h"
 #include "engine/runtime/scene_loading.h"
 #include "engine/scene/node.h"
-#include "game/app/game_manager.h"
 #include "game/data/house_data.h"
+#include "game/manager/game_manager.h"
 
 HouseScene* HouseScene::Instance = nullptr;
 

@@ -12,7 +12,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
-#include "game/app/game_manager.h"
+#include "game/manager/game_manager.h"
 #include "game/pages/scroll_view_tool.h"
 #include "game/pages/shop_page.h"
 #include "game/ui/button_binding.h"

@@ -17,7 +17,6 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/world_to_canvas.h"
-#include "game/app/game_manager.h"
 #include "game/bridge/ad_control.h"
 #include "game/bridge/rewarded_advert.h"
 #include "game/data/date_text.h"
@@ -26,6 +25,7 @@
 #include "game/house/house_scene.h"
 #include "game/level/level_flow.h"
 #include "game/level/load_scene.h"
+#include "game/manager/game_manager.h"
 #include "game/pages/shop_page.h"
 #include "game/play/car.h"
 #include "game/play/road_manager.h"
@@ -56,7 +56,7 @@ void HomePage::Awake() {
   titleLevelNum = FindWidget<engine::ui::Text>(root, "titleLevelNum");
   tip = FindLayoutNode(root, "tip");
   // Any other button of the layout sounds too; the six above keep their one sound.
-  GameManager::Get().ButtonAddSound(GetNode());
+  AddClickSounds(GetNode());
   ListenToTheLot();
 }
 

@@ -14,10 +14,10 @@
 #include "engine/tween/tween_manager.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
-#include "game/app/game_manager.h"
 #include "game/bridge/ad_control.h"
 #include "game/bridge/rewarded_advert.h"
 #include "game/level/load_scene.h"
+#include "game/manager/game_manager.h"
 #include "game/pages/scroll_view_tool.h"
 #include "game/play/car.h"
 #include "game/ui/button_binding.h"
@@ -100,7 +100,7 @@ void ShopPage::Awake() {
     Bind(FirstButton(card), card, "select button", [this, m] { SelectTheme(m); });
     if (IsIn(kAdThemes, m)) Bind(CoverButton(card), card, "advert button", [this, m] { AdTheme(m); });
   }
-  GameManager::Get().ButtonAddSound(GetNode());
+  AddClickSounds(GetNode());
 }
 
 void ShopPage::OnEnter() {

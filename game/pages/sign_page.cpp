@@ -15,9 +15,9 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
-#include "game/app/game_manager.h"
 #include "game/data/language.h"
 #include "game/house/house_scene.h"
+#include "game/manager/game_manager.h"
 #include "game/pages/shop_page.h"
 #include "game/pages/sign_panle.h"
 #include "game/ui/button_binding.h"
@@ -82,7 +82,7 @@ void SignPage::Awake() {
     AddClickSound(*claim);
   }
   // Any other button of the layout sounds too; the ones above keep their one sound.
-  GameManager::Get().ButtonAddSound(GetNode());
+  AddClickSounds(GetNode());
 }
 
 void SignPage::OnEnter() {
@@ -172,7 +172,7 @@ void SignPage::OnSignBtnClik(int num) {
   ShopPage::PushWithFreeCar();
   // Whatever the pages above did, the emptied calendar is saved: a restart must not offer the
   // cycle's days again.
-  GameManager::Get().SaveData();
+  data.Save();
 }
 
 bool SignPage::IsHaveAllCar() {

@@ -16,8 +16,8 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
-#include "game/app/game_manager.h"
 #include "game/bridge/rewarded_advert.h"
+#include "game/manager/game_manager.h"
 #include "game/ui/button_binding.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/widget_lookup.h"
@@ -143,7 +143,7 @@ bool TreasurePage::OpenChest(int id) {
   GrantPrize(view);
   // Keys held beyond the round open the next chests before any advert is offered for more.
   if (roundKeys_ <= 0 && !coinNum.empty()) roundKeys_ = std::clamp(data.Key(), 0, kRoundKeys);
-  GameManager::Get().SaveData();
+  data.Save();
 
   tween.Kill();
   ShowKeys();

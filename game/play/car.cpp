@@ -10,7 +10,7 @@
 #include "engine/runtime/scene_loading.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
-#include "game/app/game_manager.h"
+#include "game/manager/game_manager.h"
 #include "game/play/road_manager.h"
 
 engine::Ref<Car> Car::nowSelectCar;

@@ -5,7 +5,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/runtime/engine.h"
 #include "engine/scene/node.h"
-#include "game/app/game_manager.h"
+#include "game/manager/game_manager.h"
 #include "game/play/car.h"
 
 void InitCarColor::Awake() {

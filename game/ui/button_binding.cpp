@@ -1,5 +1,6 @@
 #include "game/ui/button_binding.h"
 
+#include "engine/scene/node.h"
 #include "engine/ui/button.h"
 #include "game/audio/audio_manager.h"
 #include "game/ui/widget_lookup.h"
@@ -12,6 +13,10 @@ constexpr char kClickSoundKey = 0;
 bool AddClickSound(engine::ui::Button& button) {
   return button.onClick.AddListenerOnce(&kClickSoundKey,
                                         [] { AudioManager::Get().PlaySourceEffect(SoundType::OnButtonClick); });
+}
+
+void AddClickSounds(engine::Node& root) {
+  for (engine::ui::Button* button : root.GetComponentsInChildren<engine::ui::Button>(false)) AddClickSound(*button);
 }
 
 engine::ui::Button* BindButton(const engine::Node& root, std::string_view name, std::function<void()> onClick) {

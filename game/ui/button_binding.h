@@ -17,6 +17,10 @@ class Button;
 /// has it already. True when it was added now.
 bool AddClickSound(engine::ui::Button& button);
 
+/// Gives every button on root and its descendants that is active now the click sound, once each
+/// (AddClickSound): a page that calls this at every entry still sounds once per press.
+void AddClickSounds(engine::Node& root);
+
 /// The button on the node named name below root (see FindWidget), with onClick and then the
 /// click sound added. Null, with a warning naming the layout, when there is no such button.
 engine::ui::Button* BindButton(const engine::Node& root, std::string_view name, std::function<void()> onClick);

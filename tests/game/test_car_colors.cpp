@@ -177,7 +177,7 @@ std::vector<std::pair<int, int>> TouchingPairs(MainScene& game) {
 void BuildLevel(MainScene& game, int level) {
   game.Data().SetLevel(level);
   game.Level().ClaenLevel();
-  game.Game().LoadLevel();
+  LevelFlow::Get().LoadLevel();
   game.RunFrames(1);
 }
 
@@ -191,7 +191,7 @@ TEST(CarColors, ShippedLevelsNeverPutOneColourOnTouchingCars) {
 
   int levels = 0, pairs = 0, busiest = 0;
   size_t busiestPairs = 0;
-  for (int n = 1; n <= GameManager::kLevelImageCount; ++n) {
+  for (int n = 1; n <= LevelFlow::kLevelImageCount; ++n) {
     if (!std::filesystem::exists(UNPARK_SOURCE_DIR "/assets/Level/" + std::to_string(n) + ".png")) continue;
     BuildLevel(game, n);
     ++levels;

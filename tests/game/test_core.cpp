@@ -22,12 +22,14 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/template.h"
 #include "engine/ui/button.h"
-#include "game/app/game_manager.h"
 #include "game/audio/audio_manager.h"
 #include "game/bridge/android_control.h"
 #include "game/data/date_text.h"
 #include "game/data/save_records.h"
+#include "game/level/level_flow.h"
+#include "game/manager/game_manager.h"
 #include "game/pages/home_page.h"
+#include "game/ui/button_binding.h"
 #include "tests/support/main_scene.h"
 #include "tests/support/temp_dir.h"
 
@@ -187,7 +189,7 @@ TEST(GameManager, LevelImageIndices) {
   const std::vector<std::pair<int, int>> cases = {{1, 1},   {2, 2},     {104, 104}, {105, 105}, {106, 1},
                                                   {107, 2}, {209, 104}, {210, 105}, {211, 1},   {315, 105},
                                                   {316, 1}, {0, 1},     {-3, 1}};
-  for (const auto& [level, image] : cases) EXPECT_EQ(GameManager::LevelImageIndex(level), image) << "level " << level;
+  for (const auto& [level, image] : cases) EXPECT_EQ(LevelFlow::LevelImageIndex(level), image) << "level " << level;
 }
 
 TEST(GameManager, ShopPrice) {
@@ -408,7 +410,7 @@ TEST(GameManager, StartRoutineBuildsTheLevelAfterOneFrame) {
   options.files["Level/2.png"] = "not a picture";
   Game game(dir.Path(), false, options);
   game.manager->data.SetLevel(107);  // the second round of images: image 2
-  game.engine.Frame();  // Start: the routine begins and waits
+  game.engine.Frame();               // Start: the routine begins and waits
   EXPECT_FALSE(log.Has("Level/2"));
   EXPECT_EQ(UIManager::Get().TopPanel(), nullptr);
   game.engine.Frame();
@@ -438,9 +440,9 @@ TEST(GameManager, ButtonSoundGoesOnlyToButtonsActiveAtTheCallAndOnlyOnce) {
   auto* inactive = hidden->AddComponent<engine::ui::Button>();
   hidden->SetActive(false);
 
-  game.manager->ButtonAddSound(*page);
-  game.manager->ButtonAddSound(page);  // a page that adds the sound at every entry
-  hidden->SetActive(true);             // activated later: still without the sound
+  AddClickSounds(*page);
+  AddClickSounds(*page);    // a page that adds the sound at every entry
+  hidden->SetActive(true);  // activated later: still without the sound
   EXPECT_EQ(own->onClick.ListenerCount(), 1);
   EXPECT_EQ(nested->onClick.ListenerCount(), 1);
   EXPECT_EQ(inactive->onClick.ListenerCount(), 0);

@@ -15,12 +15,12 @@
 #include "engine/scene/node.h"
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
-#include "game/app/game_manager.h"
 #include "game/data/house_data.h"
 #include "game/house/house_camra.h"
 #include "game/house/house_page.h"
 #include "game/house/house_scene.h"
 #include "game/house/house_show.h"
+#include "game/manager/game_manager.h"
 #include "tests/support/main_scene.h"
 
 using engine::Node;

@@ -20,11 +20,11 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/rect_transform.h"
-#include "game/app/game_manager.h"
 #include "game/audio/audio_manager.h"
 #include "game/bridge/ad_control.h"
 #include "game/bridge/android_control.h"
 #include "game/bridge/android_helper.h"
+#include "game/manager/game_manager.h"
 #include "game/ui/base_panel.h"
 #include "game/ui/button_binding.h"
 #include "game/ui/ui_manager.h"
@@ -356,8 +356,8 @@ TEST_F(Panels, TheUiRootSizeIsTheCanvas) {
   EXPECT_GT(uiRoot->Size().y, uiRoot->Size().x);
 }
 
-// One call finds a button, wires its handler and its click sound; the sound, given again by the
-// game manager (as a page does at every entry), still plays once per press.
+// One call finds a button, wires its handler and its click sound; the sound, given again to the
+// whole page (as a page does at every entry), still plays once per press.
 TEST(ButtonBinding, OneCallWiresTheHandlerAndOneClickSound) {
   MainScene game;
   std::vector<SoundType> sounds;
@@ -368,8 +368,8 @@ TEST(ButtonBinding, OneCallWiresTheHandlerAndOneClickSound) {
   int clicks = 0;
   EXPECT_EQ(BindButton(*page, "okBtn", [&clicks] { ++clicks; }), ok);
   EXPECT_EQ(BindButton(*page, "missingBtn", [&clicks] { ++clicks; }), nullptr);
-  GameManager::Get().ButtonAddSound(*page);
-  GameManager::Get().ButtonAddSound(*page);
+  AddClickSounds(*page);
+  AddClickSounds(*page);
   EXPECT_FALSE(AddClickSound(*ok));
   EXPECT_EQ(ok->onClick.ListenerCount(), 2);
   ok->onClick.Invoke();

@@ -45,13 +45,14 @@
 #include "engine/scene/scene.h"
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
-#include "game/app/game_manager.h"
 #include "game/app/main_scene.h"
 #include "game/audio/audio_manager.h"
 #include "game/bridge/ad_control.h"
 #include "game/bridge/android_control.h"
 #include "game/driver/car_flick.h"
+#include "game/level/level_flow.h"
 #include "game/level/load_scene.h"
+#include "game/manager/game_manager.h"
 #include "game/pages/sign_page.h"
 #include "game/play/car.h"
 #include "game/play/road_manager.h"
@@ -114,7 +115,7 @@ class MainScene {
   }
 
   ~MainScene() {
-    GameManager::fixedLevelImage.reset();
+    LevelFlow::fixedLevelImage.reset();
     AndroidControl::Depose();
     AdControl::Depose();
     if (options_.quiet) engine::SetLogQuiet(false);

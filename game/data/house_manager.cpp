@@ -1,4 +1,4 @@
-#include "game/house/house_manager.h"
+#include "game/data/house_manager.h"
 
 #include "engine/assets/asset_database.h"
 #include "engine/core/log.h"

@@ -1,12 +1,13 @@
 #pragma once
 // The root component of the main scene. It owns the two save records for the life of the
-// process, loads and saves them, loads the house catalogue, asks the host for the splash advert
-// and the banner, and starts the first level. Every other part reaches it through Instance.
+// process, loads and saves them, loads the house catalogue and the fewest moves per level, and
+// asks the host for the splash advert and the banner. Every other part reaches it through
+// Instance. It stands on the records and the host alone: the level flow builds the level and
+// hands it what a win needs (RecordWin).
 //
 // At creation (Awake): publish Instance, load the house catalogue "Config/House", LoadData(),
-// take the scene's main camera, then AdControl's ShowSplash() and ShowBanner().
-// Before the first frame (Start) a routine waits one frame, builds the level (LoadLevel()) and
-// lets the UI root push the home page.
+// pay a win left unpaid, take the scene's main camera, then AdControl's ShowSplash() and
+// ShowBanner().
 
 #include <cassert>
 #include <cstdint>
@@ -18,22 +19,18 @@
 #include "engine/core/object.h"
 #include "engine/scene/component.h"
 #include "game/data/house_data.h"
+#include "game/data/house_manager.h"
 #include "game/data/level_moves.h"
 #include "game/data/play_data.h"
 #include "game/data/save_store.h"
-#include "game/house/house_manager.h"
 
 namespace engine {
 class Camera;
-class Image;
 class Node;
 }  // namespace engine
 
 class GameManager : public engine::Component {
  public:
-  /// Level images "Level/1" .. "Level/105"; later levels repeat them.
-  static constexpr int kLevelImageCount = 105;
-
   /// The one game manager of the main scene, set in Awake.
   static GameManager* Instance;
   /// The GameManager of the main scene, which always holds one: asserts it is there.
@@ -50,9 +47,6 @@ class GameManager : public engine::Component {
   HouseData houseData;
   /// The scene's main camera, taken in Awake; the house scene switches it on and off.
   engine::Camera* mainCamera = nullptr;
-  /// A level image given from outside (the headless driver's --level-image): while set, every
-  /// LoadLevel builds it instead of "Level/<n>".
-  static std::shared_ptr<const engine::Image> fixedLevelImage;
   /// Body colours of the recolourable car skins, set in the scene file: the level builder gives
   /// each car of a lot one at random, never the one of a car it touches (Car::colorIndex).
   std::vector<engine::Rgba> carColors;
@@ -60,7 +54,7 @@ class GameManager : public engine::Component {
   LevelMoves levelMoves;
   /// The moves of the level won last, as the won page shows them; set by RecordWin.
   struct WonMoves {
-    /// Flicks that moved a car (LoadScene::moves).
+    /// Flicks that moved a car.
     std::int32_t moves = 0;
     /// The level's fewest; 0 when not known (an image given from outside, or one the table lacks).
     std::int32_t minimum = 0;
@@ -72,17 +66,15 @@ class GameManager : public engine::Component {
   WonMoves wonMoves;
 
   void Awake() override;
+  /// Takes the main camera when it registered after Awake.
   void Start() override;
   void OnDestroy() override;
 
-  /// Builds the current level: loads "Level/<LevelImageIndex(data.Level())>" and hands it to
-  /// LoadScene::Instance->LoadLevel. A missing image is logged and nothing is built.
-  void LoadLevel();
   /// Writes data to "Car.bin", then houseData to "House.bin", durably and as one save, then
   /// syncs the data directory (the browser persists it). It is the save hook of data: every
-  /// PlayData property setter calls this. A save that fails (disk full, read-only, a size limit) leaves the files with the last
-  /// complete save; play goes on from the records in memory, the first failure of a run of them
-  /// shows the save notice, and every later save tries again.
+  /// PlayData property setter calls this. A save that fails (disk full, read-only, a size limit)
+  /// leaves the files with the last complete save; play goes on from the records in memory, the
+  /// first failure of a run of them shows the save notice, and every later save tries again.
   void SaveData();
   /// While one lives, SaveData only notes that a save is wanted; the last one to end makes that
   /// save, once (none when nothing asked for one). For a step whose parts save on their own
@@ -115,26 +107,28 @@ class GameManager : public engine::Component {
   /// The coin price of the next car skin in the shop: 500, plus 50 per owned skin 1..11
   /// (500 .. 1050).
   std::int32_t GetShopMoney() const;
-  /// Gives every button on thisT and its descendants that is active now the click sound
-  /// (SoundType::OnButtonClick), once: a button that has it already is left as it is, so a page
-  /// that calls this at every entry still sounds once per press.
-  void ButtonAddSound(engine::Node& thisT);
-  void ButtonAddSound(engine::Node* thisT);
-
+  /// What the level flow knows of the level just won.
+  struct WonLevel {
+    /// Its level image (1..), or 0 for an image given from outside: no minimum, no best.
+    int image = 0;
+    /// Flicks that moved a car.
+    std::int32_t moves = 0;
+    /// The cars of its lot.
+    std::int32_t cars = 0;
+    /// No car touched another car or a prop.
+    bool steady = false;
+  };
   /// The win sequence's one call: the payout of the level just won (its number, its car count,
   /// whether no car touched) owed until the won page makes it, a key more and the next level, in
   /// one save (PlayData::RecordWin). A start that finds the payout still owed pays it
   /// (PayPendingWin). The level's moves go into the player's best for its image in the same
   /// save (wonMoves).
-  void RecordWin();
+  void RecordWin(const WonLevel& won);
   /// Pays a payout the won page never made (the game was left between the win and the page):
   /// the level's coins (14..25), the daily tasks and the skin-progress bar, once. Run in Awake,
   /// before the home page's daily check, so the win counts for the day it happened.
   void PayPendingWin();
 
-  /// The image number of a level: levels 1..105 show images 1..105, then the images repeat in
-  /// the same order (105 -> 105, 106 -> 1, 210 -> 105, 211 -> 1). Levels below 1 count as 1.
-  static int LevelImageIndex(int level);
   /// The files behind the records (created on first use from the platform's data directory).
   SaveStore& Store();
 

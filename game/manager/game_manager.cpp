@@ -1,4 +1,4 @@
-#include "game/app/game_manager.h"
+#include "game/manager/game_manager.h"
 
 #include "engine/assets/asset_database.h"
 #include "engine/core/log.h"
@@ -8,16 +8,11 @@
 #include "engine/runtime/scene_loading.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
-#include "engine/ui/button.h"
 #include "game/bridge/ad_control.h"
 #include "game/data/language.h"
 #include "game/data/save_records.h"
-#include "game/level/load_scene.h"
-#include "game/ui/button_binding.h"
-#include "game/ui/ui_root.h"
 
 GameManager* GameManager::Instance = nullptr;
-std::shared_ptr<const engine::Image> GameManager::fixedLevelImage;
 ::HouseManager GameManager::HouseManager;
 
 namespace {
@@ -44,37 +39,11 @@ void GameManager::Start() {
   // A camera listed after this node in the scene file registers after our Awake.
   if (!mainCamera) mainCamera = GetEngine().MainCamera();
   if (!mainCamera) engine::LogWarning(kTag, "the main scene has no enabled camera");
-  engine::StartRoutine(*this, engine::Routine().WaitFrame().Then([this] {
-    LoadLevel();
-    UIRoot::Get().OnInit();
-  }));
 }
 
 void GameManager::OnDestroy() {
   if (Instance == this) Instance = nullptr;
   data.SetSaveHook(nullptr);
-}
-
-int GameManager::LevelImageIndex(int level) {
-  if (level < 1) {
-    engine::LogWarning(kTag, "level " + std::to_string(level) + " is below 1; building level 1");
-    level = 1;
-  }
-  // Levels 1..105 show images 1..105 in order; level 106 starts the round again at image 1.
-  return (level - 1) % kLevelImageCount + 1;
-}
-
-void GameManager::LoadLevel() {
-  const int level = data.Level();
-  const std::string path = "Level/" + std::to_string(LevelImageIndex(level));
-  const std::shared_ptr<const engine::Image> image =
-      fixedLevelImage ? fixedLevelImage : GetEngine().Assets().LoadImage(path);
-  if (!image || !image->IsValid()) {
-    engine::LogError(kTag, "level " + std::to_string(level) + " needs the level image '" + path +
-                               "', which cannot be loaded: nothing is built");
-    return;
-  }
-  LoadScene::Get().LoadLevel(image);
 }
 
 SaveStore& GameManager::Store() {
@@ -133,16 +102,13 @@ void GameManager::ShowSaveNotice() {
   }));
 }
 
-void GameManager::RecordWin() {
-  const LoadScene& level = LoadScene::Get();
-  // A level image given from outside is not the level of that number: no minimum, no best.
-  const int image = fixedLevelImage ? 0 : LevelImageIndex(data.Level());
-  wonMoves.minimum = levelMoves.Minimum(image);
-  const std::int32_t before = data.NoteMoves(image, level.moves, wonMoves.minimum);
-  wonMoves.moves = level.moves;
-  wonMoves.best = data.BestMovesOf(image);
-  wonMoves.isNewBest = before > 0 && level.moves > 0 && level.moves < before;
-  data.RecordWin(static_cast<std::int32_t>(level.cars.size()), level.isSteady);
+void GameManager::RecordWin(const WonLevel& won) {
+  wonMoves.minimum = levelMoves.Minimum(won.image);
+  const std::int32_t before = data.NoteMoves(won.image, won.moves, wonMoves.minimum);
+  wonMoves.moves = won.moves;
+  wonMoves.best = data.BestMovesOf(won.image);
+  wonMoves.isNewBest = before > 0 && won.moves > 0 && won.moves < before;
+  data.RecordWin(won.cars, won.steady);
 }
 
 void GameManager::PayPendingWin() {
@@ -165,16 +131,4 @@ std::int32_t GameManager::GetShopMoney() const {
   for (int k = 1; k < PlayData::kCarCount; ++k)
     if (data.Cars()[k]) price += 50;
   return price;
-}
-
-void GameManager::ButtonAddSound(engine::Node& thisT) {
-  for (engine::ui::Button* button : thisT.GetComponentsInChildren<engine::ui::Button>(false)) AddClickSound(*button);
-}
-
-void GameManager::ButtonAddSound(engine::Node* thisT) {
-  if (!thisT) {
-    engine::LogWarning(kTag, "ButtonAddSound without a node");
-    return;
-  }
-  ButtonAddSound(*thisT);
 }
