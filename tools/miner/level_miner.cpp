@@ -35,6 +35,10 @@ namespace {
 constexpr int kLevels = 105;
 constexpr int kTeaching = 5;
 constexpr size_t kReachLimit = 1000000;
+/// From this level on the set promises two decisions at the median: a trap laid there may not
+/// cost one. Before it, a trap may cost one point where the lot is stuck (a trap that opens on
+/// the way is a wrong flick on offer too).
+constexpr int kKeepDecisionsFrom = 71;
 
 bool ReadLot(const std::string& path, CellLot& lot, std::string& error) {
   std::ifstream in(path, std::ios::binary);
@@ -119,7 +123,8 @@ LotBrief BriefOf(int n, std::mt19937_64& rng) {
   LotBrief b;
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
   if (j == 9) {
-    b.cars = 3 + k / 3;
+    // A relief lot is plain, not thin: a jammed lot with two or three cars reads as empty.
+    b.cars = 4 + k / 3;
     b.width = pick(6, 7);
     b.height = b.width + pick(2, 3);
     b.scenery = k / 4;
@@ -168,6 +173,7 @@ int LayTraps(const std::string& dir, int threads, json& mining) {
       b.ok = true;
       BuildLimits limits;
       limits.reachCap = 15000;
+      limits.keepDecisions = n >= kKeepDecisionsFrom;
       std::mt19937_64 rng(7777ULL * static_cast<std::uint64_t>(n));
       if (!LayTrap(b, limits, rng)) continue;
       const std::vector<std::uint8_t> png = engine::EncodePng(LotToImage(b.lot));
@@ -197,6 +203,19 @@ bool RecordSet(const std::string& dir, const json& mining) {
     records.push_back(Record(n, lot, Measure(lot, kReachLimit, !lot.path.empty())));
   }
   json doc = {{"levels", records}, {"mining", mining}};
+  // Levels that are an earlier level again after mirroring (the traps stage changes lots after
+  // the deal, which kept them apart).
+  std::set<std::string> seen;
+  int repeats = 0;
+  for (int n = 1; n <= kLevels; ++n) {
+    CellLot lot;
+    std::string error;
+    if (ReadLot(dir + "/" + std::to_string(n) + ".png", lot, error) && !seen.insert(CanonicalText(lot)).second) {
+      std::fprintf(stderr, "level %d is an earlier level again after mirroring\n", n);
+      ++repeats;
+    }
+  }
+  doc["mining"]["sameAfterMirroring"] = repeats;
   std::ofstream(dir + "/levels.json") << doc.dump(1) << "\n";
   return true;
 }
@@ -212,7 +231,8 @@ int MineSet(const std::string& dir, int threads, int steps) {
     }
     records.push_back(Record(n, lot, Measure(lot, kReachLimit, !lot.path.empty())));
   }
-  // Two tries of each non-relief brief, so the ranking has lots to choose from.
+  // Two tries of each non-relief brief (three from the seventh wave on, where the deepest lots
+  // are dealt), so the ranking has lots to choose from.
   struct Job {
     int level;
     int attempt;
@@ -220,7 +240,7 @@ int MineSet(const std::string& dir, int threads, int steps) {
   std::vector<Job> jobs;
   for (int n = kTeaching + 1; n <= kLevels; ++n) {
     const bool relief = (n - 6) % 10 == 9;
-    for (int a = 0; a < (relief ? 1 : 2); ++a) jobs.push_back({n, a});
+    for (int a = 0; a < (relief ? 1 : n >= 66 ? 3 : 2); ++a) jobs.push_back({n, a});
   }
   std::vector<Mined> mined(jobs.size());
   std::atomic<size_t> next{0};
