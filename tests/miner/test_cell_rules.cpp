@@ -157,6 +157,23 @@ TEST(LotBuilder, LaysATrapThatOpensOnTheWay) {
   }
 }
 
+TEST(LotBuilder, ACarHeldByACarDoesNotRestWithHerPathAhead) {
+  // The car above stops on the car below in one lane; in the other lane her path runs right
+  // ahead of it, or one lane further over.
+  const struct {
+    std::vector<std::string> rows;
+    bool rests;
+  } cases[] = {
+      {{"..aa..", "..aa..", "..aa..", "bbb*..", "bbb*..", "...*.."}, true},
+      {{"..aa..", "..aa..", "..aa..", "bbb.*.", "bbb.*.", "....*."}, false},
+      {{"..aa..", "..aa..", "..aa..", "..#*..", "...*..", "...*.."}, false},
+  };
+  for (const auto& c : cases) {
+    const CellLot lot = LotOf(c.rows);
+    EXPECT_EQ(RestsAgainstHerPath(lot, Measure(lot, 10000, false)), c.rests) << LotText(lot);
+  }
+}
+
 TEST(LotBuilder, PlainLotKeepsTheCarsOfItsBrief) {
   // A plain lot is changed a piece at a time and each car costs its score a little: it must not
   // thin out below its brief.
@@ -226,6 +243,7 @@ TEST(CellRules, ShippedLevelsAreWhatTheirRecordsSay) {
     const LotMeasures m = Measure(lot, 1000000, false);
     ASSERT_TRUE(m.complete && m.winnable);
     EXPECT_TRUE(forms.insert(CanonicalText(lot)).second) << "the same lot as an earlier level after mirroring";
+    EXPECT_FALSE(RestsAgainstHerPath(lot, m)) << LotText(lot);
     EXPECT_EQ(m.minMoves, level["minMoves"].get<int>());
     EXPECT_EQ(m.states, level["states"].get<size_t>());
     EXPECT_EQ(m.deadEnds, level["deadEnds"].get<size_t>());

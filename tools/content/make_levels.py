@@ -191,7 +191,7 @@ they keep the lot as deep, and on pedestrian levels her path is laid where she c
 waited out and she has to be crossed. Each lot has its own seed. Two lots are mined per level
 (three from level 66 on, where the deepest are dealt); the lots that no greedy + forced player
 wins are ranked by the thought they ask for, and level j of wave k (both from 0) takes the free
-lot nearest the rank quantile 0.1 + 0.06 (k + j), so each wave rises to its peak at its ninth
+lot nearest the rank quantile 0.1 + 0.07 k + 0.05 j, so each wave rises to its peak at its ninth
 level and starts above where the one before started; each wave closes with a relief level built
 plain and small (but with four cars or more). A second stage then lays the pedestrian's path as a
 trap where one fits: a car flicked the wrong way parks on her path and she boxes it in. The trap
@@ -200,7 +200,10 @@ scenery that stops it; both are on offer from the first flick. So that a trap op
 the car brought in may wait behind a gate: a car in its lane between it and her path (a car of
 the lot, with another holding its way out behind, or a gate car of its own), which has to leave
 before the trap opens. A trap that opens on the way is preferred; it may cost a lot one
-decision before level 71, none from there on.
+decision before level 71, none from there on. No path is laid where a car, at rest on the way of
+the solution, is held by a car ahead in one of its lanes with her path right ahead in the other:
+in the game a car that runs into a car stops a little into the cell ahead, and she would walk
+into it.
 
 ## The measures
 

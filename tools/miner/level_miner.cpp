@@ -283,8 +283,9 @@ int MineSet(const std::string& dir, int threads, int steps) {
   }
   // Deal the lots out: no two the same after mirroring, none that the greedy + forced player wins;
   // the non-relief lots ranked by score, and level j of wave k takes the lot nearest the rank
-  // quantile 0.1 + 0.06 (k + j) still free, so each wave rises to its peak at its ninth level and
-  // starts above where the one before started; relief lots where they were briefed.
+  // quantile 0.1 + 0.07 k + 0.05 j still free, so each wave rises to its peak at its ninth level and
+  // starts above where the one before started (the waves step up more than they rise within, so
+  // that the last ones get more of the deepest lots); relief lots where they were briefed.
   std::set<std::string> seen;
   std::vector<const Mined*> ranked;
   std::vector<const Mined*> relief(10, nullptr);
@@ -306,7 +307,7 @@ int MineSet(const std::string& dir, int threads, int steps) {
                    [](const Mined* a, const Mined* b) { return a->built.score < b->built.score; });
   std::vector<bool> taken(ranked.size(), false);
   auto deal = [&](int k, int j) {
-    const double q = std::min(1.0, 0.1 + 0.06 * (k + j));
+    const double q = std::min(1.0, 0.1 + 0.07 * k + 0.05 * j);
     const long want = std::lround(q * static_cast<double>(ranked.size() - 1));
     // The nearest free rank, the deeper side first when both are as near.
     for (long d = 0;; ++d)

@@ -318,7 +318,7 @@ void LayPath(BuiltLot& built, const BuildLimits& limits, std::mt19937_64& rng) {
     if (!lot.OrderPath() || CellRules(lot).UnsafeCars()) continue;
     LotMeasures m = Measure(lot, limits.reachCap, false);
     if (!m.complete || !m.winnable || m.unsafeMoves || m.parkedShorter || m.pathAvoidable) continue;
-    if (m.minMoves < built.measures.minMoves) continue;
+    if (m.minMoves < built.measures.minMoves || RestsAgainstHerPath(lot, m)) continue;
     double score = Score(m, lot.cars.size());
     // A trap that opens on the way (once some cars are out), not at the first flick.
     if (!m.trapsOffered.empty() && m.trapsOffered[0] > 0 && m.trap.after >= 1) score += 12.0;
@@ -601,7 +601,7 @@ bool LayTrapPath(BuiltLot& built, const BuildLimits& limits, std::mt19937_64& rn
     if (!m.complete || !m.winnable || m.unsafeMoves || m.parkedShorter || m.pathAvoidable) continue;
     if (m.repositioning < m0.repositioning || m.decisions < m0.decisions - (limits.keepDecisions ? 0 : 1)) continue;
     if ((m.greedyWins && !m0.greedyWins) || (m.greedyForcedWins && !m0.greedyForcedWins)) continue;
-    if (m.trap.after < 0) continue;
+    if (m.trap.after < 0 || RestsAgainstHerPath(lot, m)) continue;
     double score = Score(m, lot.cars.size()) + 4.0;
     if (!m.trapsOffered.empty() && m.trapsOffered[0] > 0 && m.trap.after >= 1) score += 12.0;
     if (score > bestScore) {
@@ -618,6 +618,36 @@ bool LayTrapPath(BuiltLot& built, const BuildLimits& limits, std::mt19937_64& rn
 }
 
 }  // namespace
+
+bool RestsAgainstHerPath(const CellLot& lot, const LotMeasures& m) {
+  const CellRules rules(lot);
+  State s = rules.Start();
+  std::vector<Flick> flicks;
+  for (size_t j = 0;; ++j) {
+    const Mask occ = rules.Occupied(s);
+    for (int i = 0; i < rules.Cars(); ++i) {
+      const int pos = CarPos(s, i);
+      if (pos == kGone) continue;
+      const CellCar& c = lot.cars[static_cast<size_t>(i)];
+      const int along = c.alongZ ? lot.height : lot.width;
+      for (int ahead : {pos - 1, pos + c.length}) {
+        if (ahead < 0 || ahead >= along) continue;
+        int car = 0, path = 0;
+        for (int d = 0; d < 2; ++d) {
+          const int cell = c.alongZ ? ahead * lot.width + c.lane + d : (c.lane + d) * lot.width + ahead;
+          const Ground g = lot.ground[static_cast<size_t>(cell)];
+          car += g == Ground::kEmpty && occ.Test(cell) ? 1 : 0;
+          path += g == Ground::kPath ? 1 : 0;
+        }
+        if (car && path) return true;
+      }
+    }
+    if (j == m.solution.size()) return false;
+    rules.Flicks(s, flicks);
+    for (const Flick& f : flicks)
+      if (f.car == m.solution[j].car && f.step == m.solution[j].step && f.nexts) s = f.next[0];
+  }
+}
 
 BuiltLot EvaluateDesign(const CellLot& design, const BuildLimits& limits) { return Evaluate(design, limits); }
 

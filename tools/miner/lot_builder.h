@@ -72,6 +72,11 @@ BuiltLot BuildDeepLot(const LotBrief& brief, const BuildLimits& limits, std::mt1
 /// Builds one lot to the brief (a plain one: random, changed a piece at a time) with the random generator rng.
 BuiltLot BuildLot(const LotBrief& brief, const BuildLimits& limits, std::mt19937_64& rng);
 
+/// Whether some car, at rest on the way of the solution m, stands held by a car ahead in one of
+/// its two lanes with her path right ahead in the other. In the game a car that runs into a car
+/// stops a little into the cell ahead, so she would walk into it there: no path is laid so.
+bool RestsAgainstHerPath(const CellLot& lot, const LotMeasures& m);
+
 /// The lot's text with mirrored forms folded together, to tell repeated lots apart.
 std::string CanonicalText(const CellLot& lot);
 
