@@ -1,17 +1,20 @@
 // The level miner's cell rules and searches, against lots whose answers the level tool's own
-// solver (tools/content/levels.py) gives, and against the shipped level set and its records.
+// solver (tools/content/levels.py) gives, and against the shipped level set and its records; and
+// the traps it lays.
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/png_codec.h"
+#include "tools/miner/lot_builder.h"
 #include "tools/miner/lot_search.h"
 
 using namespace miner;
@@ -127,6 +130,67 @@ TEST(CellRules, WhatGreedyAndStuckPlayersMeet) {
   EXPECT_GE(trap.trap.after, 0);
 }
 
+TEST(LotBuilder, LaysATrapThatOpensOnTheWay) {
+  // Three cars that leave upwards through the open top of the lot. A trap laid where every car
+  // and every piece brought in is free from the start is on offer at the first flick; one that
+  // waits behind a car standing in its lane opens only once that car is out.
+  CellLot lot = LotOf({"..........", "..........", "..........", "..........", "..........", "..........", "..........",
+                       "..........", "..........", "aa..bb..cc", "aa..bb..cc", "aa..bb..cc", "##########"});
+  for (std::uint64_t seed : {1, 2}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    BuiltLot built;
+    built.lot = lot;
+    built.measures = Measure(lot, 100000, false);
+    built.ok = true;
+    BuildLimits limits;
+    limits.reachCap = 15000;
+    std::mt19937_64 rng(seed);
+    ASSERT_TRUE(LayTrap(built, limits, rng));
+    const LotMeasures m = Measure(built.lot, 100000, false);
+    ASSERT_TRUE(m.complete && m.winnable);
+    EXPECT_EQ(m.unsafeMoves, 0);
+    EXPECT_FALSE(m.pathAvoidable);
+    EXPECT_FALSE(m.parkedShorter);
+    ASSERT_FALSE(m.trapsOffered.empty());
+    EXPECT_GT(m.trapsOffered[0], 0) << LotText(built.lot);
+    EXPECT_GE(m.trap.after, m.trapsOffered[0]);
+  }
+}
+
+TEST(LotBuilder, ACarHeldByACarDoesNotRestWithHerPathAhead) {
+  // The car above stops on the car below in one lane; in the other lane her path runs right
+  // ahead of it, or one lane further over.
+  const struct {
+    std::vector<std::string> rows;
+    bool rests;
+  } cases[] = {
+      {{"..aa..", "..aa..", "..aa..", "bbb*..", "bbb*..", "...*.."}, true},
+      {{"..aa..", "..aa..", "..aa..", "bbb.*.", "bbb.*.", "....*."}, false},
+      {{"..aa..", "..aa..", "..aa..", "..#*..", "...*..", "...*.."}, false},
+  };
+  for (const auto& c : cases) {
+    const CellLot lot = LotOf(c.rows);
+    EXPECT_EQ(RestsAgainstHerPath(lot, Measure(lot, 10000, false)), c.rests) << LotText(lot);
+  }
+}
+
+TEST(LotBuilder, PlainLotKeepsTheCarsOfItsBrief) {
+  // A plain lot is changed a piece at a time and each car costs its score a little: it must not
+  // thin out below its brief.
+  LotBrief brief;
+  brief.width = 6;
+  brief.height = 9;
+  brief.cars = 4;
+  BuildLimits limits;
+  limits.steps = 60;
+  for (std::uint64_t seed = 1; seed <= 4; ++seed) {
+    std::mt19937_64 rng(seed);
+    const BuiltLot b = BuildLot(brief, limits, rng);
+    ASSERT_TRUE(b.ok);
+    EXPECT_GE(b.lot.cars.size(), 4u) << "seed " << seed << "\n" << LotText(b.lot);
+  }
+}
+
 TEST(LotSearch, DeepestStartIsTheHardestPlacementOfTheCars) {
   // Every placement of the cars, solved forwards one by one, against the search back from the
   // won position over the whole space.
@@ -167,6 +231,7 @@ TEST(CellRules, ShippedLevelsAreWhatTheirRecordsSay) {
   std::ifstream in(UNPARK_SOURCE_DIR "/assets/Level/levels.json");
   const nlohmann::json record = in ? nlohmann::json::parse(in, nullptr, false) : nlohmann::json();
   ASSERT_TRUE(record.is_object());
+  std::set<std::string> forms;
   for (const nlohmann::json& level : record["levels"]) {
     const int n = level["level"].get<int>();
     SCOPED_TRACE("level " + std::to_string(n));
@@ -177,6 +242,8 @@ TEST(CellRules, ShippedLevelsAreWhatTheirRecordsSay) {
     ASSERT_TRUE(LotFromImage(engine::DecodePng(bytes, error), lot, error)) << error;
     const LotMeasures m = Measure(lot, 1000000, false);
     ASSERT_TRUE(m.complete && m.winnable);
+    EXPECT_TRUE(forms.insert(CanonicalText(lot)).second) << "the same lot as an earlier level after mirroring";
+    EXPECT_FALSE(RestsAgainstHerPath(lot, m)) << LotText(lot);
     EXPECT_EQ(m.minMoves, level["minMoves"].get<int>());
     EXPECT_EQ(m.states, level["states"].get<size_t>());
     EXPECT_EQ(m.deadEnds, level["deadEnds"].get<size_t>());

@@ -29,7 +29,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
-from levels import WHITE, Lot, Solver, lot_png, read_lot  # noqa: E402
+from levels import RED, WHITE, Lot, Solver, lot_png, read_lot  # noqa: E402
 from pngkit import Canvas  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(HERE))
@@ -188,14 +188,22 @@ deeper. Each design is searched over its whole position space, back from the emp
 arrangement of its cars from which the lot can be emptied, with the fewest flicks from each), and
 its start is the deepest arrangement with every car in the lot. More cars are then added where
 they keep the lot as deep, and on pedestrian levels her path is laid where she can always be
-waited out, she has to be crossed, and a trap opens on the way (once some cars are out). Each
-lot has its own seed. Two lots are mined per level; the lots that no greedy + forced player wins
-are ranked by the thought they ask for, and level j of wave k (both from 0) takes the free lot
-nearest the rank quantile 0.1 + 0.06 (k + j), so each wave rises to its peak at its ninth level and
-starts above where the one before started; each wave closes with a relief level built plain and
-small. A second stage then lays the pedestrian's path as a trap where one fits: a car flicked the
-wrong way parks on her path (along one of its lanes, or a car of its own brought in for it with a
-piece of scenery that stops it) and she boxes it in.
+waited out and she has to be crossed. Each lot has its own seed. Two lots are mined per level
+(three from level 66 on, where the deepest are dealt); the lots that no greedy + forced player
+wins are ranked by the thought they ask for, and level j of wave k (both from 0) takes the free
+lot nearest the rank quantile 0.1 + 0.07 k + 0.05 j, so each wave rises to its peak at its ninth
+level and starts above where the one before started; each wave closes with a relief level built
+plain and small (but with four cars or more). A second stage then lays the pedestrian's path as a
+trap where one fits: a car flicked the wrong way parks on her path and she boxes it in. The trap
+is a car of the lot along one of its lanes, or a car of its own brought in for it with a piece of
+scenery that stops it; both are on offer from the first flick. So that a trap opens on the way,
+the car brought in may wait behind a gate: a car in its lane between it and her path (a car of
+the lot, with another holding its way out behind, or a gate car of its own), which has to leave
+before the trap opens. A trap that opens on the way is preferred; it may cost a lot one
+decision before level 71, none from there on. No path is laid where a car, at rest on the way of
+the solution, is held by a car ahead in one of its lanes with her path right ahead in the other:
+in the game a car that runs into a car stops a little into the cell ahead, and she would walk
+into it.
 
 ## The measures
 
@@ -238,8 +246,16 @@ def opens_at(rec):
     return offered[0] if offered else None
 
 
+def inside_scenery(n):
+    """Whether level n's image has white cells off the lot's border (scenery, or a corner walled off)."""
+    with open(os.path.join(LEVEL_DIR, f"{n}.png"), "rb") as f:
+        lot = read_lot(f.read())
+    return any(0 < x < lot.x_max and 0 < y < lot.y_max for x, y in lot.white)
+
+
 def summary(records):
-    past = [r for r in records if r["level"] > 5 and not relief(r["level"])]
+    mined = [r for r in records if r["level"] > 5]
+    past = [r for r in mined if not relief(r["level"])]
     g16 = [r for r in records if r["level"] >= 16 and not relief(r["level"])]
     late = [r for r in records if r["level"] >= 71 and not relief(r["level"])]
     traps = [r for r in records if r.get("trapsOffered")]
@@ -251,6 +267,10 @@ def summary(records):
         "maxRep": max(r["repositioning"] for r in records), "decisions": sum(r["decisions"] for r in records),
         "trapLevels": len(traps), "trapMid": sum(1 for r in traps if opens_at(r) > 0),
         "rep": {k: sum(1 for r in records if r["repositioning"] == k) for k in range(0, 1 + max(r["repositioning"] for r in records))},
+        "minCars": min(r["cars"] for r in mined), "maxCars": max(r["cars"] for r in mined),
+        "minCarsPlain": min(r["cars"] for r in past), "maxCarsPlain": max(r["cars"] for r in past),
+        "lengths": {k: sum(r["lengths"].count(k) for r in mined) for k in (2, 3, 4)},
+        "scenery": sum(1 for r in mined if inside_scenery(r["level"])),
     }
 
 
@@ -299,12 +319,15 @@ def write_curve(record):
   level needs {s['maxRep']}.
 - Decisions in the whole set: {s['decisions']}.
 - Traps: on {s['trapLevels']} levels; on {s['trapMid']} of them the first trap opens on the way, not at the first flick.
+- Cars: {s['minCars']}..{s['maxCars']} a level past the teaching levels ({s['minCarsPlain']}..{s['maxCarsPlain']} outside the relief levels); car lengths
+  {', '.join(f'{k}: {v}' for k, v in s['lengths'].items())}; {s['scenery']} levels with scenery inside the lot.
 """)
     mining = record.get("mining")
     if mining:
         lines.append(f"\nMining took {mining['seconds']:g} s on {mining['threads']} threads: {mining['designsSearched']} designs "
                      f"searched over their whole position space, {mining['positionsSearched']} positions in all; "
-                     f"the second stage laid {mining.get('trapsLaid', 0)} traps.\n")
+                     f"the second stage laid {mining.get('trapsLaid', 0)} traps. Levels that are an earlier level again "
+                     f"after mirroring: {mining.get('sameAfterMirroring', 'not checked')}.\n")
     lines.append("\n![Repositioning flicks (blue) and decisions (orange) by level; relief levels on grey; a red "
                  "dot: the greedy + forced player wins; a green dot: a trap opens on the way; a line between "
                  "waves, one per unit](levels-curve.png)\n")

@@ -35,6 +35,10 @@ namespace {
 constexpr int kLevels = 105;
 constexpr int kTeaching = 5;
 constexpr size_t kReachLimit = 1000000;
+/// From this level on the set promises two decisions at the median: a trap laid there may not
+/// cost one. Before it, a trap may cost one point where the lot is stuck (a trap that opens on
+/// the way is a wrong flick on offer too).
+constexpr int kKeepDecisionsFrom = 71;
 
 bool ReadLot(const std::string& path, CellLot& lot, std::string& error) {
   std::ifstream in(path, std::ios::binary);
@@ -119,7 +123,8 @@ LotBrief BriefOf(int n, std::mt19937_64& rng) {
   LotBrief b;
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
   if (j == 9) {
-    b.cars = 3 + k / 3;
+    // A relief lot is plain, not thin: a jammed lot with two or three cars reads as empty.
+    b.cars = 4 + k / 3;
     b.width = pick(6, 7);
     b.height = b.width + pick(2, 3);
     b.scenery = k / 4;
@@ -168,6 +173,7 @@ int LayTraps(const std::string& dir, int threads, json& mining) {
       b.ok = true;
       BuildLimits limits;
       limits.reachCap = 15000;
+      limits.keepDecisions = n >= kKeepDecisionsFrom;
       std::mt19937_64 rng(7777ULL * static_cast<std::uint64_t>(n));
       if (!LayTrap(b, limits, rng)) continue;
       const std::vector<std::uint8_t> png = engine::EncodePng(LotToImage(b.lot));
@@ -197,6 +203,19 @@ bool RecordSet(const std::string& dir, const json& mining) {
     records.push_back(Record(n, lot, Measure(lot, kReachLimit, !lot.path.empty())));
   }
   json doc = {{"levels", records}, {"mining", mining}};
+  // Levels that are an earlier level again after mirroring (the traps stage changes lots after
+  // the deal, which kept them apart).
+  std::set<std::string> seen;
+  int repeats = 0;
+  for (int n = 1; n <= kLevels; ++n) {
+    CellLot lot;
+    std::string error;
+    if (ReadLot(dir + "/" + std::to_string(n) + ".png", lot, error) && !seen.insert(CanonicalText(lot)).second) {
+      std::fprintf(stderr, "level %d is an earlier level again after mirroring\n", n);
+      ++repeats;
+    }
+  }
+  doc["mining"]["sameAfterMirroring"] = repeats;
   std::ofstream(dir + "/levels.json") << doc.dump(1) << "\n";
   return true;
 }
@@ -212,7 +231,8 @@ int MineSet(const std::string& dir, int threads, int steps) {
     }
     records.push_back(Record(n, lot, Measure(lot, kReachLimit, !lot.path.empty())));
   }
-  // Two tries of each non-relief brief, so the ranking has lots to choose from.
+  // Two tries of each non-relief brief (three from the seventh wave on, where the deepest lots
+  // are dealt), so the ranking has lots to choose from.
   struct Job {
     int level;
     int attempt;
@@ -220,7 +240,7 @@ int MineSet(const std::string& dir, int threads, int steps) {
   std::vector<Job> jobs;
   for (int n = kTeaching + 1; n <= kLevels; ++n) {
     const bool relief = (n - 6) % 10 == 9;
-    for (int a = 0; a < (relief ? 1 : 2); ++a) jobs.push_back({n, a});
+    for (int a = 0; a < (relief ? 1 : n >= 66 ? 3 : 2); ++a) jobs.push_back({n, a});
   }
   std::vector<Mined> mined(jobs.size());
   std::atomic<size_t> next{0};
@@ -263,8 +283,9 @@ int MineSet(const std::string& dir, int threads, int steps) {
   }
   // Deal the lots out: no two the same after mirroring, none that the greedy + forced player wins;
   // the non-relief lots ranked by score, and level j of wave k takes the lot nearest the rank
-  // quantile 0.1 + 0.06 (k + j) still free, so each wave rises to its peak at its ninth level and
-  // starts above where the one before started; relief lots where they were briefed.
+  // quantile 0.1 + 0.07 k + 0.05 j still free, so each wave rises to its peak at its ninth level and
+  // starts above where the one before started (the waves step up more than they rise within, so
+  // that the last ones get more of the deepest lots); relief lots where they were briefed.
   std::set<std::string> seen;
   std::vector<const Mined*> ranked;
   std::vector<const Mined*> relief(10, nullptr);
@@ -286,7 +307,7 @@ int MineSet(const std::string& dir, int threads, int steps) {
                    [](const Mined* a, const Mined* b) { return a->built.score < b->built.score; });
   std::vector<bool> taken(ranked.size(), false);
   auto deal = [&](int k, int j) {
-    const double q = std::min(1.0, 0.1 + 0.06 * (k + j));
+    const double q = std::min(1.0, 0.1 + 0.07 * k + 0.05 * j);
     const long want = std::lround(q * static_cast<double>(ranked.size() - 1));
     // The nearest free rank, the deeper side first when both are as near.
     for (long d = 0;; ++d)

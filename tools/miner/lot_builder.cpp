@@ -142,9 +142,13 @@ CellLot Mutate(const CellLot& lot, const LotBrief& brief, std::mt19937_64& rng) 
   }
   if (kind <= 1 && !out.cars.empty()) {
     const size_t i = static_cast<size_t>(Rand(rng, 0, static_cast<int>(out.cars.size()) - 1));
-    out.cars.erase(out.cars.begin() + static_cast<long>(i));
+    CellLot moved = out;
+    moved.cars.erase(moved.cars.begin() + static_cast<long>(i));
     CellCar c;
-    if (RandomCar(out, rng, c)) out.cars.push_back(c);
+    if (RandomCar(moved, rng, c)) {
+      moved.cars.push_back(c);
+      out = moved;
+    }
   } else if (kind <= 4 && !out.cars.empty()) {
     // A small change to one car: its lane, its length or its spot along the lane.
     const size_t i = static_cast<size_t>(Rand(rng, 0, static_cast<int>(out.cars.size()) - 1));
@@ -160,7 +164,8 @@ CellLot Mutate(const CellLot& lot, const LotBrief& brief, std::mt19937_64& rng) 
   } else if (kind <= 6 && static_cast<int>(out.cars.size()) < std::min(kMaxCars - 1, brief.cars + 2)) {
     CellCar c;
     if (RandomCar(out, rng, c)) out.cars.push_back(c);
-  } else if (kind == 7 && static_cast<int>(out.cars.size()) > std::max(2, brief.cars - 2)) {
+  } else if (kind == 7 && static_cast<int>(out.cars.size()) > brief.cars) {
+    // Never below the brief: the score charges each car a little, which would thin the lot out.
     out.cars.erase(out.cars.begin() + Rand(rng, 0, static_cast<int>(out.cars.size()) - 1));
   } else {
     // Scenery inside the lot: a cell set or cleared.
@@ -313,7 +318,7 @@ void LayPath(BuiltLot& built, const BuildLimits& limits, std::mt19937_64& rng) {
     if (!lot.OrderPath() || CellRules(lot).UnsafeCars()) continue;
     LotMeasures m = Measure(lot, limits.reachCap, false);
     if (!m.complete || !m.winnable || m.unsafeMoves || m.parkedShorter || m.pathAvoidable) continue;
-    if (m.minMoves < built.measures.minMoves) continue;
+    if (m.minMoves < built.measures.minMoves || RestsAgainstHerPath(lot, m)) continue;
     double score = Score(m, lot.cars.size());
     // A trap that opens on the way (once some cars are out), not at the first flick.
     if (!m.trapsOffered.empty() && m.trapsOffered[0] > 0 && m.trap.after >= 1) score += 12.0;
@@ -450,17 +455,24 @@ bool LayTrapPath(BuiltLot& built, const BuildLimits& limits, std::mt19937_64& rn
   }
   // Or a car of its own brought in as the trap: her path turns a corner into its lane; flicked
   // the wrong way it runs down her path and parks on it against a piece of scenery (drawn for a
-  // car along z in a box, then turned, mirrored and placed where the lot is free).
-  std::vector<std::pair<CellCar, int>> pieces(paths.size(), {CellCar(), -1});
-  for (int t = 0; t < 3000 && static_cast<int>(base.cars.size()) < kMaxCars - 1; ++t) {
-    const bool transpose = Rand(rng, 0, 1), fx = Rand(rng, 0, 1), fy = Rand(rng, 0, 1);
+  // car along z in a box, then turned, mirrored and placed where the lot is free). A trap along a
+  // lane of the lot's cars and a free piece are on offer from the first flick; a gated piece
+  // waits behind a car in its lane between it and her path (one of the lot's or a gate car of
+  // its own), so its trap opens only once that car is out.
+  struct Piece {
+    int stopper = -1;  // -1: no piece, the trap is a car of the lot
+    CellCar car;
+    bool gated = false;
+    std::vector<CellCar> gate;  // a gate car of its own, when no car of the lot stands there
+  };
+  std::vector<Piece> pieces(paths.size());
+  const Mask carsAtStart = atStart.Without(rules.Occupied(rules.Goal()));
+  // gate: 0 none, 1 a car of the lot, 2 or 3 a gate car of its own (across its lane, reaching
+  // one cell past it on one side or the other).
+  auto addPiece = [&](int gated, bool transpose, bool fx, bool fy, int length, int legAcross, int below, int above,
+                      int gap, int ox, int oy) {
     const int cw = transpose ? base.height : base.width, ch = transpose ? base.width : base.height;
-    const int length = Rand(rng, 2, 3), legAcross = Rand(rng, 3, 5), below = Rand(rng, 0, length - 1);
-    const int above = Rand(rng, 1, 3), gap = Rand(rng, 0, 1);
-    const int bw = 2 + legAcross, bh = 1 + length + above + 1 + gap + length;
     const int corner = length + above, from = corner + 1 + gap;
-    if (bw > cw || bh > ch || corner - below < 3) continue;
-    const int ox = Rand(rng, 0, cw - bw), oy = Rand(rng, 0, ch - bh);
     auto at = [&](int x, int y) {
       x += ox;
       y += oy;
@@ -478,41 +490,118 @@ bool LayTrapPath(BuiltLot& built, const BuildLimits& limits, std::mt19937_64& rn
     for (int c : kCells) ok = ok && base.ground[static_cast<size_t>(c)] == Ground::kEmpty && !atStart.Test(c);
     for (int c : path) ok = ok && base.ground[static_cast<size_t>(c)] == Ground::kEmpty && !atStart.Test(c);
     ok = ok && !atStart.Test(stopper) && base.ground[static_cast<size_t>(stopper)] != Ground::kPath;
-    if (!ok) continue;
-    int minX = 99, minY = 99, maxX = -1;
-    for (int c : kCells) {
-      const int x = c % base.width, y = c / base.width;
-      minX = std::min(minX, x), minY = std::min(minY, y), maxX = std::max(maxX, x);
+    std::vector<CellCar> gateCar;
+    auto toCar = [&](const std::vector<int>& cells, int len) {
+      int minX = 99, minY = 99, maxX = -1;
+      for (int c : cells) {
+        const int x = c % base.width, y = c / base.width;
+        minX = std::min(minX, x), minY = std::min(minY, y), maxX = std::max(maxX, x);
+      }
+      CellCar k;
+      k.length = len;
+      k.alongZ = maxX - minX + 1 < 3;
+      k.lane = k.alongZ ? minX : minY;
+      k.pos = k.alongZ ? minY : minX;
+      return k;
+    };
+    if (gated >= 2) {
+      // A gate car of its own across the two rows of its lane next to her corner.
+      std::vector<int> gCells;
+      const int x0 = gated == 2 ? -1 : 0;
+      for (int x = x0; x < x0 + 3 && ok; ++x)
+        for (int y = corner + 1; y <= corner + 2; ++y) {
+          if (x + ox < 0 || x + ox >= cw) {
+            ok = false;
+            break;
+          }
+          const int c = at(x, y);
+          ok = ok && base.ground[static_cast<size_t>(c)] == Ground::kEmpty && !atStart.Test(c);
+          gCells.push_back(c);
+        }
+      if (!ok) return;
+      gateCar.push_back(toCar(gCells, 3));
     }
-    CellCar k;
-    k.length = length;
-    k.alongZ = maxX - minX + 1 < 3;
-    k.lane = k.alongZ ? minX : minY;
-    k.pos = k.alongZ ? minY : minX;
+    if (gated) {
+      // The gate: rows of its lane between her path and the car, holding a car and no scenery
+      // (scenery would keep the trap shut for good); past the gate its lane runs free down to the
+      // stopper. With a car of the lot as its gate, its way out behind it is held by a car of the
+      // lot too, so that it stays until the gate has opened.
+      bool gate = gated >= 2, back = gated >= 2;
+      for (int x = 0; x < 2 && ok; ++x) {
+        for (int y = corner + 1; y < from; ++y) {
+          const int c = at(x, y);
+          ok = ok && base.ground[static_cast<size_t>(c)] != Ground::kWhite;
+          gate = gate || carsAtStart.Test(c);
+        }
+        for (int y = 1; y <= corner; ++y) {
+          const int c = at(x, y);
+          ok = ok && base.ground[static_cast<size_t>(c)] != Ground::kWhite && !carsAtStart.Test(c);
+        }
+        for (int y = from + length; y < ch - oy; ++y) back = back || carsAtStart.Test(at(x, y));
+      }
+      ok = ok && gate && back;
+    }
+    if (!ok) return;
     paths.push_back(path);
-    pieces.push_back({k, stopper});
+    pieces.push_back({stopper, toCar(kCells, length), gated != 0, gateCar});
+  };
+  if (static_cast<int>(base.cars.size()) < kMaxCars - 1) {
+    for (int t = 0; t < 3000; ++t) {
+      const bool transpose = Rand(rng, 0, 1), fx = Rand(rng, 0, 1), fy = Rand(rng, 0, 1);
+      const int cw = transpose ? base.height : base.width, ch = transpose ? base.width : base.height;
+      const int length = Rand(rng, 2, 3), legAcross = Rand(rng, 3, 5), below = Rand(rng, 0, length - 1);
+      const int above = Rand(rng, 1, 3), gap = Rand(rng, 0, 1);
+      const int bw = 2 + legAcross, bh = 1 + length + above + 1 + gap + length;
+      if (bw > cw || bh > ch || length + above - below < 3) continue;
+      addPiece(0, transpose, fx, fy, length, legAcross, below, above, gap, Rand(rng, 0, cw - bw),
+               Rand(rng, 0, ch - bh));
+    }
+    // Gated pieces are rare in a full lot: every placement is tried.
+    for (int turn = 0; turn < 8; ++turn)
+      for (int length = 2; length <= 3; ++length)
+        for (int legAcross = 3; legAcross <= 5; ++legAcross)
+          for (int below = 0; below < length; ++below)
+            for (int above = 1; above <= 3; ++above)
+              for (int gap = 2; gap <= 6; ++gap) {
+                const bool transpose = turn & 4;
+                // A 2 x 2 block runs along z only: it cannot be turned.
+                if (transpose && length == 2) continue;
+                const int cw = transpose ? base.height : base.width, ch = transpose ? base.width : base.height;
+                const int bw = 2 + legAcross, bh = 1 + length + above + 1 + gap + length;
+                if (bw > cw || bh > ch || length + above - below < 3) continue;
+                for (int ox = 0; ox <= cw - bw; ++ox)
+                  for (int oy = 0; oy <= ch - bh; ++oy)
+                    for (int gate = 1; gate <= 3 && gate <= (gap == 2 ? 3 : 1); ++gate)
+                      addPiece(gate, transpose, turn & 1, turn & 2, length, legAcross, below, above, gap, ox, oy);
+              }
   }
+  // Gated pieces first: they are the few that can open on the way; then a sample of the rest.
   std::vector<size_t> order(paths.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;
   std::shuffle(order.begin(), order.end(), rng);
+  std::stable_partition(order.begin(), order.end(), [&](size_t i) { return pieces[i].gated; });
+  const size_t gates =
+      static_cast<size_t>(std::count_if(pieces.begin(), pieces.end(), [](const Piece& p) { return p.gated; }));
   double bestScore = -1e9;
   BuiltLot best;
-  for (size_t u = 0; u < order.size() && u < 800; ++u) {
+  for (size_t u = 0; u < order.size() && u < std::min<size_t>(gates, 1200) + 800; ++u) {
     const size_t t = order[u];
     CellLot lot = base;
     for (int c : paths[t]) lot.ground[static_cast<size_t>(c)] = Ground::kPath;
     lot.path = paths[t];
-    if (pieces[t].second >= 0) {
-      lot.ground[static_cast<size_t>(pieces[t].second)] = Ground::kWhite;
-      lot.cars.push_back(pieces[t].first);
+    if (pieces[t].stopper >= 0) {
+      lot.ground[static_cast<size_t>(pieces[t].stopper)] = Ground::kWhite;
+      lot.cars.push_back(pieces[t].car);
+      for (const CellCar& g : pieces[t].gate) lot.cars.push_back(g);
       lot.SortCars();
       Paint(lot);
     }
     if (!lot.OrderPath() || CellRules(lot).UnsafeCars()) continue;
     LotMeasures m = Measure(lot, limits.reachCap, false);
     if (!m.complete || !m.winnable || m.unsafeMoves || m.parkedShorter || m.pathAvoidable) continue;
-    if (m.repositioning < m0.repositioning || m.decisions < m0.decisions) continue;
-    if (m.trap.after < 0) continue;
+    if (m.repositioning < m0.repositioning || m.decisions < m0.decisions - (limits.keepDecisions ? 0 : 1)) continue;
+    if ((m.greedyWins && !m0.greedyWins) || (m.greedyForcedWins && !m0.greedyForcedWins)) continue;
+    if (m.trap.after < 0 || RestsAgainstHerPath(lot, m)) continue;
     double score = Score(m, lot.cars.size()) + 4.0;
     if (!m.trapsOffered.empty() && m.trapsOffered[0] > 0 && m.trap.after >= 1) score += 12.0;
     if (score > bestScore) {
@@ -529,6 +618,36 @@ bool LayTrapPath(BuiltLot& built, const BuildLimits& limits, std::mt19937_64& rn
 }
 
 }  // namespace
+
+bool RestsAgainstHerPath(const CellLot& lot, const LotMeasures& m) {
+  const CellRules rules(lot);
+  State s = rules.Start();
+  std::vector<Flick> flicks;
+  for (size_t j = 0;; ++j) {
+    const Mask occ = rules.Occupied(s);
+    for (int i = 0; i < rules.Cars(); ++i) {
+      const int pos = CarPos(s, i);
+      if (pos == kGone) continue;
+      const CellCar& c = lot.cars[static_cast<size_t>(i)];
+      const int along = c.alongZ ? lot.height : lot.width;
+      for (int ahead : {pos - 1, pos + c.length}) {
+        if (ahead < 0 || ahead >= along) continue;
+        int car = 0, path = 0;
+        for (int d = 0; d < 2; ++d) {
+          const int cell = c.alongZ ? ahead * lot.width + c.lane + d : (c.lane + d) * lot.width + ahead;
+          const Ground g = lot.ground[static_cast<size_t>(cell)];
+          car += g == Ground::kEmpty && occ.Test(cell) ? 1 : 0;
+          path += g == Ground::kPath ? 1 : 0;
+        }
+        if (car && path) return true;
+      }
+    }
+    if (j == m.solution.size()) return false;
+    rules.Flicks(s, flicks);
+    for (const Flick& f : flicks)
+      if (f.car == m.solution[j].car && f.step == m.solution[j].step && f.nexts) s = f.next[0];
+  }
+}
 
 BuiltLot EvaluateDesign(const CellLot& design, const BuildLimits& limits) { return Evaluate(design, limits); }
 
@@ -608,7 +727,7 @@ BuiltLot BuildLot(const LotBrief& brief, const BuildLimits& limits, std::mt19937
   int searched = 0;
   for (int t = 0; t < 20 && !cur.ok; ++t) {
     LotBrief b = brief;
-    b.cars = std::max(2, brief.cars - t / 4);
+    b.cars = std::max(std::min(brief.cars, 4), brief.cars - t / 4);
     cur = Evaluate(RandomDesign(b, rng), limits);
     positions += cur.positionsSearched;
     searched += cur.lotsSearched;

@@ -44,6 +44,7 @@ struct BuildLimits {
   size_t reachCap = 40000;    ///< positions reachable from a level's start (the content check re-proves them)
   int designs = 2500;  ///< designs searched while deepening one lot (a count, so a run is the same on any machine)
   int steps = 120;     ///< changes tried per lot
+  bool keepDecisions = true;  ///< a trap laid on a lot may not cost it a decision (else at most one)
 };
 
 /// A design drawn at random to the brief (its cars anywhere; the start is found by the search).
@@ -55,8 +56,8 @@ BuiltLot EvaluateDesign(const CellLot& design, const BuildLimits& limits);
 void LayPedestrian(BuiltLot& built, const BuildLimits& limits, std::mt19937_64& rng);
 
 /// Lays her path as a trap on a built lot: a car flicked the wrong way at some point of the
-/// solution parks on her path and she boxes it in. False (the lot unchanged) when no such path
-/// keeps the lot as deep and fair.
+/// solution parks on her path and she boxes it in; one that opens on the way (once some cars are
+/// out) is preferred. False (the lot unchanged) when no such path keeps the lot as deep and fair.
 bool LayTrap(BuiltLot& built, const BuildLimits& limits, std::mt19937_64& rng);
 
 /// Deepens a design piece by piece (a car, a white cell, or both at once), each step the first
@@ -70,6 +71,11 @@ BuiltLot BuildDeepLot(const LotBrief& brief, const BuildLimits& limits, std::mt1
 
 /// Builds one lot to the brief (a plain one: random, changed a piece at a time) with the random generator rng.
 BuiltLot BuildLot(const LotBrief& brief, const BuildLimits& limits, std::mt19937_64& rng);
+
+/// Whether some car, at rest on the way of the solution m, stands held by a car ahead in one of
+/// its two lanes with her path right ahead in the other. In the game a car that runs into a car
+/// stops a little into the cell ahead, so she would walk into it there: no path is laid so.
+bool RestsAgainstHerPath(const CellLot& lot, const LotMeasures& m);
 
 /// The lot's text with mirrored forms folded together, to tell repeated lots apart.
 std::string CanonicalText(const CellLot& lot);
