@@ -28,7 +28,8 @@
 // frame costs), the idle lot (the home page over level 1) and the house page, as medians, with
 // the game's against the blank's as a ratio; then the median of the runs and their spread.
 // memory plays levels with the browser's level bot (tests/web/test_memory.mjs) and prints, after
-// each, the C++ heap's top and the JavaScript heap. docs/performance.md lists what these figures
+// each, the C++ heap's top and the bytes in use of it, the JavaScript heap and the WebGL objects
+// alive in the game's context. docs/performance.md lists what these figures
 // were and how they moved.
 
 import { dirname, join, resolve } from 'node:path';
@@ -268,7 +269,8 @@ async function measureMemory(build, levels) {
       await levelBot(context, server.url, levels, (level, m) => {
         peak = Math.max(peak, m.total);
         if (level === 1) first = peak;
-        console.log(`after level ${level}: C++ heap ${mb(m.heap)} MB (${mb(m.inUse)} MB in use), js ${mb(m.js)} MB, peak ${mb(peak)} MB (${(peak / first).toFixed(2)}x level 1)`);
+        const gl = Object.entries(m.gl).filter(([, n]) => n > 0).map(([kind, n]) => `${kind} ${n}`).join(', ');
+        console.log(`after level ${level}: C++ heap ${mb(m.heap)} MB (${mb(m.inUse)} MB in use), js ${mb(m.js)} MB, peak ${mb(peak)} MB (${(peak / first).toFixed(2)}x level 1); WebGL objects: ${gl}`);
       });
     } finally {
       await context.close();

@@ -121,6 +121,7 @@ bool Renderer::FinishPrograms(bool wait) {
   mu_.useTexture = p.Uniform("u_useTexture");
   mu_.shadowMap = p.Uniform("u_shadowMap");
   mu_.useShadow = p.Uniform("u_useShadow");
+  mu_.hardShadow = p.Uniform("u_hardShadow");
   mu_.shadowRadius = p.Uniform("u_shadowRadius");
   mu_.shadowStrength = p.Uniform("u_shadowStrength");
   mu_.lightDir = p.Uniform("u_lightDir");
@@ -307,6 +308,7 @@ void Renderer::Render(Engine& engine) {
     const float soft = SoftTexels();
     GlProgram::Set(mu_.normalOffset, shadowMap_->TexelWorldSize() * (1.5f + 0.5f * soft));
     GlProgram::Set(mu_.shadowRadius, Vec2(soft / static_cast<float>(std::max(1, shadowMap_->Size()))));
+    GlProgram::Set(mu_.hardShadow, HardShadows() ? 1 : 0);
     GlProgram::Set(mu_.shadowStrength, sun ? sun->shadowStrength : 0.0f);
     GlProgram::Set(mu_.lightDir, sun ? sun->Direction() : Vec3(0.0f, -1.0f, 0.0f));
     GlProgram::Set(mu_.lightColor, sun ? Linear(sun->color) * std::max(0.0f, sun->intensity) : Vec3(0.0f));
@@ -435,6 +437,13 @@ void Renderer::CollectMissing(Engine& engine, const Vec4 (&planes)[6]) {
     if (!BoxOutside(box.LocalBounds().Transformed(model), planes))
       batches_->Opaque().push_back(MissingDraw(box, model));
   }
+}
+
+bool Renderer::HardShadows() const {
+  // A software rasteriser spends most of a scaled frame on the soft edge's taps (four filtered
+  // taps for every lit pixel, twelve near an edge; docs/performance.md). Where its scene is drawn
+  // smaller anyway, one filtered tap does: the edge is a texel wide instead of a few.
+  return settings_.software && (adaptive_ || fixedScale_ > 0.0f);
 }
 
 float Renderer::SoftTexels() const {

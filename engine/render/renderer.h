@@ -120,6 +120,8 @@ class Renderer : public FrameRenderer {
   void CollectMissing(Engine& engine, const Vec4 (&planes)[6]);
   DrawItem MissingDraw(const Mesh& box, const Mat4& model);
   float SoftTexels() const;
+  /// One filtered shadow tap instead of the soft disc: a software renderer drawing its scene scaled.
+  bool HardShadows() const;
   void ShadowPass(float softTexels, const Mat4& lightViewProjection);
   /// The mesh program in use with viewProjection, its texture units (the shadow map on unit 1)
   /// and the opaque states: depth test and writes, back faces culled, no blending. The frame and
@@ -174,7 +176,7 @@ class Renderer : public FrameRenderer {
   // Uniform locations of the mesh program.
   struct MeshUniforms {
     int viewProj = -1, shadowMatrix = -1, normalOffset = -1;
-    int texture = -1, useTexture = -1, shadowMap = -1, useShadow = -1, shadowRadius = -1;
+    int texture = -1, useTexture = -1, shadowMap = -1, useShadow = -1, hardShadow = -1, shadowRadius = -1;
     int shadowStrength = -1, lightDir = -1, lightColor = -1, sky = -1, ground = -1, unlit = -1;
   } mu_;
   int uLightViewProj_ = -1;

@@ -47,6 +47,7 @@ uniform sampler2D u_texture;
 uniform int u_useTexture;
 uniform sampler2DShadow u_shadowMap;
 uniform int u_useShadow;
+uniform int u_hardShadow;     // 1: one filtered tap instead of the disc (software rasterisers)
 uniform vec2 u_shadowRadius;  // texture units of the softening disc
 uniform float u_shadowStrength;
 uniform vec3 u_lightDir;      // the way the light travels, world space
@@ -67,6 +68,7 @@ float SunVisible() {
   if (u_useShadow == 0) return 1.0;
   vec3 p = v_shadow;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+  if (u_hardShadow != 0) return texture(u_shadowMap, p);
   float rim = 0.0;
   for (int i = 0; i < 4; ++i) rim += texture(u_shadowMap, vec3(p.xy + kDisc[i] * u_shadowRadius, p.z));
   if (rim <= 0.0 || rim >= 4.0) return rim * 0.25;

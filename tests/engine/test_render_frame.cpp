@@ -135,6 +135,38 @@ TEST_F(RenderFixture, ALitLotShowsColoursWhereTheCameraProjectsThemAndShadowsDow
   EXPECT_NEAR(inShadow.r, inShadow.b, 0.08f) << "the shadow is a shade of the floor, not a colour";
 }
 
+// A software renderer whose scene is scaled (here fixed at 1 on llvmpipe, as a page's ?renderScale
+// fixes it) tests the shadow map once a pixel instead of with the soft disc: the same shadow,
+// with an edge a texel wide.
+TEST_F(RenderFixture, AScaledSoftwareSceneDrawsTheSameShadowWithAHarderEdge) {
+  ASSERT_TRUE(renderer->SoftwareRenderer()) << "the offscreen GL is llvmpipe";
+  Add("Floor", "plane", {0.0f, 0.0f, 0.0f}, {20.0f, 0.0f, 30.0f}, {0.8f, 0.8f, 0.8f, 1.0f});
+  Add("Red", "box", {3.0f, 1.0f, 0.0f}, {1.0f, 2.0f, 1.0f}, {0.9f, 0.15f, 0.15f, 1.0f});
+  const Vec3 dir = sun->Direction();
+  const Vec3 mid(3.0f, 1.0f, 0.0f);
+  const Vec3 shadowed = mid + dir * (mid.y / -dir.y);
+  const Vec3 open(-6.0f, 0.0f, -8.0f);
+  // The pixels of the floor's row through the shadow that are neither shadowed nor lit.
+  auto penumbra = [&](const Image& shot) {
+    const float dark = Brightness(At(shot, shadowed)), lit = Brightness(At(shot, open));
+    const int y = static_cast<int>(camera->WorldToScreenPoint(shadowed).y);
+    int between = 0;
+    for (int x = 0; x < kWidth; ++x) {
+      const float b = Brightness(shot.GetPixel(x, y));
+      if (b > dark + 0.02f && b < lit - 0.02f) ++between;
+    }
+    return between;
+  };
+  const Image soft = Frame();
+  renderer->SetRenderScale(1.0f);
+  const Image hard = Frame();
+  for (const Image* shot : {&soft, &hard}) {
+    EXPECT_LT(Brightness(At(*shot, shadowed)), Brightness(At(*shot, open)) * 0.8f);
+    EXPECT_NEAR(Brightness(At(*shot, shadowed)), Brightness(At(soft, shadowed)), 0.03f);
+  }
+  EXPECT_LT(penumbra(hard), penumbra(soft));
+}
+
 TEST_F(RenderFixture, FacesAreCulledFromBehindAndMissingAssetsShowMagenta) {
   Add("Floor", "plane", {0.0f, 0.0f, 0.0f}, {20.0f, 0.0f, 30.0f}, {0.8f, 0.8f, 0.8f, 1.0f});
   // Two green planes above the floor: one faces the camera, the other is turned over.

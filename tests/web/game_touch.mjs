@@ -7,16 +7,16 @@ export async function probe(page) {
   return JSON.parse(await page.evaluate(() => Module.ccall('unpark_probe', 'string', [], [])));
 }
 
-/// Polls the probe until test(probe) holds; returns that probe. Fails after timeoutMs with the
-/// last one seen.
-export async function waitForProbe(page, test, { timeoutMs = 30000, what = 'the probe condition' } = {}) {
+/// Polls the probe every everyMs until test(probe) holds; returns that probe. Fails after
+/// timeoutMs with the last one seen.
+export async function waitForProbe(page, test, { timeoutMs = 30000, what = 'the probe condition', everyMs = 100 } = {}) {
   const until = Date.now() + timeoutMs;
   let last = null;
   for (;;) {
     last = await probe(page);
     if (test(last)) return last;
     if (Date.now() > until) throw new Error(`${what} did not come within ${timeoutMs} ms; last probe: ${JSON.stringify(last)}`);
-    await new Promise((r) => setTimeout(r, 100));
+    await new Promise((r) => setTimeout(r, everyMs));
   }
 }
 
@@ -53,8 +53,8 @@ export async function tapButton(page, name) {
 const DIRECTIONS = { up: [0, -1], down: [0, 1], left: [-1, 0], right: [1, 0] };
 
 /// A finger pressed at `from` (page point), drawn `distance` CSS pixels towards `direction`
-/// (up, down, left, right on the screen) over a few frames, and lifted.
-export async function touchDrag(page, from, direction, distance = 60) {
+/// (up, down, left, right on the screen) over `steps` frames, and lifted.
+export async function touchDrag(page, from, direction, distance = 60, steps = 5) {
   const [dx, dy] = DIRECTIONS[direction];
   const cdp = await page.context().newCDPSession(page);
   try {
@@ -62,7 +62,6 @@ export async function touchDrag(page, from, direction, distance = 60) {
       cdp.send('Input.dispatchTouchEvent', { type, touchPoints: type === 'touchEnd' ? [] : [{ x, y, id: 1 }] });
     await touch('touchStart', from.x, from.y);
     await nextFrame(page);
-    const steps = 5;
     for (let i = 1; i <= steps; i++) {
       await touch('touchMove', from.x + (dx * distance * i) / steps, from.y + (dy * distance * i) / steps);
       await nextFrame(page);
@@ -74,10 +73,11 @@ export async function touchDrag(page, from, direction, distance = 60) {
   }
 }
 
-/// Flicks car index `car` of the current level towards `direction`, by touch on its centre.
-export async function flickCar(page, car, direction) {
-  const p = await probe(page);
+/// Flicks car index `car` of the current level towards `direction`, by touch on its centre (as
+/// `seen`, a probe taken since the cars last moved, or a fresh one), drawn over `steps` frames.
+export async function flickCar(page, car, direction, { seen = null, steps = 5 } = {}) {
+  const p = seen || (await probe(page));
   const found = p.cars.find((c) => c.index === car);
   if (!found) throw new Error(`no car ${car} in ${JSON.stringify(p.cars)}`);
-  await touchDrag(page, await pagePoint(page, found.at), direction);
+  await touchDrag(page, await pagePoint(page, found.at), direction, 60, steps);
 }
