@@ -68,6 +68,7 @@ void RenderScaleControl::Reset(float scale, float max) {
   ceiling_ = max_;
   scale_ = std::clamp(scale, kMin, max_);
   raisedFrom_ = 0.0f;
+  roomAtCeiling_ = 0;
   window_.clear();
 }
 
@@ -82,7 +83,7 @@ bool RenderScaleControl::Frame(float seconds) {
   const float median = sorted[kWindow / 2];
   const float before = scale_;
   if (median > kBudget) {
-    // Too slow. Right after a raise: that scale was too much, so it is never tried again.
+    // Too slow. Right after a raise: that scale was too much, and waits for kRetryWindows again.
     if (raisedFrom_ > 0.0f) {
       ceiling_ = raisedFrom_;
       scale_ = raisedFrom_;
@@ -92,11 +93,22 @@ bool RenderScaleControl::Frame(float seconds) {
       scale_ = std::max(kMin, std::min(Quantised(std::max(wanted, scale_ * 0.82f)), scale_ - kStep));
     }
     raisedFrom_ = 0.0f;
-  } else if (median < kRoom && scale_ + kStep <= ceiling_ + 1e-4f) {
-    raisedFrom_ = scale_;
-    scale_ = Quantised(scale_ + kStep);
+    roomAtCeiling_ = 0;
+  } else if (median < kRoom && scale_ + kStep <= max_ + 1e-4f) {
+    // Held by a ceiling a slow moment set: after long enough with room the whole range opens
+    // again, and the first raise that proves too slow sets the ceiling anew.
+    const bool held = scale_ + kStep > ceiling_ + 1e-4f;
+    if (held && ++roomAtCeiling_ >= kRetryWindows) ceiling_ = max_;
+    if (scale_ + kStep <= ceiling_ + 1e-4f) {
+      raisedFrom_ = scale_;
+      scale_ = Quantised(scale_ + kStep);
+      roomAtCeiling_ = 0;
+    } else {
+      raisedFrom_ = 0.0f;
+    }
   } else {
     raisedFrom_ = 0.0f;
+    roomAtCeiling_ = 0;
   }
   return scale_ != before;
 }

@@ -4,7 +4,9 @@
 // scene is then drawn without multisampling into fewer pixels and stretched to the screen, while
 // the UI is drawn over it at the screen's own resolution. The scale follows the measured frame
 // time (dynamic resolution): down when frames come slower than the budget, back up while they
-// come well within it, never again to a scale that was too slow.
+// come well within it. A scale that proved too slow is not tried again until the frames have had
+// room to spare for a long while (the load that made it slow, another program's or a heavier
+// page's, may have gone): one slow window in half a minute, not a scale that swings.
 
 #include <string>
 #include <string_view>
@@ -43,6 +45,9 @@ class RenderScaleControl {
   /// Frames this close together leave room for more pixels (the display's 60 a second).
   static constexpr float kRoom = 0.0185f;
   static constexpr int kWindow = 20;
+  /// Windows with room to spare, at the ceiling, before the scale above it is tried again (about
+  /// half a minute at 60 frames a second).
+  static constexpr int kRetryWindows = 90;
 
   void Reset(float scale, float max);
   /// Takes the time since the previous frame; true when the scale changed.
@@ -54,6 +59,7 @@ class RenderScaleControl {
  private:
   float scale_ = 1.0f, max_ = 1.0f, ceiling_ = 1.0f;
   float raisedFrom_ = 0.0f;  // the scale before the last raise, while its frames are judged
+  int roomAtCeiling_ = 0;    // windows in a row with room to spare while held by the ceiling
   std::vector<float> window_;
 };
 

@@ -64,4 +64,15 @@ TEST(RenderScale, TheScaleFollowsTheFrameTimeWithinItsBounds) {
   frames(0.0167f, 10 * RenderScaleControl::kWindow);
   EXPECT_NEAR(control.Scale(), 0.6f, 1e-4f);
   EXPECT_NEAR(control.Ceiling(), 0.6f, 1e-4f);
+
+  // Until the frames have had room for long enough: a busy moment does not cap the scene's
+  // sharpness for the rest of the session. A retry that is still too slow waits as long again.
+  frames(0.0167f, (RenderScaleControl::kRetryWindows - 10) * RenderScaleControl::kWindow);
+  EXPECT_NEAR(control.Scale(), 0.65f, 1e-4f);
+  frames(0.030f, RenderScaleControl::kWindow);
+  EXPECT_NEAR(control.Scale(), 0.6f, 1e-4f);
+  frames(0.0167f, (RenderScaleControl::kRetryWindows - 1) * RenderScaleControl::kWindow);
+  EXPECT_NEAR(control.Scale(), 0.6f, 1e-4f);
+  frames(0.0167f, 20 * RenderScaleControl::kWindow);
+  EXPECT_NEAR(control.Scale(), 1.0f, 1e-4f) << "the load gone: back to the top, a step a window";
 }
