@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/time.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/oriented_box.h"
 #include "game/play/woman.h"
@@ -44,7 +45,7 @@ MainSceneOptions Lot(const std::vector<std::string>& rows) {
   return options;
 }
 
-/// Runs until no car moves (a few seconds at most).
+/// Runs until no car moves (four seconds at most at 60 frames a second).
 void Settle(MainScene& game) {
   for (int i = 0; i < 240; ++i) {
     bool moving = false;
@@ -52,7 +53,7 @@ void Settle(MainScene& game) {
     if (!moving) return;
     game.RunFrames(1);
   }
-  ADD_FAILURE() << "a car still moves after four seconds";
+  ADD_FAILURE() << "a car still moves after 240 frames";
 }
 
 /// The cell step (+1 up or right, -1 down or left) of a screen direction.
@@ -115,7 +116,8 @@ std::vector<std::string> Overlapping(MainScene& game) {
   return out;
 }
 
-TEST(CellRest, ACarStoppedByACarOrSceneryRestsOnTheCellTheRulesGive) {
+/// Plays every case at the given frame time.
+void PlayCases(float frameTime) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
     MainSceneOptions options = Lot(c.rows);
@@ -124,6 +126,7 @@ TEST(CellRest, ACarStoppedByACarOrSceneryRestsOnTheCellTheRulesGive) {
     ASSERT_TRUE(miner::LotFromImage(options.levelImage, lot, error)) << error;
     const miner::CellRules rules(lot);
     MainScene game(options);
+    game.Platform().SetFrameTime(frameTime);
     const std::vector<Car*> cars = game.Cars();
     ASSERT_EQ(cars.size(), lot.cars.size());
     std::vector<Vec3> built;
@@ -162,10 +165,18 @@ TEST(CellRest, ACarStoppedByACarOrSceneryRestsOnTheCellTheRulesGive) {
     }
     // Her path runs only where the rules leave her free: walking it up and down meets no car.
     for (Woman* woman : game.Level().GetNode().GetComponentsInChildren<Woman>()) {
-      game.RunSeconds(2.0f * static_cast<float>(lot.path.size()) + 1.0f);
+      game.RunFrames(static_cast<int>((2.0f * static_cast<float>(lot.path.size()) + 1.0f) / frameTime));
       EXPECT_FALSE(woman->isLost) << "she walked into a car";
     }
   }
+}
+
+TEST(CellRest, ACarStoppedByACarOrSceneryRestsOnTheCellTheRulesGive) { PlayCases(1.0f / 60.0f); }
+
+TEST(CellRest, TheSameAtTheLongestFrame) {
+  // A slide goes 1.5 cells in a frame of 0.1 s (the longest the engine takes), so a car is seen
+  // up to a cell and more deep in what it met before it backs out.
+  PlayCases(engine::kMaxFrameTime);
 }
 
 }  // namespace
