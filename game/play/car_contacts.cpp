@@ -1,4 +1,5 @@
 // Contacts with cars and props: the knock-back and the reactions.
+#include <algorithm>
 #include <cmath>
 
 #include "engine/physics/collider.h"
@@ -22,12 +23,21 @@ bool SamePoint(Vec3 a, Vec3 b) {
   return glm::dot(d, d) < 1e-10f;
 }
 
-/// How far a contact pushes the car back, against its motion since it last rested.
-Vec3 KnockBack(Vec3 motion) {
-  if (motion.x != 0.0f) return Vec3(motion.x > 0.0f ? 0.1f : -0.1f, 0.0f, 0.0f);
-  if (motion.z > 0.0f) return Vec3(0.0f, 0.0f, 0.1f);
-  if (motion.z < 0.0f) return Vec3(0.0f, 0.0f, -0.1f);
-  return Vec3(0.0f);
+/// Whole cells of a slide of length `along` that end clear of what the slide met. A car's box
+/// leaves 0.15 of its cells free at each end and scenery 0 to 0.05 of its cell, so a slide meets
+/// a blocker at least 0.15 past its last free whole cell and is seen within a frame's slide (a
+/// quarter cell) more: the tenth taken off keeps rounding at the least depth from losing a cell.
+/// From deeper in, the retreat, re-aimed every step of the contact, comes to a whole cell that
+/// still meets the blocker and is sent on to the one before.
+float FreeCells(float along) { return std::max(0.0f, std::floor(std::abs(along) - 0.1f)); }
+
+/// Where a contact sends the car back to: the last free cell of its slide since it last rested at
+/// rest, so it lies on the lot's cells as at the start (none when it has not moved).
+Vec3 RestAfterContact(Vec3 rest, Vec3 position) {
+  const Vec3 m = position - rest;
+  if (m.x != 0.0f) return rest + Vec3(std::copysign(FreeCells(m.x), m.x), 0.0f, 0.0f);
+  if (m.z != 0.0f) return rest + Vec3(0.0f, 0.0f, std::copysign(FreeCells(m.z), m.z));
+  return position;
 }
 
 }  // namespace
@@ -40,11 +50,10 @@ void Car::OnTriggerStay(engine::Collider& other) {
   LevelEvents::Get().carTouched.Invoke(*this);
   canMove = false;
   const Vec3 position = GetTransform().Position();
-  const Vec3 m = position - oldPos;
   const Vec3 r = position - otherNode.GetTransform().Position();
-  // Every step of the overlap re-aims the retreat from where the car is now, so it backs off
-  // until the contact ends.
-  SetNewMove(position - KnockBack(m), 7.5f);
+  // Every step of the overlap re-aims the retreat from where the car is now; it backs off out of
+  // the contact and on to the last free cell, where the cell rules the levels are made in stop it.
+  SetNewMove(RestAfterContact(oldPos, position), 7.5f);
   // The car that was run into gets the contact too; it has not moved, so it shows nothing.
   if (SamePoint(oldPos, position)) return;
 

@@ -141,7 +141,7 @@ const SlideCase kSlides[] = {
      1},
 };
 
-TEST(CarContact, KnockBackRestsATenthBackAndThePuffComesFromTheEndThatHit) {
+TEST(CarContact, KnockBackRestsOnTheFreeCellAndThePuffComesFromTheEndThatHit) {
   for (const SlideCase& c : kSlides) {
     MainScene game(Lot(c.rows));
     Listen heard(game);
@@ -165,12 +165,13 @@ TEST(CarContact, KnockBackRestsATenthBackAndThePuffComesFromTheEndThatHit) {
     const Vec3 motion = glm::normalize(rest - from);
     EXPECT_FALSE(slider->canMove) << c.what;
     EXPECT_EQ(slider->speed, 7.5f) << c.what << ": the last move was a knock-back";
-    EXPECT_NEAR(glm::dot(slider->startPos - slider->endPos, motion), 0.1f, 1e-4f) << c.what;
+    EXPECT_GT(glm::dot(slider->startPos - slider->endPos, motion), 0.1f) << c.what << ": it bounced back";
     EXPECT_LT(glm::distance(rest, slider->endPos), 1e-5f) << c.what;
     EXPECT_LT(glm::distance(slider->oldPos, rest), 1e-5f) << c.what << ": the rest is the new rest position";
+    // Each lot leaves one free cell between the two: the slider ends on it, clear of the other.
+    EXPECT_NEAR(glm::distance(rest, from), 1.0f, 1e-4f) << c.what;
     const float gap = glm::dot(parkedAt - rest, motion) - HalfAlong(*slider, c.slider) - HalfAlong(*parked, c.slider);
-    EXPECT_GT(gap, 0.05f) << c.what << ": backed off until the contact ended, then a tenth more";
-    EXPECT_LE(gap, 0.1001f) << c.what;
+    EXPECT_GT(gap, 0.3f) << c.what << ": the two stand in cells side by side";
     EXPECT_LT(glm::distance(parked->GetTransform().Position(), parkedAt), 1e-5f) << c.what;
     EXPECT_EQ(heard.Count(SoundType::CarHit), 1) << c.what << ": the shake gates the repeats";
   }
@@ -344,7 +345,8 @@ TEST(CarContact, ACarThatStruckThePedestrianRetreatsButPlaysNothing) {
   EXPECT_FALSE(slider->animationSelf->IsPlaying());
   game.RunSeconds(1.0f);
   EXPECT_FALSE(slider->canMove);
-  EXPECT_NEAR(slider->startPos.x - slider->endPos.x, 0.1f, 1e-4f) << "it still backs off";
+  EXPECT_GT(slider->startPos.x - slider->endPos.x, 0.1f) << "it still backs off";
+  EXPECT_NEAR(slider->GetTransform().Position().x - from.x, 1.0f, 1e-4f) << "onto the free cell";
   EXPECT_LT(glm::distance(slider->oldPos, from), 1e-5f) << "its rest before the move is kept for the revive";
 }
 

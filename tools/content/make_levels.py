@@ -202,8 +202,9 @@ the lot, with another holding its way out behind, or a gate car of its own), whi
 before the trap opens. A trap that opens on the way is preferred; it may cost a lot one
 decision before level 71, none from there on. No path is laid where a car, at rest on the way of
 the solution, is held by a car ahead in one of its lanes with her path right ahead in the other:
-in the game a car that runs into a car stops a little into the cell ahead, and she would walk
-into it.
+the game used to stop a car that ran into a car a little into the cell ahead, and she walked
+into it there. It now rests on the last free cell as the cell rules say; the check stays so that
+the set mined with it stays as it is.
 
 ## The measures
 

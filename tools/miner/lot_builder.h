@@ -73,8 +73,9 @@ BuiltLot BuildDeepLot(const LotBrief& brief, const BuildLimits& limits, std::mt1
 BuiltLot BuildLot(const LotBrief& brief, const BuildLimits& limits, std::mt19937_64& rng);
 
 /// Whether some car, at rest on the way of the solution m, stands held by a car ahead in one of
-/// its two lanes with her path right ahead in the other. In the game a car that runs into a car
-/// stops a little into the cell ahead, so she would walk into it there: no path is laid so.
+/// its two lanes with her path right ahead in the other. The game used to stop such a car a
+/// little into the cell ahead, where she walked into it; it now rests on the cell, and no path
+/// is laid so still, which keeps the set mined with the check as it is.
 bool RestsAgainstHerPath(const CellLot& lot, const LotMeasures& m);
 
 /// The lot's text with mirrored forms folded together, to tell repeated lots apart.
