@@ -8,8 +8,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,26 +22,6 @@ namespace {
 
 using engine::Vec2;
 using engine::Vec3;
-
-std::string Shipped(const std::string& path) {
-  std::ifstream in(UNPARK_SOURCE_DIR "/assets/" + path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  EXPECT_FALSE(text.str().empty()) << "no shipped asset " << path;
-  return text.str();
-}
-
-MainSceneOptions Lot(const std::vector<std::string>& rows) {
-  MainSceneOptions options;
-  options.levelImage = LevelPicture(rows);
-  for (const char* path : {"Car/2x2.json", "Car/3x2.json", "Car/4x2.json", "Scene/Woman.json", "Scene/Railing.json"})
-    options.files[path] = Shipped(path);
-  for (int k = 0; k < 7; ++k) {
-    const std::string path = "Scene/Scene/" + std::to_string(k) + ".json";
-    options.files[path] = Shipped(path);
-  }
-  return options;
-}
 
 /// Runs until no car moves (four seconds at most at 60 frames a second).
 void Settle(MainScene& game) {
@@ -120,7 +98,7 @@ std::vector<std::string> Overlapping(MainScene& game) {
 void PlayCases(float frameTime) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
-    MainSceneOptions options = Lot(c.rows);
+    MainSceneOptions options = ShippedTemplatesLot(c.rows);
     miner::CellLot lot;
     std::string error;
     ASSERT_TRUE(miner::LotFromImage(options.levelImage, lot, error)) << error;

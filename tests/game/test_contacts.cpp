@@ -8,10 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <functional>
 #include <glm/geometric.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -31,27 +29,6 @@ namespace {
 
 using engine::Vec2;
 using engine::Vec3;
-
-std::string Shipped(const std::string& path) {
-  std::ifstream in(UNPARK_SOURCE_DIR "/assets/" + path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  EXPECT_FALSE(text.str().empty()) << "no shipped asset " << path;
-  return text.str();
-}
-
-/// A lot picture on the shipped car, prop and pedestrian templates.
-MainSceneOptions Lot(const std::vector<std::string>& rows) {
-  MainSceneOptions options;
-  options.levelImage = LevelPicture(rows);
-  for (const char* path : {"Car/2x2.json", "Car/3x2.json", "Car/4x2.json", "Scene/Woman.json", "Scene/Railing.json"})
-    options.files[path] = Shipped(path);
-  for (int k = 0; k < 7; ++k) {
-    const std::string path = "Scene/Scene/" + std::to_string(k) + ".json";
-    options.files[path] = Shipped(path);
-  }
-  return options;
-}
 
 /// Records the sound effects and panel pushes the game asks for.
 struct Listen {
@@ -143,7 +120,7 @@ const SlideCase kSlides[] = {
 
 TEST(CarContact, KnockBackRestsOnTheFreeCellAndThePuffComesFromTheEndThatHit) {
   for (const SlideCase& c : kSlides) {
-    MainScene game(Lot(c.rows));
+    MainScene game(ShippedTemplatesLot(c.rows));
     Listen heard(game);
     Car* slider = FindCar(game, c.slider);
     Car* parked = FindCar(game, c.slider == CarState::X ? CarState::Z : CarState::X);
@@ -179,7 +156,7 @@ TEST(CarContact, KnockBackRestsOnTheFreeCellAndThePuffComesFromTheEndThatHit) {
 
 TEST(CarContact, TheCarRunIntoTiltsAwayAndShowsAFaceButNothingOfItsOwn) {
   for (const SlideCase& c : {kSlides[0], kSlides[2]}) {
-    MainScene game(Lot(c.rows));
+    MainScene game(ShippedTemplatesLot(c.rows));
     Listen heard(game);
     Car* slider = FindCar(game, c.slider);
     Car* parked = FindCar(game, c.slider == CarState::X ? CarState::Z : CarState::X);
@@ -211,7 +188,8 @@ TEST(CarContact, TheCarRunIntoTiltsAwayAndShowsAFaceButNothingOfItsOwn) {
 }
 
 TEST(CarContact, TwoContactsWithinARunningTiltGiveOneTilt) {
-  MainScene game(Lot({"#..........#", "............", "AAA..SS..BBB", "AAA..SS..BBB", "............", "#..........#"}));
+  MainScene game(ShippedTemplatesLot(
+      {"#..........#", "............", "AAA..SS..BBB", "AAA..SS..BBB", "............", "#..........#"}));
   Listen heard(game);
   std::vector<Car*> cars = game.Cars();
   ASSERT_EQ(cars.size(), 3u);
@@ -244,7 +222,7 @@ TEST(PropContact, StopsTheCarPlaysTheCrashAndWobblesButTiltsNoCar) {
       {"railing on the border", {"#......#", "........", ".AAA...#", ".AAA...#", "........", "#......#"}},
   };
   for (const Case& c : cases) {
-    MainScene game(Lot(c.rows));
+    MainScene game(ShippedTemplatesLot(c.rows));
     Listen heard(game);
     Car* car = FindCar(game, CarState::X);
     ASSERT_NE(car, nullptr) << c.what;
@@ -309,7 +287,7 @@ TEST(CarContact, KnockBackRunsStraightBackAlongTheSlideAndTheCarLeavesTheOtherWa
     const std::string what = std::string(c.axis == CarState::Z ? "Z" : "X") + " car at (" + std::to_string(c.x) + ", " +
                              std::to_string(c.y) + ") towards (" + std::to_string(c.px) + ", " + std::to_string(c.py) +
                              ")";
-    MainScene game(Lot(OneCarOnePiece(9, 16, c.axis, c.x, c.y, c.px, c.py)));
+    MainScene game(ShippedTemplatesLot(OneCarOnePiece(9, 16, c.axis, c.x, c.y, c.px, c.py)));
     Car* car = FindCar(game, c.axis);
     ASSERT_NE(car, nullptr) << what;
     const Vec3 from = car->GetTransform().Position();
@@ -331,7 +309,7 @@ TEST(CarContact, KnockBackRunsStraightBackAlongTheSlideAndTheCarLeavesTheOtherWa
 }
 
 TEST(CarContact, ACarThatStruckThePedestrianRetreatsButPlaysNothing) {
-  MainScene game(Lot(kSlides[0].rows));
+  MainScene game(ShippedTemplatesLot(kSlides[0].rows));
   Listen heard(game);
   Car* slider = FindCar(game, CarState::X);
   ASSERT_NE(slider, nullptr);
@@ -351,7 +329,7 @@ TEST(CarContact, ACarThatStruckThePedestrianRetreatsButPlaysNothing) {
 }
 
 TEST(ExitBarrier, RestsClosedAndOpensWhileARoadCarIsNear) {
-  MainScene game(Lot({"#......#", "........", "...AA...", "...AA...", "........", "#......#"}));
+  MainScene game(ShippedTemplatesLot({"#......#", "........", "...AA...", "...AA...", "........", "#......#"}));
   std::vector<Barrier*> barriers = game.Level().GetNode().GetComponentsInChildren<Barrier>();
   ASSERT_EQ(barriers.size(), 1u);
   Barrier* barrier = barriers[0];
@@ -409,7 +387,7 @@ TEST(PedestrianHit, ThrowsTheCarAwayFromHerAndLosesTheLevelOnce) {
        1.0f},
   };
   for (const Case& c : cases) {
-    MainScene game(Lot(c.rows));
+    MainScene game(ShippedTemplatesLot(c.rows));
     Listen heard(game);
     // The leftmost car runs into her; a second car, if any, comes from the right.
     std::vector<Car*> cars = game.Cars();
@@ -447,7 +425,7 @@ TEST(PedestrianHit, TheReviveLeavesHerCellFree) {
   // the lane again at y = 8. The car first rests on the lower row (stopped by the two scenery
   // pieces at y = 4), then runs up into her on the upper row. While the lost page shows she walks
   // round onto the cells the car rested on, where the revive puts the car back.
-  MainScene game(Lot({
+  MainScene game(ShippedTemplatesLot({
       "#.....#",  // 12
       "...AA..",  // 11
       "...AA..",  // 10

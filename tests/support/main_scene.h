@@ -28,6 +28,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -97,6 +98,26 @@ struct MainSceneOptions {
   /// Silence the log while the scene lives (false: leave it as the test has set it).
   bool quiet = true;
 };
+
+/// A lot built from drawn rows (LevelPicture) on the shipped car, railing, prop and pedestrian
+/// templates instead of the fixtures' stand-ins: for tests of how the real cars meet.
+inline MainSceneOptions ShippedTemplatesLot(const std::vector<std::string>& rows) {
+  const auto shipped = [](const std::string& path) {
+    std::ifstream in(UNPARK_SOURCE_DIR "/assets/" + path, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_FALSE(text.empty()) << "no shipped asset " << path;
+    return text;
+  };
+  MainSceneOptions options;
+  options.levelImage = LevelPicture(rows);
+  for (const char* path : {"Car/2x2.json", "Car/3x2.json", "Car/4x2.json", "Scene/Woman.json", "Scene/Railing.json"})
+    options.files[path] = shipped(path);
+  for (int k = 0; k < 7; ++k) {
+    const std::string path = "Scene/Scene/" + std::to_string(k) + ".json";
+    options.files[path] = shipped(path);
+  }
+  return options;
+}
 
 class MainScene {
  public:
