@@ -649,6 +649,25 @@ bool RestsAgainstHerPath(const CellLot& lot, const LotMeasures& m) {
   }
 }
 
+namespace {
+
+/// The whole-space searches behind a lot, summed over the designs tried on the way to it.
+struct SearchCost {
+  size_t positions = 0;
+  int lots = 0;
+  void Add(const BuiltLot& b) {
+    positions += b.positionsSearched;
+    lots += b.lotsSearched;
+  }
+  /// Gives b the cost of everything tried for it.
+  void Into(BuiltLot& b) const {
+    b.positionsSearched = positions;
+    b.lotsSearched = lots;
+  }
+};
+
+}  // namespace
+
 BuiltLot EvaluateDesign(const CellLot& design, const BuildLimits& limits) { return Evaluate(design, limits); }
 
 CellLot RandomLotDesign(const LotBrief& brief, std::mt19937_64& rng) { return RandomDesign(brief, rng); }
@@ -661,16 +680,15 @@ bool LayTrap(BuiltLot& built, const BuildLimits& limits, std::mt19937_64& rng) {
 
 BuiltLot DeepenLot(const CellLot& seed, int targetRep, int rounds, const BuildLimits& limits, std::mt19937_64& rng) {
   BuiltLot cur = Evaluate(seed, limits);
-  size_t positions = cur.positionsSearched;
-  int searched = cur.lotsSearched;
+  SearchCost cost;
+  cost.Add(cur);
   for (int round = 0; cur.ok && round < rounds && cur.measures.repositioning < targetRep; ++round) {
     // First improvement by a whole flick or a decision more; else the best seen.
     BuiltLot best = cur;
     for (const CellLot& n : Neighbours(cur.lot, rng, 1500)) {
-      if (searched >= limits.designs) break;
+      if (cost.lots >= limits.designs) break;
       BuiltLot b = Evaluate(n, limits);
-      positions += b.positionsSearched;
-      searched += b.lotsSearched;
+      cost.Add(b);
       if (!b.ok || b.score <= best.score) continue;
       best = b;
       if (best.score >= cur.score + 2.5) break;
@@ -678,15 +696,13 @@ BuiltLot DeepenLot(const CellLot& seed, int targetRep, int rounds, const BuildLi
     if (best.score <= cur.score) break;
     cur = best;
   }
-  cur.positionsSearched = positions;
-  cur.lotsSearched = searched;
+  cost.Into(cur);
   return cur;
 }
 
 BuiltLot BuildDeepLot(const LotBrief& brief, const BuildLimits& limits, std::mt19937_64& rng) {
   BuiltLot cur;
-  size_t positions = 0;
-  int searched = 0;
+  SearchCost cost;
   // From a car that must make way and come back (placed at random, turned and mirrored), deepened.
   for (int t = 0; t < 6 && !cur.ok; ++t) {
     LotBrief seedBrief = brief;
@@ -697,8 +713,7 @@ BuiltLot BuildDeepLot(const LotBrief& brief, const BuildLimits& limits, std::mt1
     CellLot seed = RandomDesign(seedBrief, rng);
     if (seed.cars.size() < 4) continue;
     cur = DeepenLot(seed, 6, 8, limits, rng);
-    positions += cur.positionsSearched;
-    searched += cur.lotsSearched;
+    cost.Add(cur);
   }
   if (!cur.ok) return cur;
   // More cars, each kept when the lot asks for as much thought as before.
@@ -708,40 +723,34 @@ BuiltLot BuildDeepLot(const LotBrief& brief, const BuildLimits& limits, std::mt1
     if (!RandomCar(n, rng, c)) continue;
     n.cars.push_back(c);
     BuiltLot b = Evaluate(n, limits);
-    positions += b.positionsSearched;
-    searched += b.lotsSearched;
+    cost.Add(b);
     const LotMeasures& m = b.measures;
     if (b.ok && m.repositioning >= cur.measures.repositioning && m.decisions >= cur.measures.decisions &&
         (!m.greedyForcedWins || cur.measures.greedyForcedWins))
       cur = b;
   }
   if (brief.pedestrian) LayPath(cur, limits, rng);
-  cur.positionsSearched = positions;
-  cur.lotsSearched = searched;
+  cost.Into(cur);
   return cur;
 }
 
 BuiltLot BuildLot(const LotBrief& brief, const BuildLimits& limits, std::mt19937_64& rng) {
   BuiltLot cur;
-  size_t positions = 0;
-  int searched = 0;
+  SearchCost cost;
   for (int t = 0; t < 20 && !cur.ok; ++t) {
     LotBrief b = brief;
     b.cars = std::max(std::min(brief.cars, 4), brief.cars - t / 4);
     cur = Evaluate(RandomDesign(b, rng), limits);
-    positions += cur.positionsSearched;
-    searched += cur.lotsSearched;
+    cost.Add(cur);
   }
   if (!cur.ok) return cur;
   for (int step = 0; step < limits.steps; ++step) {
     const BuiltLot next = Evaluate(Mutate(cur.lot, brief, rng), limits);
-    positions += next.positionsSearched;
-    searched += next.lotsSearched;
+    cost.Add(next);
     if (next.ok && next.score >= cur.score) cur = next;
   }
   if (brief.pedestrian) LayPath(cur, limits, rng);
-  cur.positionsSearched = positions;
-  cur.lotsSearched = searched;
+  cost.Into(cur);
   return cur;
 }
 
